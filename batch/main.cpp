@@ -1,0 +1,53 @@
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string_view>
+
+#include "batch.h"
+
+namespace {
+
+bool WriteAll(std::FILE* stream, std::string_view data) {
+  return std::fwrite(data.data(), 1, data.size(), stream) == data.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 ||
+        std::strcmp(argv[i], "-h") == 0) {
+      WriteAll(stdout, sdyav::batch::Usage());
+      return 0;
+    }
+    std::fprintf(stderr, "sdyav-batch: unknown argument \"%s\"; see --help\n",
+                 argv[i]);
+    return sdyav::batch::kExitBadHeader;
+  }
+  try {
+    bool outputFailed = false;
+    sdyav::batch::BatchRun run(
+        [&](std::string_view data) {
+          outputFailed = outputFailed || !WriteAll(stdout, data);
+        },
+        [](std::string_view line) { WriteAll(stderr, line); });
+    static char chunk[1U << 16U];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
+      run.Feed(std::string_view(chunk, got));
+    }
+    if (std::ferror(stdin) != 0) {
+      std::fprintf(stderr, "sdyav-batch: cannot read standard input\n");
+      return sdyav::batch::kExitBadHeader;
+    }
+    const int status = run.Finish();
+    if (outputFailed || std::fflush(stdout) != 0) {
+      std::fprintf(stderr, "sdyav-batch: cannot write standard output\n");
+      return sdyav::batch::kExitBadHeader;
+    }
+    return status;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "sdyav-batch: %s\n", e.what());
+    return sdyav::batch::kExitBadHeader;
+  }
+}

@@ -1,0 +1,113 @@
+#include "sdyav/cp1251.h"
+
+#include <array>
+#include <cstdint>
+
+namespace sdyav {
+namespace {
+
+// Bytes 0x80..0xBF; 0 marks the one unassigned byte, 0x98. From 0xC0 up the
+// code page is U+0410..U+044F in order.
+constexpr std::array<char16_t, 64> kHigh{
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // A0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // A8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // B0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
+};
+
+std::optional<unsigned char> EncodeChar(char32_t c) {
+  if (c < 0x80) {
+    return static_cast<unsigned char>(c);
+  }
+  if (c >= 0x0410 && c <= 0x044F) {
+    return static_cast<unsigned char>(0xC0 + (c - 0x0410));
+  }
+  for (std::size_t i = 0; i < kHigh.size(); ++i) {
+    if (kHigh[i] != 0 && kHigh[i] == c) {
+      return static_cast<unsigned char>(0x80 + i);
+    }
+  }
+  return std::nullopt;
+}
+
+// One code point from valid UTF-8 (no overlongs, no surrogates).
+std::optional<char32_t> NextCodePoint(std::string_view s, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  std::size_t extra = 0;
+  char32_t c = 0;
+  char32_t min = 0;
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  }
+  if ((lead & 0xE0U) == 0xC0U) {
+    extra = 1;
+    c = lead & 0x1FU;
+    min = 0x80;
+  } else if ((lead & 0xF0U) == 0xE0U) {
+    extra = 2;
+    c = lead & 0x0FU;
+    min = 0x800;
+  } else if ((lead & 0xF8U) == 0xF0U) {
+    extra = 3;
+    c = lead & 0x07U;
+    min = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (s.size() - i <= extra) {
+    return std::nullopt;
+  }
+  for (std::size_t k = 1; k <= extra; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0U) != 0x80U) {
+      return std::nullopt;
+    }
+    c = (c << 6U) | (b & 0x3FU);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    return std::nullopt;
+  }
+  i += extra + 1;
+  return c;
+}
+
+}  // namespace
+
+std::optional<std::string> EncodeCp1251(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const std::optional<char32_t> c = NextCodePoint(utf8, i);
+    if (!c) {
+      return std::nullopt;
+    }
+    const std::optional<unsigned char> byte = EncodeChar(*c);
+    if (!byte) {
+      return std::nullopt;
+    }
+    out.push_back(static_cast<char>(*byte));
+  }
+  return out;
+}
+
+std::optional<char32_t> DecodeCp1251Byte(unsigned char byte) {
+  if (byte < 0x80) {
+    return byte;
+  }
+  if (byte >= 0xC0) {
+    return static_cast<char32_t>(0x0410 + (byte - 0xC0));
+  }
+  const char16_t c = kHigh[byte - 0x80U];
+  if (c == 0) {
+    return std::nullopt;
+  }
+  return c;
+}
+
+}  // namespace sdyav

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "batch.h"
+
+namespace sdyav::batch {
+namespace {
+
+constexpr const char* kHeader =
+    "substance,stability,wind,storage,terrain,quantity,distance\n";
+constexpr const char* kOutHeader =
+    "substance,stability,wind,storage,terrain,quantity,distance,"
+    "depth,width,area,time,duration\n";
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int status;
+};
+
+// Fed in chunks of the given size to show the reader keeps state across
+// chunk borders.
+Outcome RunBatch(const std::string& input, std::size_t chunk = 1U << 20U) {
+  Outcome o;
+  BatchRun run([&](std::string_view d) { o.out.append(d); },
+               [&](std::string_view d) { o.err.append(d); });
+  for (std::size_t i = 0; i < input.size(); i += chunk) {
+    run.Feed(std::string_view(input).substr(i, chunk));
+  }
+  o.status = run.Finish();
+  return o;
+}
+
+TEST(Batch, AnswersEveryScenarioWithTheWindowsDigits) {
+  const std::string input = std::string(kHeader) +
+                            "Аммиак,Инверсия,1,Открытое,Открытая,10000,1000\n"
+                            "Хлор,Изотермия,3,Обвалованное,Закрытая,500,2500\n"
+                            "Фосген,Конвекция,6,Открытое,Открытая,1,100\n"
+                            "Сернистый ангидрид,Инверсия,4,Обвалованное,"
+                            "Открытая,99999,99999\n"
+                            "Аммиак,Инверсия,4,Открытое,Открытая,00000,00001\n";
+  const std::string expected =
+      std::string(kOutHeader) +
+      "Аммиак,Инверсия,1,Открытое,Открытая,10000,1000,"
+      "128934.84,3868.04,249362864.00,500.00,1.30\n"
+      "Хлор,Изотермия,3,Обвалованное,Закрытая,500,2500,"
+      "15160.84,2274.13,17238828.00,555.56,11.00\n"
+      "Фосген,Конвекция,6,Открытое,Открытая,1,100,"
+      "256.80,205.44,26379.33,11.11,0.42\n"
+      "Сернистый ангидрид,Инверсия,4,Обвалованное,Открытая,99999,99999,"
+      "371909.97,11157.30,2074755328.00,12499.88,9.89\n"
+      "Аммиак,Инверсия,4,Открытое,Открытая,00000,00001,"
+      "0.00,0.00,0.00,0.13,0.56\n";
+  for (const std::size_t chunk :
+       {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20U}) {
+    const Outcome o = RunBatch(input, chunk);
+    EXPECT_EQ(o.out, expected) << "chunk " << chunk;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.status, kExitOk);
+  }
+}
+
+TEST(Batch, QuotedFieldsCrLfAndBlankLines) {
+  const Outcome o = RunBatch(
+      "\xEF\xBB\xBF"
+      "substance,stability,wind,storage,terrain,quantity,distance\r\n"
+      "\"Хлор\",\"Инверсия\",\"1\",Открытое,Открытая,\"10000\",1000\r\n"
+      "\r\n"
+      "\"Сернистый \"\"ангидрид\",Инверсия,1,Открытое,Открытая,1,1\r\n"
+      "\"Хлор,\nИнверсия\",1,Открытое,Открытая,1,1\n"
+      "Хлор,Инверсия,1,Открытое,Открытая,1,1");
+  EXPECT_EQ(o.out, std::string(kOutHeader) +
+                       "Хлор,Инверсия,1,Открытое,Открытая,10000,1000,"
+                       "3136831.00,94104.93,147595624448.00,500.00,1.20\n"
+                       "Хлор,Инверсия,1,Открытое,Открытая,1,1,"
+                       "6758.10,202.74,685078.25,0.50,1.20\n");
+  EXPECT_EQ(o.err,
+            "line 4: substance \"Сернистый \"ангидрид\" is not one of: Аммиак, "
+            "Хлор, Фосген, Сернистый ангидрид\n"
+            "line 5: expected 7 fields "
+            "(substance,stability,wind,storage,terrain,quantity,distance), "
+            "found 6\n");
+  EXPECT_EQ(o.status, kExitBadLines);
+}
+
+TEST(Batch, BadLinesAreNamedAndSkipped) {
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Хлорр,Инверсия,1,Открытое,Открытая,1,1",
+       "substance \"Хлорр\" is not one of: Аммиак, Хлор, Фосген, Сернистый "
+       "ангидрид"},
+      {"Хлор,инверсия,1,Открытое,Открытая,1,1",
+       "stability \"инверсия\" is not one of: Инверсия, Изотермия, Конвекция"},
+      {"Хлор,Инверсия,7,Открытое,Открытая,1,1",
+       "wind \"7\" is not one of: 1, 2, 3, 4, 5, 6"},
+      {"Хлор,Инверсия,1,Открытое ,Открытая,1,1",
+       "storage \"Открытое \" is not one of: Открытое, Обвалованное"},
+      {"Хлор,Инверсия,1,Открытое,Открытое,1,1",
+       "terrain \"Открытое\" is not one of: Открытая, Закрытая"},
+      {"Хлор,Инверсия,1,Открытое,Открытая,100000,1",
+       "quantity \"100000\" must be 1 to 5 decimal digits (0-9)"},
+      {"Хлор,Инверсия,1,Открытое,Открытая,,1",
+       "quantity \"\" must be 1 to 5 decimal digits (0-9)"},
+      {"Хлор,Инверсия,1,Открытое,Открытая,1,-1",
+       "distance \"-1\" must be 1 to 5 decimal digits (0-9)"},
+      {"Хлор,Инверсия,1,Открытое,Открытая,1,1\t",
+       "distance \"1\\x09\" must be 1 to 5 decimal digits (0-9)"},
+      {"Хлор,Инверсия,1,Открытое,Открытая,1,1,",
+       "expected 7 fields "
+       "(substance,stability,wind,storage,terrain,quantity,distance), found 8"},
+      {"\"Хлор\"x,Инверсия,1,Открытое,Открытая,1,1",
+       "text after the closing quote of a field"},
+      {"\"Хлор,Инверсия,1,Открытое,Открытая,1,1",
+       "quoted field not closed before the end of input"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunBatch(std::string(kHeader) + c.line + "\n" +
+                               "Хлор,Инверсия,2,Открытое,Открытая,1,1\n");
+    const bool unterminated =
+        std::string(c.message).find("not closed") != std::string::npos;
+    EXPECT_EQ(o.err, "line 2: " + std::string(c.message) + "\n") << c.line;
+    // The line after a bad one is still answered, unless the bad one
+    // swallowed it in an open quote.
+    EXPECT_EQ(o.out.find("Хлор,Инверсия,2,") != std::string::npos,
+              !unterminated)
+        << c.line;
+    EXPECT_EQ(o.status, kExitBadLines) << c.line;
+  }
+}
+
+TEST(Batch, LongLinesAndLongFieldsStayBounded) {
+  const std::string huge(CsvReader::kMaxRecordBytes + 1, 'x');
+  const Outcome o = RunBatch(
+      std::string(kHeader) + huge + "\n" + "Хлор," + std::string(200, 'y') +
+      ",1,Открытое,Открытая,1,1\n" + "Хлор,Инверсия,1,Открытое,Открытая,1,1\n");
+  EXPECT_EQ(o.err,
+            "line 2: line longer than 4096 bytes\n"
+            "line 3: stability \"" +
+                std::string(60, 'y') +
+                "...\" is not one of: Инверсия, Изотермия, Конвекция\n");
+  EXPECT_NE(o.out.find("Хлор,Инверсия,1,Открытое,Открытая,1,1,6758.10"),
+            std::string::npos);
+}
+
+TEST(Batch, HeaderMissingOrWrong) {
+  for (const char* input :
+       {"", "\n", "substance,stability,wind,storage,terrain,quantity\n",
+        "Аммиак,Инверсия,1,Открытое,Открытая,10000,1000\n"}) {
+    const Outcome o = RunBatch(input);
+    EXPECT_EQ(o.status, kExitBadHeader) << input;
+    EXPECT_EQ(o.out, "") << input;
+    EXPECT_NE(o.err.find(std::string("the first line must be ") +
+                         "substance,stability,wind,storage,terrain,quantity,"
+                         "distance"),
+              std::string::npos)
+        << o.err;
+  }
+  EXPECT_EQ(RunBatch(kHeader).out, kOutHeader);
+  EXPECT_EQ(RunBatch(kHeader).status, kExitOk);
+}
+
+// The program itself: standard streams and exit statuses.
+int RunTool(const std::string& args, const std::string& input,
+            std::string& out) {
+  const std::string in = ::testing::TempDir() + "batch_in.csv";
+  std::FILE* f = std::fopen(in.c_str(), "wb");
+  std::fwrite(input.data(), 1, input.size(), f);
+  std::fclose(f);
+  const std::string cmd =
+      std::string(SDYAV_BATCH_EXE) + " " + args + " < " + in + " 2>/dev/null";
+  std::FILE* p = popen(cmd.c_str(), "r");
+  out.clear();
+  char buf[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) {
+    out.append(buf, n);
+  }
+  const int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(BatchTool, ExitStatuses) {
+  std::string out;
+  EXPECT_EQ(RunTool("",
+                    std::string(kHeader) +
+                        "Аммиак,Инверсия,1,Открытое,Открытая,10000,1000\n",
+                    out),
+            0);
+  EXPECT_EQ(out, std::string(kOutHeader) +
+                     "Аммиак,Инверсия,1,Открытое,Открытая,10000,1000,"
+                     "128934.84,3868.04,249362864.00,500.00,1.30\n");
+  EXPECT_EQ(RunTool("", std::string(kHeader) + "x\n", out), 1);
+  EXPECT_EQ(out, kOutHeader);
+  EXPECT_EQ(RunTool("", "wrong\n", out), 2);
+  EXPECT_EQ(RunTool("--help", "", out), 0);
+  EXPECT_NE(out.find("Exit status"), std::string::npos);
+  EXPECT_EQ(RunTool("--frobnicate", "", out), 2);
+}
+
+}  // namespace
+}  // namespace sdyav::batch

@@ -1,0 +1,63 @@
+// Any bytes, cut into chunks at any places, must give the same records and
+// the same answer as the whole input at once, within the record size bound.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "batch.h"
+
+namespace {
+
+struct Outcome {
+  std::string records;
+  std::string out;
+  std::string err;
+  int status = 0;
+};
+
+Outcome Run(std::string_view input, std::size_t chunk) {
+  Outcome o;
+  sdyav::batch::CsvReader reader([&](const sdyav::batch::CsvRecord& r) {
+    std::size_t bytes = 0;
+    for (const auto field : r.fields) {
+      bytes += field.size();
+      o.records.append(field).push_back('\x1f');
+    }
+    if (bytes > sdyav::batch::CsvReader::kMaxRecordBytes) {
+      std::abort();
+    }
+    o.records += std::to_string(r.line) + ":" +
+                 std::to_string(static_cast<int>(r.problem)) + "\n";
+  });
+  sdyav::batch::BatchRun run([&](std::string_view d) { o.out.append(d); },
+                             [&](std::string_view d) { o.err.append(d); });
+  for (std::size_t i = 0; i < input.size(); i += chunk) {
+    const std::string_view piece = input.substr(i, chunk);
+    reader.Feed(piece);
+    run.Feed(piece);
+  }
+  reader.Finish();
+  o.status = run.Finish();
+  return o;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  if (size == 0) {
+    return 0;
+  }
+  const std::size_t chunk = 1 + data[0] % 16U;
+  const std::string_view input(reinterpret_cast<const char*>(data) + 1,
+                               size - 1);
+  const Outcome whole = Run(input, input.size() + 1);
+  const Outcome pieces = Run(input, chunk);
+  if (whole.records != pieces.records || whole.out != pieces.out ||
+      whole.err != pieces.err || whole.status != pieces.status) {
+    std::abort();
+  }
+  return 0;
+}

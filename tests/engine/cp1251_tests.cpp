@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "sdyav/cp1251.h"
+
+namespace sdyav {
+namespace {
+
+TEST(Cp1251, InterfaceTextsAndUnits) {
+  EXPECT_EQ(EncodeCp1251("Глубина: 1,30 м2 c час"),
+            std::string("\xC3\xEB\xF3\xE1\xE8\xED\xE0: 1,30 \xEC"
+                        "2 c \xF7\xE0\xF1"));
+  EXPECT_EQ(EncodeCp1251("Ёё№€"), std::string("\xA8\xB8\xB9\x88"));
+  EXPECT_EQ(EncodeCp1251(""), std::string());
+}
+
+TEST(Cp1251, NeverReplacesWhatItCannotEncode) {
+  for (const char* text : {"1٫30",          // Arabic separator
+                           "\xE2\x80\xAF",  // narrow no-break space
+                           "\xFF",          // not UTF-8
+                           "\xD0",          // cut sequence
+                           "\xC0\xAF",      // overlong
+                           "\xED\xA0\x80",  // surrogate
+                           "\xC2\x98"}) {   // U+0098, the byte 0x98 has none
+    EXPECT_EQ(EncodeCp1251(text), std::nullopt) << text;
+  }
+}
+
+TEST(Cp1251, EveryAssignedByteRoundTrips) {
+  int assigned = 0;
+  for (int b = 0; b < 256; ++b) {
+    const auto c = DecodeCp1251Byte(static_cast<unsigned char>(b));
+    if (!c) {
+      EXPECT_EQ(b, 0x98);
+      continue;
+    }
+    ++assigned;
+    std::string utf8;
+    const char32_t cp = *c;
+    if (cp < 0x80) {
+      utf8 += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      utf8 += static_cast<char>(0xC0 | (cp >> 6));
+      utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xE0 | (cp >> 12));
+      utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    EXPECT_EQ(EncodeCp1251(utf8), std::string(1, static_cast<char>(b))) << b;
+  }
+  EXPECT_EQ(assigned, 255);
+}
+
+}  // namespace
+}  // namespace sdyav
