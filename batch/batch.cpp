@@ -1,12 +1,19 @@
 #include "batch.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace sdyav::batch {
 namespace {
 
 constexpr std::size_t kFlushBytes = 1U << 16U;
+// Room for one more output line past kFlushBytes: seven fields of one record
+// with their commas, then five results.
+constexpr std::size_t kBufferBytes =
+    kFlushBytes + CsvReader::kMaxRecordBytes + 8 +
+    kResultLineCount * (kFixed2MaxBytes + 2) + 2;
 constexpr std::size_t kShownChars = 60;
 
 constexpr std::array<std::string_view, kChoiceCount> kChoiceColumns{
@@ -45,9 +52,33 @@ std::string Allowed(const ChoiceList& list) {
   return out;
 }
 
+// Byte equality eight bytes at a time, inline: a library call costs more
+// than these short texts.
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  std::size_t i = 0;
+  for (; i + 8 <= a.size(); i += 8) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) {
+      return false;
+    }
+  }
+  for (; i < a.size(); ++i) {
+    if (a[i] != b[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 int FindPosition(const ChoiceList& list, std::string_view text) {
   for (std::size_t i = 0; i < list.size; ++i) {
-    if (list.entries[i] == text) {
+    if (SameText(list.entries[i], text)) {
       return static_cast<int>(i);
     }
   }
@@ -86,9 +117,8 @@ BatchRun::BatchRun(Sink out, Sink err)
     : out_(std::move(out)),
       err_(std::move(err)),
       engine_(host_),
-      reader_([this](const CsvRecord& r) { OnRecord(r); }) {
-  buffer_.reserve(kFlushBytes + CsvReader::kMaxRecordBytes + 256);
-}
+      reader_([this](const CsvRecord& r) { OnRecord(r); }),
+      buffer_(new char[kBufferBytes]) {}
 
 void BatchRun::Feed(std::string_view chunk) {
   if (!headerBad_) {
@@ -105,9 +135,9 @@ int BatchRun::Finish() {
          std::string(kInputHeader) + "\n");
     headerBad_ = true;
   }
-  if (!buffer_.empty()) {
-    out_(buffer_);
-    buffer_.clear();
+  if (used_ > 0) {
+    out_(std::string_view(buffer_.get(), used_));
+    used_ = 0;
   }
   if (headerBad_) {
     return kExitBadHeader;
@@ -121,9 +151,9 @@ void BatchRun::Bad(std::size_t line, const std::string& what) {
 }
 
 void BatchRun::FlushIfFull() {
-  if (buffer_.size() >= kFlushBytes) {
-    out_(buffer_);
-    buffer_.clear();
+  if (used_ >= kFlushBytes) {
+    out_(std::string_view(buffer_.get(), used_));
+    used_ = 0;
   }
 }
 
@@ -161,7 +191,10 @@ void BatchRun::OnHeader(const CsvRecord& record) {
     return;
   }
   headerSeen_ = true;
-  buffer_.append(kInputHeader).append(kResultColumns).push_back('\n');
+  const std::string header =
+      std::string(kInputHeader) + std::string(kResultColumns) + "\n";
+  std::memcpy(buffer_.get() + used_, header.data(), header.size());
+  used_ += header.size();
 }
 
 void BatchRun::OnScenario(const CsvRecord& record) {
@@ -186,6 +219,7 @@ void BatchRun::OnScenario(const CsvRecord& record) {
                          "), found " + std::to_string(f.size()));
     return;
   }
+  std::size_t combination = 0;
   for (std::size_t i = 0; i < kChoiceCount; ++i) {
     const ChoiceList& list = ChoiceEntries(static_cast<Choice>(i));
     const int position = FindPosition(list, f[i]);
@@ -195,10 +229,10 @@ void BatchRun::OnScenario(const CsvRecord& record) {
       return;
     }
     host_.positions[i] = position;
+    combination = combination * list.size + static_cast<std::size_t>(position);
   }
   static constexpr std::array<std::pair<std::size_t, NumberField>, 2> kNumbers{
       {{5, NumberField::Quantity}, {6, NumberField::Distance}}};
-  ForecastState state;
   for (const auto& [index, field] : kNumbers) {
     if (!IsFiveDigitsAtMost(f[index])) {
       Bad(record.line, std::string(index == 5 ? "quantity" : "distance") + " " +
@@ -207,23 +241,35 @@ void BatchRun::OnScenario(const CsvRecord& record) {
       return;
     }
   }
-  engine_.LoadAllFactors();
-  state = engine_.State();
+  // The load routines depend on the choices only: they run once for each
+  // combination met.
+  std::optional<ForecastState>& loaded = factors_[combination];
+  if (!loaded) {
+    engine_.LoadAllFactors();
+    loaded = engine_.State();
+  }
+  ForecastState state = *loaded;
   state.Quantity = ConvertNumberText(NumberField::Quantity, f[5]);
   state.Distance = ConvertNumberText(NumberField::Distance, f[6]);
   const ForecastResult result = ComputeForecast(state);
 
+  // Fields are bounded by the reader, results by kFixed2MaxBytes: the line
+  // fits the room kept after kFlushBytes.
+  char* p = buffer_.get() + used_;
   for (std::size_t i = 0; i < f.size(); ++i) {
     if (i != 0) {
-      buffer_.push_back(',');
+      *p++ = ',';
     }
-    buffer_.append(f[i]);
+    std::memcpy(p, f[i].data(), f[i].size());
+    p += f[i].size();
   }
-  for (std::size_t i = 0; i < kResultLineCount; ++i) {
-    buffer_.push_back(',');
-    AppendFixed2(buffer_, result.Value(static_cast<ResultLine>(i)), ".");
+  for (const float value : {result.depth, result.width, result.area,
+                            result.time, result.duration}) {
+    *p++ = ',';
+    p = WriteFixed2(p, value, ".");
   }
-  buffer_.push_back('\n');
+  *p++ = '\n';
+  used_ = static_cast<std::size_t>(p - buffer_.get());
   FlushIfFull();
 }
 

@@ -2,7 +2,10 @@
 // CSV with the five results added out.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,7 +60,12 @@ class BatchRun {
   Host host_;
   ForecastEngine engine_;
   CsvReader reader_;
-  std::string buffer_;
+  static constexpr std::size_t kCombinations =
+      SubstanceKind.size() * AirStability.size() * WindSpeedChoice.size() *
+      StorageKind.size() * TerrainKind.size();
+  std::array<std::optional<ForecastState>, kCombinations> factors_{};
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
   bool headerSeen_ = false;
   bool headerBad_ = false;
   bool anyBad_ = false;

@@ -37,6 +37,10 @@ class CsvReader {
 
   void Step(char c);
   void Put(char c);
+  void PutRun(std::string_view run);
+  // Delivers a whole quote-free line at the start of rest; returns the bytes
+  // used, or 0 when rest does not start with such a line.
+  std::size_t TryPlainLine(std::string_view rest);
   void EndField();
   void EndRecord();
 

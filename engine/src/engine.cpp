@@ -1,6 +1,5 @@
 #include "sdyav/engine.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -62,24 +61,29 @@ std::int32_t ConvertNumberText(NumberField field, std::string_view text) {
         field, "Не указано " + std::string(FieldWords(field)) +
                    ": введите целое число, " + FieldUnit(field) + ".");
   }
+  // One pass: digits only, and no more than a 32-bit signed integer holds.
+  std::int64_t value = 0;
+  bool tooLarge = false;
   for (const char c : text) {
     if (c < '0' || c > '9') {
       throw ConversionError(
           field, Capitalised(field) + " «" + std::string(text) +
                      "» — не целое число: допустимы только цифры 0–9.");
     }
+    value = value * 10 + (c - '0');
+    if (value > std::numeric_limits<std::int32_t>::max()) {
+      tooLarge = true;
+      value = 0;
+    }
   }
-  std::int32_t value = 0;
-  const auto [end, error] =
-      std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) {
+  if (tooLarge) {
     throw ConversionError(
         field, Capitalised(field) + " «" + std::string(text) +
                    "» слишком велико: наибольшее " +
                    std::to_string(std::numeric_limits<std::int32_t>::max()) +
                    ".");
   }
-  return value;
+  return static_cast<std::int32_t>(value);
 }
 
 float ComputeSubstanceFactor(SubstanceConstants constants) {

@@ -1,50 +1,69 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "sdyav/engine.h"
 
 namespace sdyav {
 
-std::string& AppendFixed2(std::string& out, float value,
-                          std::string_view separator) {
+char* WriteFixed2(char* out, float value, std::string_view separator) {
   if (std::isnan(value)) {
-    return out.append("NAN");
+    std::memcpy(out, "NAN", 3);
+    return out + 3;
   }
   if (std::isinf(value)) {
-    return out.append(value < 0 ? "-INF" : "INF");
+    const std::string_view text = value < 0 ? "-INF" : "INF";
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
   }
   const double v = std::fabs(static_cast<double>(value));
-  char digits[64];
-  char* end = digits;
-  std::string_view cents = "00";
-  char centDigits[2];
+  char cents[2] = {'0', '0'};
   // Below 2^24 a single can have a fraction. Its significand has 24 bits and
-  // 100 needs 7, so v * 100 is exact in a double and std::round rounds the
-  // exact value, ties away from zero.
+  // 100 needs 7, so v * 100 is exact in a double, below 2^31, and adding 0.5
+  // is exact too: truncating then rounds the exact value, ties away from
+  // zero.
   if (v < 16777216.0) {
-    const auto hundredths = static_cast<std::uint64_t>(std::round(v * 100.0));
+    const auto hundredths = static_cast<std::uint64_t>(v * 100.0 + 0.5);
     if (value < 0 && hundredths != 0) {
-      out.push_back('-');
+      *out++ = '-';
     }
-    end = std::to_chars(digits, digits + sizeof digits, hundredths / 100).ptr;
+    out = std::to_chars(out, out + kFixed2MaxBytes, hundredths / 100).ptr;
     const auto c = static_cast<unsigned>(hundredths % 100);
-    centDigits[0] = static_cast<char>('0' + c / 10);
-    centDigits[1] = static_cast<char>('0' + c % 10);
-    cents = std::string_view(centDigits, 2);
+    cents[0] = static_cast<char>('0' + c / 10);
+    cents[1] = static_cast<char>('0' + c % 10);
   } else {
     // From 2^24 up every single is an integer; printed exactly.
     if (value < 0) {
-      out.push_back('-');
+      *out++ = '-';
     }
-    end = std::to_chars(digits, digits + sizeof digits, v,
-                        std::chars_format::fixed, 0)
-              .ptr;
+    if (v < 18446744073709551616.0) {  // 2^64
+      out = std::to_chars(out, out + kFixed2MaxBytes,
+                          static_cast<std::uint64_t>(v))
+                .ptr;
+    } else {
+      out = std::to_chars(out, out + kFixed2MaxBytes, v,
+                          std::chars_format::fixed, 0)
+                .ptr;
+    }
   }
-  out.append(digits, end);
-  out.append(separator);
-  out.append(cents);
+  std::memcpy(out, separator.data(), separator.size());
+  out += separator.size();
+  *out++ = cents[0];
+  *out++ = cents[1];
   return out;
+}
+
+std::string& AppendFixed2(std::string& out, float value,
+                          std::string_view separator) {
+  char buffer[kFixed2MaxBytes + 16];
+  if (separator.size() > 16) {
+    std::string wide(kFixed2MaxBytes + separator.size(), '\0');
+    wide.resize(static_cast<std::size_t>(
+        WriteFixed2(wide.data(), value, separator) - wide.data()));
+    return out.append(wide);
+  }
+  return out.append(buffer, WriteFixed2(buffer, value, separator));
 }
 
 std::string FormatFixed2(float value, std::string_view separator) {

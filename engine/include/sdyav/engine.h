@@ -94,6 +94,10 @@ std::string FormatFixed2(float value, std::string_view separator);
 // Appends to out instead of building a string; returns out.
 std::string& AppendFixed2(std::string& out, float value,
                           std::string_view separator);
+// Writes into a buffer of at least kFixed2MaxBytes + separator.size() bytes;
+// returns the end of what it wrote.
+inline constexpr std::size_t kFixed2MaxBytes = 48;
+char* WriteFixed2(char* out, float value, std::string_view separator);
 
 // The caption up to and including its first ": ", then value and unit.
 void ShowResult(ForecastHost& host, float value, ResultLine line);
