@@ -55,6 +55,16 @@ float ForecastResult::Value(ResultLine line) const {
   throw std::out_of_range("unknown result line");
 }
 
+std::string FilterDigits(std::string_view text) {
+  std::string digits;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      digits.push_back(c);
+    }
+  }
+  return digits;
+}
+
 std::int32_t ConvertNumberText(NumberField field, std::string_view text) {
   if (text.empty()) {
     throw ConversionError(

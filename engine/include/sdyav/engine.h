@@ -54,6 +54,10 @@ class ConversionError : public std::runtime_error {
   NumberField field_;
 };
 
+// The text with every byte but the digits 0-9 removed (UTF-8 in, so a
+// character outside ASCII goes whole).
+std::string FilterDigits(std::string_view text);
+
 // Digits 0-9 only, at least one, fitting a 32-bit signed integer.
 std::int32_t ConvertNumberText(NumberField field, std::string_view text);
 

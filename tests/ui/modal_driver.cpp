@@ -1,0 +1,114 @@
+#include "modal_driver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+ModalDriver::ModalDriver(std::function<void(const QString&)> onUnexpected)
+    : onUnexpected_(std::move(onUnexpected)) {
+  timer_.setInterval(20);
+  connect(&timer_, &QTimer::timeout, this, &ModalDriver::Poll);
+  timer_.start();
+}
+
+void ModalDriver::Expect(Handler handler) {
+  expected_.push_back(std::move(handler));
+}
+
+void ModalDriver::Poll() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == nullptr || handled_.contains(modal)) {
+    return;
+  }
+  handled_.append(modal);
+  // A dialog kept by the window comes back: once finished, it is new again.
+  if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+    connect(
+        dialog, &QDialog::finished, this,
+        [this, dialog] { handled_.removeAll(dialog); },
+        Qt::SingleShotConnection);
+  }
+  // Answered from the event loop rather than from this timer, which Qt does
+  // not fire again while its slot runs: an answer may open the next box.
+  QPointer<QWidget> guarded(modal);
+  if (expected_.empty()) {
+    onUnexpected_(Describe(modal));
+    QTimer::singleShot(0, modal, [guarded] {
+      if (auto* dialog = qobject_cast<QDialog*>(guarded.data())) {
+        dialog->reject();
+      } else if (guarded) {
+        guarded->close();
+      }
+    });
+    return;
+  }
+  Handler handler = std::move(expected_.front());
+  expected_.pop_front();
+  QTimer::singleShot(0, modal, [guarded, handler] {
+    if (guarded) {
+      handler(guarded.data());
+    }
+  });
+}
+
+QString ModalDriver::Describe(QWidget* modal) {
+  auto* box = qobject_cast<QMessageBox*>(modal);
+  if (box == nullptr) {
+    return QStringLiteral("%1|%2").arg(modal->metaObject()->className(),
+                                       modal->windowTitle());
+  }
+  QString icon;
+  switch (box->icon()) {
+    case QMessageBox::Critical:
+      icon = QStringLiteral("Critical");
+      break;
+    case QMessageBox::Question:
+      icon = QStringLiteral("Question");
+      break;
+    case QMessageBox::Warning:
+      icon = QStringLiteral("Warning");
+      break;
+    case QMessageBox::Information:
+      icon = QStringLiteral("Information");
+      break;
+    case QMessageBox::NoIcon:
+      icon = QStringLiteral("NoIcon");
+      break;
+  }
+  QStringList buttons;
+  for (QAbstractButton* button : box->buttons()) {
+    switch (box->standardButton(button)) {
+      case QMessageBox::Ok:
+        buttons << QStringLiteral("Ok");
+        break;
+      case QMessageBox::Yes:
+        buttons << QStringLiteral("Yes");
+        break;
+      case QMessageBox::No:
+        buttons << QStringLiteral("No");
+        break;
+      default:
+        buttons << button->text();
+    }
+  }
+  buttons.sort();
+  return QStringList{box->windowTitle(), box->text(), icon,
+                     buttons.join(QLatin1Char(','))}
+      .join(QLatin1Char('|'));
+}
+
+void ModalDriver::Press(QWidget* modal, int standardButton) {
+  auto* box = qobject_cast<QMessageBox*>(modal);
+  if (box == nullptr) {
+    return;
+  }
+  if (QAbstractButton* button = box->button(
+          static_cast<QMessageBox::StandardButton>(standardButton))) {
+    button->click();
+  } else {
+    box->close();
+  }
+}

@@ -1,0 +1,40 @@
+// Answers modal boxes and dialogs for a test, from inside their own event
+// loops. A modal widget that no test expected is a failure and is closed at
+// once, so that no test waits for a person.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <deque>
+#include <functional>
+
+class QMessageBox;
+
+class ModalDriver : public QObject {
+ public:
+  using Handler = std::function<void(QWidget*)>;
+
+  explicit ModalDriver(std::function<void(const QString&)> onUnexpected);
+
+  // The next modal widget to appear goes to handler, which must close it.
+  void Expect(Handler handler);
+  bool AllAnswered() const { return expected_.empty(); }
+  void Clear() { expected_.clear(); }
+
+  // "title|text|icon|buttons", e.g. "Ошибка записи файла|Ошибка!|Critical|Ok".
+  static QString Describe(QWidget* modal);
+  // Clicks the button of that standard kind in a message box.
+  static void Press(QWidget* modal, int standardButton);
+
+ private:
+  void Poll();
+
+  std::function<void(const QString&)> onUnexpected_;
+  QTimer timer_;
+  std::deque<Handler> expected_;
+  QList<QPointer<QWidget>> handled_;
+};

@@ -1,0 +1,471 @@
+// The window in this process, on Qt's offscreen platform, with ru_RU as the
+// regional setting (CTest sets it), so the separator is ",".
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "Application.h"
+#include "Unit1.h"
+#include "modal_driver.h"
+#include "sdyav/cp1251.h"
+
+// Readable failure messages.
+void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
+void PrintTo(const QStringList& list, std::ostream* os) {
+  *os << list.join(QStringLiteral("\n")).toStdString();
+}
+
+namespace {
+
+ModalDriver* g_modals = nullptr;
+
+// Typing any text, not only ASCII, one key per character.
+void Type(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c),
+                        Qt::NoModifier);
+  }
+}
+
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  }
+  void TearDown() override {
+    EXPECT_TRUE(g_modals->AllAnswered()) << "an expected box did not appear";
+    g_modals->Clear();
+    Form1 = nullptr;
+    form.reset();
+  }
+
+  QStringList Lines() const {
+    QStringList lines;
+    for (QLabel* l :
+         {form->Height, form->Width, form->Square, form->timeA, form->timeB}) {
+      lines << l->text();
+    }
+    return lines;
+  }
+  // Everything the user can see change.
+  QStringList Snapshot() const {
+    QStringList all = Lines();
+    for (QComboBox* c : {form->ComboBox1, form->ComboBox2, form->ComboBox3,
+                         form->ComboBox4, form->ComboBox5}) {
+      all << c->currentText();
+    }
+    all << form->Edit1->text() << form->Edit2->text();
+    return all;
+  }
+  // The number shown in a result line, separator ",".
+  static double Value(QLabel* line) {
+    QString t =
+        line->text().section(QStringLiteral(": "), 1).section(' ', 0, 0);
+    return t.replace(',', '.').toDouble();
+  }
+
+  // The next modal widget is a message box: its description is stored in
+  // *seen, and the button of that kind is pressed.
+  void ExpectBox(QString* seen, int press) {
+    g_modals->Expect([seen, press](QWidget* w) {
+      *seen = ModalDriver::Describe(w);
+      ModalDriver::Press(w, press);
+    });
+  }
+  // The next modal widget is the save dialog: the name is typed, the dialog
+  // accepted; *offered receives the name it offered first.
+  void ExpectSaveDialog(const QString& name, QString* offered = nullptr) {
+    g_modals->Expect([name, offered](QWidget* w) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      ASSERT_NE(dialog, nullptr) << ModalDriver::Describe(w).toStdString();
+      EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Сохранить..."));
+      if (offered != nullptr) {
+        *offered = dialog->selectedFiles().value(0);
+      }
+      if (name.isEmpty()) {
+        dialog->reject();
+        return;
+      }
+      // As a user does: the folder, then the name typed into its field.
+      const QFileInfo info(name);
+      dialog->setDirectory(info.absolutePath());
+      auto* edit =
+          dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(edit, nullptr);
+      edit->setText(info.fileName());
+      static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+    });
+  }
+
+  std::unique_ptr<TForm1> form;
+};
+
+const QStringList kDefaultLines{
+    QStringLiteral("Глубина зоны заражения: 128934,84 м"),
+    QStringLiteral("Ширина зоны заражения: 3868,04 м"),
+    QStringLiteral("Площадь зоны поражения: 249362864,00 м2"),
+    QStringLiteral(
+        "Время подхода зараженного воздуха к объекту экономики: 500,00 c"),
+    QStringLiteral("Продолжительность поражающего действия СДЯВ: 1,30 час"),
+};
+
+TEST_F(Window, OpensWithEveryTextAndTheDefaultForecast) {
+  EXPECT_EQ(form->windowTitle(),
+            QStringLiteral("Оценка химической обстановки при аварии со СДЯВ"));
+  EXPECT_EQ(form->size(), QSize(618, 363));
+  EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_EQ(Lines(), kDefaultLines);
+
+  struct Text {
+    QWidget* widget;
+    const char* text;
+    QRect geometry;
+  };
+  const Text labels[] = {
+      {form->Label1, "Укажите тип СДЯВ", {15, 45, 0, 13}},
+      {form->Label3,
+       "Укажите вертикальную устойчивость атмосферы",
+       {166, 45, 253, 13}},
+      {form->Label2, "Укажите скорость ветра, м/с", {442, 45, 0, 13}},
+      {form->Label4, "Укажите тип хранилища СДЯВ", {15, 110, 0, 13}},
+      {form->Label5, "Укажите тип местности", {190, 110, 0, 13}},
+      {form->Label6,
+       "Укажите расстояние до объекта экономики, м",
+       {340, 110, 0, 13}},
+      {form->Label8, "Укажите колличество СДЯВ, кг", {15, 170, 0, 13}},
+  };
+  for (const Text& t : labels) {
+    auto* label = qobject_cast<QLabel*>(t.widget);
+    EXPECT_EQ(label->text(), QString::fromUtf8(t.text));
+    EXPECT_EQ(label->pos(), t.geometry.topLeft()) << t.text;
+    EXPECT_EQ(label->parentWidget(), form->Panel1);
+  }
+  EXPECT_EQ(form->Label3->width(), 253);
+
+  struct Combo {
+    QComboBox* combo;
+    QStringList entries;
+    QRect geometry;
+  };
+  const Combo combos[] = {
+      {form->ComboBox1,
+       {"Аммиак", "Хлор", "Фосген", "Сернистый ангидрид"},
+       {15, 70, 130, 21}},
+      {form->ComboBox2,
+       {"Инверсия", "Изотермия", "Конвекция"},
+       {166, 70, 90, 21}},
+      {form->ComboBox3, {"1", "2", "3", "4", "5", "6"}, {442, 70, 35, 21}},
+      {form->ComboBox4, {"Открытое", "Обвалованное"}, {15, 130, 105, 21}},
+      {form->ComboBox5, {"Открытая", "Закрытая"}, {190, 130, 90, 21}},
+  };
+  for (const Combo& c : combos) {
+    QStringList entries;
+    for (int i = 0; i < c.combo->count(); ++i) {
+      entries << c.combo->itemText(i);
+    }
+    EXPECT_EQ(entries, c.entries);
+    EXPECT_EQ(c.combo->currentIndex(), 0);
+    EXPECT_EQ(c.combo->geometry(), c.geometry);
+  }
+  EXPECT_EQ(form->Edit1->text(), QStringLiteral("1000"));
+  EXPECT_EQ(form->Edit2->text(), QStringLiteral("10000"));
+  EXPECT_EQ(form->Edit1->geometry(), QRect(340, 130, 40, 21));
+  EXPECT_EQ(form->Edit2->geometry(), QRect(15, 193, 40, 21));
+  EXPECT_EQ(form->Edit1->maxLength(), 5);
+  EXPECT_EQ(form->Button1->text(), QStringLiteral("Сохранить"));
+  EXPECT_EQ(form->Button2->text(), QStringLiteral("Выход"));
+  EXPECT_EQ(form->Button1->geometry(), QRect(5, 332, 92, 25));
+  EXPECT_EQ(form->Button2->geometry(), QRect(105, 332, 75, 25));
+  EXPECT_EQ(form->Panel1->geometry(), QRect(5, 5, 610, 320));
+  EXPECT_EQ(form->timeB->pos(), QPoint(15, 290));
+  EXPECT_FALSE(form->windowIcon().isNull());
+
+  // Tab order, from the first selection field round to the exit button.
+  const QWidget* order[] = {form->ComboBox1, form->ComboBox2, form->ComboBox3,
+                            form->ComboBox4, form->ComboBox5, form->Edit1,
+                            form->Edit2,     form->Button1,   form->Button2};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+    QWidget* next = order[i]->nextInFocusChain();
+    while (next->focusPolicy() == Qt::NoFocus) {
+      next = next->nextInFocusChain();
+    }
+    EXPECT_EQ(next, order[i + 1]) << "after " << i;
+  }
+}
+
+TEST_F(Window, LetterTypedIntoTheDistanceIsDropped) {
+  form->Height->setText(QStringLiteral("Глубина зоны заражения: old"));
+  form->Edit1->setFocus();
+  form->Edit1->setCursorPosition(2);
+  QTest::keyClicks(form->Edit1, QStringLiteral("a"));
+  EXPECT_EQ(form->Edit1->text(), QStringLiteral("1000"));
+  EXPECT_EQ(form->Edit1->cursorPosition(), 2);
+  EXPECT_EQ(Lines(), kDefaultLines);  // recalculated
+  // Digits of other scripts are no digits here.
+  Type(form->Edit1, QStringLiteral("٣"));
+  EXPECT_EQ(form->Edit1->text(), QStringLiteral("1000"));
+  QTest::keyClicks(form->Edit1, QStringLiteral("5"));
+  EXPECT_EQ(form->Edit1->text(), QStringLiteral("10500"));
+  EXPECT_EQ(
+      form->timeA->text(),
+      QStringLiteral(
+          "Время подхода зараженного воздуха к объекту экономики: 5250,00 c"));
+  QTest::keyClicks(form->Edit1, QStringLiteral("9"));  // a sixth character
+  EXPECT_EQ(form->Edit1->text(), QStringLiteral("10500"));
+}
+
+TEST_F(Window, PasteIntoEmptyQuantityKeepsTheDigits) {
+  form->Edit2->setFocus();
+  form->Edit2->selectAll();
+  QTest::keyClick(form->Edit2, Qt::Key_Backspace);  // no error, no change
+  EXPECT_EQ(form->Edit2->text(), QString());
+  EXPECT_EQ(Lines(), kDefaultLines);
+  QApplication::clipboard()->setText(QStringLiteral("1 0a0"));
+  form->Edit2->paste();
+  EXPECT_EQ(form->Edit2->text(), QStringLiteral("100"));
+  // The single 5984.625: a tie, away from zero.
+  EXPECT_EQ(form->Height->text(),
+            QStringLiteral("Глубина зоны заражения: 5984,63 м"));
+  // A longer paste is cut to five characters first.
+  form->Edit2->clear();
+  QApplication::clipboard()->setText(QStringLiteral("12345678"));
+  form->Edit2->paste();
+  EXPECT_EQ(form->Edit2->text(), QStringLiteral("12345"));
+}
+
+TEST_F(Window, EmptyNumberFieldThenAnotherChoiceShowsTheErrorAndChangesNoLine) {
+  struct Case {
+    QLineEdit* field;
+    QComboBox* choice;
+    const char* words;
+  };
+  for (const Case& c :
+       {Case{form->Edit2, form->ComboBox1, "Не указано количество СДЯВ"},
+        Case{form->Edit1, form->ComboBox2, "Не указано расстояние"}}) {
+    const QString before = c.field->text();
+    c.field->clear();
+    const QStringList lines = Lines();
+    QString seen;
+    ExpectBox(&seen, QMessageBox::Ok);
+    c.choice->setFocus();
+    QTest::keyClick(c.choice, Qt::Key_Down);  // the user picks the next entry
+    EXPECT_TRUE(seen.contains(QString::fromUtf8(c.words)))
+        << seen.toStdString();
+    EXPECT_TRUE(seen.endsWith(QStringLiteral("|Critical|Ok")))
+        << seen.toStdString();
+    EXPECT_EQ(c.choice->currentIndex(), 1);
+    EXPECT_EQ(Lines(), lines);  // not one line of a mixed forecast
+    c.field->setText(before);   // and the forecast is whole again
+    EXPECT_NE(Lines(), lines);
+  }
+}
+
+TEST_F(Window, ClosedTerrainDividesTheDepthByThree) {
+  for (int storage = 0; storage < 2; ++storage) {
+    form->ComboBox5->setCurrentIndex(0);
+    form->ComboBox5Change();
+    form->ComboBox4->setCurrentIndex(storage);
+    form->ComboBox4Change();
+    const double open = Value(form->Height);
+    const double openArea = Value(form->Square);
+    form->ComboBox5->setFocus();
+    QTest::keyClick(form->ComboBox5, Qt::Key_Down);
+    ASSERT_EQ(form->ComboBox5->currentText(), QStringLiteral("Закрытая"));
+    EXPECT_NEAR(Value(form->Height), open / 3, open * 1e-6 + 0.01);
+    EXPECT_NEAR(Value(form->Square), openArea / 9, openArea * 1e-6 + 0.01);
+  }
+}
+
+TEST_F(Window, EmbankedStorageChangesDepthAndDuration) {
+  form->ComboBox4->setFocus();
+  QTest::keyClick(form->ComboBox4, Qt::Key_Down);
+  EXPECT_EQ(form->Height->text(),
+            QStringLiteral("Глубина зоны заражения: 85956,56 м"));
+  EXPECT_EQ(
+      form->timeB->text(),
+      QStringLiteral("Продолжительность поражающего действия СДЯВ: 22,00 час"));
+}
+
+TEST_F(Window, TypingInASelectionFieldPicksAListedEntry) {
+  form->ComboBox1->setFocus();
+  Type(form->ComboBox1, QStringLiteral("Х"));
+  EXPECT_EQ(form->ComboBox1->currentIndex(), 1);
+  EXPECT_EQ(form->Height->text(),
+            QStringLiteral("Глубина зоны заражения: 3136831,00 м"));
+  Type(form->ComboBox1, QStringLiteral("Ъ"));  // no entry: no change
+  EXPECT_EQ(form->ComboBox1->currentIndex(), 1);
+  // A position set from code raises no change.
+  form->ComboBox1->setCurrentIndex(0);
+  EXPECT_EQ(form->Height->text(),
+            QStringLiteral("Глубина зоны заражения: 3136831,00 м"));
+}
+
+TEST_F(Window, EscapeAsksAndNoChangesNothing) {
+  for (QWidget* focus :
+       {static_cast<QWidget*>(form->Edit1), static_cast<QWidget*>(form->Edit2),
+        static_cast<QWidget*>(form->ComboBox3)}) {
+    // Offscreen, nothing gives the window back its activation after a box.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    focus->setFocus();
+    const QStringList before = Snapshot();
+    QString seen;
+    ExpectBox(&seen, QMessageBox::No);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_EQ(seen, QStringLiteral(
+                        "Завершение работы|Вы действительно хотите закончить "
+                        "работу с программой?|Question|No,Yes"));
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(form->isVisible());
+  }
+}
+
+TEST_F(Window, StandardButtonsSpeakRussian) {
+  QString yes;
+  g_modals->Expect([&yes](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    yes = box->button(QMessageBox::Yes)->text();
+    ModalDriver::Press(w, QMessageBox::No);
+  });
+  form->Button2->click();
+  EXPECT_EQ(yes.remove('&'), QStringLiteral("Да"));
+}
+
+class Saving : public Window {
+ protected:
+  static QByteArray Expected(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines) {
+      bytes +=
+          QByteArray::fromStdString(*sdyav::EncodeCp1251(line.toStdString()));
+      bytes += "\r\n";
+    }
+    return bytes;
+  }
+  static QByteArray Read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  static void Write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  QTemporaryDir dir;
+};
+
+TEST_F(Saving, DefaultForecastAsWindows1251WithCrLf) {
+  const QString path = dir.filePath(QStringLiteral("result.txt"));
+  ExpectSaveDialog(path);
+  form->Button1->click();
+  const QByteArray bytes = Read(path);
+  EXPECT_EQ(bytes, Expected(kDefaultLines));
+  qsizetype captions = 0;
+  for (const QString& line : kDefaultLines) {
+    captions += line.size();
+  }
+  EXPECT_EQ(bytes.size(), captions + 10);
+  EXPECT_TRUE(bytes.startsWith("\xC3\xEB\xF3\xE1\xE8\xED\xE0 "));  // Глубина
+  EXPECT_TRUE(bytes.endsWith(" \xF7\xE0\xF1\r\n"));                // час
+}
+
+TEST_F(Saving, NameWithoutExtensionGetsTxtAndIsOfferedNextTime) {
+  ExpectSaveDialog(dir.filePath(QStringLiteral("report")));
+  form->Button1->click();
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("report.txt"))));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("report"))));
+  QString offered;
+  ExpectSaveDialog(QString(), &offered);  // cancelled
+  form->Button1->click();
+  EXPECT_EQ(QFileInfo(offered).fileName(), QStringLiteral("report.txt"));
+}
+
+TEST_F(Saving, OverwriteAsksThenReplaces) {
+  const QString path = dir.filePath(QStringLiteral("old.txt"));
+  const QByteArray earlier(1000, 'x');
+  Write(path, earlier);
+  QString question;
+  ExpectSaveDialog(path);
+  g_modals->Expect([&question](QWidget* w) {
+    question = ModalDriver::Describe(w);
+    ModalDriver::Press(w, QMessageBox::No);
+    // No leaves the dialog open for another name; the user cancels it.
+    QTimer::singleShot(0, [] {
+      if (auto* d =
+              qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        d->reject();
+      }
+    });
+  });
+  form->Button1->click();
+  EXPECT_TRUE(question.contains(QStringLiteral("old.txt")))
+      << question.toStdString();
+  EXPECT_EQ(Read(path), earlier);
+  ExpectSaveDialog(path);
+  g_modals->Expect([](QWidget* w) { ModalDriver::Press(w, QMessageBox::Yes); });
+  form->Button1->click();
+  EXPECT_EQ(Read(path), Expected(kDefaultLines));
+}
+
+TEST_F(Saving, CancelTouchesNothing) {
+  const QString path = dir.filePath(QStringLiteral("kept.txt"));
+  Write(path, "earlier");
+  ExpectSaveDialog(QString());
+  form->Button1->click();
+  EXPECT_EQ(Read(path), QByteArray("earlier"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.txt"});
+}
+
+TEST_F(Saving, DeviceOrFifoIsNeverReplaced) {
+  const QString fifo = dir.filePath(QStringLiteral("pipe.txt"));
+  ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
+  EXPECT_FALSE(form->WriteResults(fifo));
+  struct stat st {};
+  ASSERT_EQ(stat(fifo.toLocal8Bit().constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_FALSE(form->WriteResults(dir.path()));  // a folder
+  EXPECT_TRUE(QFileInfo(dir.path()).isDir());
+}
+
+TEST_F(Saving, EmptyFieldSavesTheLinesAsTheyStand) {
+  form->Edit1->clear();
+  const QString path = dir.filePath(QStringLiteral("partial.txt"));
+  ExpectSaveDialog(path);
+  form->Button1->click();
+  EXPECT_EQ(Read(path), Expected(kDefaultLines));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // No display is needed, in CI or while CTest lists the tests.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  TApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  ModalDriver modals([](const QString& what) {
+    ADD_FAILURE() << "unexpected modal window: " << what.toStdString();
+  });
+  g_modals = &modals;
+  return RUN_ALL_TESTS();
+}

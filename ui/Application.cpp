@@ -1,0 +1,93 @@
+#include "Application.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QTranslator>
+#include <QWindow>
+
+#include "Unit1.h"
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // One style everywhere, so that the layout is checked against what users
+  // see.
+  setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  setFont(DesignFont());
+  setWindowIcon(QIcon(QStringLiteral(":/sdyav/sdyav.png")));
+  InstallRussianTranslations(*this);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  if (exiting_ && receiver != nullptr &&
+      (receiver->isWidgetType() || receiver->isWindowType())) {
+    return true;
+  }
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    ShowException(std::current_exception());
+    return false;
+  }
+}
+
+void TApplication::ShowException(const std::exception_ptr& error,
+                                 QWidget* parent) {
+  QString message = QStringLiteral("Неизвестная ошибка.");
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    message = QString::fromUtf8(e.what());
+  } catch (...) {
+  }
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка"), message,
+                  QMessageBox::Ok, parent);
+  box.exec();
+}
+
+void TApplication::ExitNow() {
+  exiting_ = true;
+  exit(0);
+}
+
+void InstallRussianTranslations(QApplication& app) {
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  auto* translator = new QTranslator(&app);
+  // Without the file (a system without Qt's translations) the standard
+  // texts stay English; the program itself is unaffected.
+  if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"),
+                       QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(translator);
+  }
+}
+
+QFont DesignFont() {
+  // Drawn for "MS Sans Serif" at 8 points, 11 pixels at 96 dpi. Liberation
+  // Sans (Arial's metrics) keeps every text within its design width.
+  QFont font;
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                    QStringLiteral("MS Sans Serif")});
+  font.setPixelSize(11);
+  return font;
+}
+
+int RunProgram(int argc, char** argv, const std::function<void()>& started) {
+  TApplication app(argc, argv);
+  try {
+    Form1 = new TForm1();
+    Form1->show();
+    if (started) {
+      QTimer::singleShot(0, &app, started);
+    }
+    TApplication::exec();
+  } catch (...) {
+    TApplication::ShowException(std::current_exception());
+  }
+  delete Form1;
+  Form1 = nullptr;
+  return 0;
+}

@@ -1,0 +1,105 @@
+// The main window: every control, its handlers, and the engine's host
+// operations on those controls.
+#pragma once
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+#include <exception>
+#include <string>
+
+#include "sdyav/engine.h"
+
+// The save dialog; it refuses a read-only file, as a save over it must not
+// quietly replace it.
+class TSaveDialog : public QFileDialog {
+  Q_OBJECT
+ public:
+  explicit TSaveDialog(QWidget* parent);
+  void accept() override;
+};
+
+class TForm1 : public QWidget, public sdyav::ForecastHost {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  QFrame* Panel1;
+  QComboBox* ComboBox2;
+  QLabel* Label3;
+  QComboBox* ComboBox1;
+  QLabel* Label1;
+  QLabel* Label2;
+  QComboBox* ComboBox3;
+  QLabel* Label4;
+  QLabel* Label5;
+  QComboBox* ComboBox4;
+  QComboBox* ComboBox5;
+  QLabel* Label6;
+  QLineEdit* Edit1;
+  QLabel* Height;
+  QLabel* Width;
+  QLabel* Square;
+  QLabel* timeA;
+  QLabel* timeB;
+  QLabel* Label8;
+  QLineEdit* Edit2;
+  QPushButton* Button1;
+  QPushButton* Button2;
+  TSaveDialog* Save;
+
+  void Edit2Change();
+  void Edit1Change();
+  void ComboBox3Change();
+  void ComboBox4Change();
+  void ComboBox5Change();
+  void ComboBox2Change();
+  void ComboBox1Change();
+  void FormCreate();
+  void Button2Click();
+  void Button1Click();
+
+  // Host operations.
+  int ChoicePosition(sdyav::Choice choice) const override;
+  void SetChoicePosition(sdyav::Choice choice, int position) override;
+  std::string NumberText(sdyav::NumberField field) const override;
+  std::string Caption(sdyav::ResultLine line) const override;
+  void SetCaption(sdyav::ResultLine line, const std::string& caption) override;
+  std::string DecimalSeparator() const override;
+
+  QComboBox* ComboFor(sdyav::Choice choice) const;
+  QLabel* LabelFor(sdyav::ResultLine line) const;
+
+  // Writes the five result lines to path, replacing it only with a complete
+  // file; false when anything failed, and then the file is as it was.
+  bool WriteResults(const QString& path) const;
+
+ private:
+  // Runs one handler. An exception is reported in a message box and the
+  // program goes on; inside a nested run of a handler it is kept for the
+  // outer run, which stops there as well and reports it once.
+  template <typename F>
+  void Guard(F&& handler);
+  void RethrowNested();
+
+  void ChoiceChanged(void (sdyav::ForecastEngine::*first)(),
+                     void (sdyav::ForecastEngine::*second)());
+  void NumberFieldChanged(QLineEdit* field);
+  void SaveResults();
+  void ConfirmExit();
+
+  sdyav::ForecastEngine engine_;
+  std::string separator_;
+  QString lastFileName_;
+  int handlerDepth_ = 0;
+  std::exception_ptr nested_;
+};
+
+extern TForm1* Form1;
