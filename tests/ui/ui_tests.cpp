@@ -1,5 +1,5 @@
 // The window in this process, on Qt's offscreen platform, with ru_RU as the
-// regional setting (CTest sets it), so the separator is ",".
+// regional setting, so the separator is ",".
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -457,10 +457,12 @@ TEST_F(Saving, EmptyFieldSavesTheLinesAsTheyStand) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // No display is needed, in CI or while CTest lists the tests.
+  // No display is needed, in CI or while CTest lists the tests. The regional
+  // setting is Russian, whatever the machine's, so the separator is ",".
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
+  qputenv("LC_ALL", "ru_RU.UTF-8");
   TApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   ModalDriver modals([](const QString& what) {

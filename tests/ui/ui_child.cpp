@@ -1,0 +1,146 @@
+// The whole program in a child process, driven from inside, for what a test
+// process cannot do to itself: another regional setting, a user without
+// write access, a file-size limit, and the ways the program ends.
+//
+//   ui_child [--fsize-limit BYTES] MODE [PATH]
+//   MODE: exit-yes | exit-no-then-close | close | save PATH | separator
+//
+// Every message box seen is printed as "box: title|text|icon|buttons"; a
+// modal window nobody expected is printed as "unexpected: ..." and closed.
+#include <sys/resource.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Application.h"
+#include "Unit1.h"
+#include "modal_driver.h"
+
+namespace {
+
+void Print(const QString& line) {
+  std::fputs(line.toUtf8().constData(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// Answers every box the program shows: the save dialog gets path, a
+// question gets answer, any other box its OK.
+void AnswerAll(ModalDriver& driver, const QString& path, int answer) {
+  for (int i = 0; i < 8; ++i) {
+    driver.Expect([path, answer](QWidget* w) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+        const QFileInfo info(path);
+        dialog->setDirectory(info.absolutePath());
+        if (auto* edit =
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+          edit->setText(info.fileName());
+        }
+        static_cast<QDialog*>(dialog)->accept();
+        return;
+      }
+      Print(QStringLiteral("box: ") +
+            ModalDriver::Describe(w).replace('\n', QStringLiteral("\\n")));
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ModalDriver::Press(
+          w, box != nullptr && box->button(QMessageBox::Yes) != nullptr
+                 ? answer
+                 : QMessageBox::Ok);
+      // A box over the save dialog that leaves it open: the user cancels it.
+      QTimer::singleShot(0, [] {
+        if (auto* d =
+                qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+          d->reject();
+        }
+      });
+    });
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int first = 1;
+  if (argc > 2 && std::strcmp(argv[1], "--fsize-limit") == 0) {
+    // A full disk, as far as this process can tell: writes past the limit
+    // fail with EFBIG instead of killing it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{std::strtoul(argv[2], nullptr, 10),
+                       std::strtoul(argv[2], nullptr, 10)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    first = 3;
+  }
+  if (argc <= first) {
+    std::fputs("usage: ui_child [--fsize-limit BYTES] MODE [PATH]\n", stderr);
+    return 64;
+  }
+  const std::string mode = argv[first];
+  const QString path =
+      argc > first + 1 ? QString::fromLocal8Bit(argv[first + 1]) : QString();
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+
+  ModalDriver* driver = nullptr;
+  const int status = RunProgram(1, argv, [&] {
+    driver = new ModalDriver([](const QString& what) {
+      Print(QStringLiteral("unexpected: ") + what);
+    });
+    driver->setParent(qApp);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+      // After the answer Yes no event reaches the window any more.
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier,
+                    QStringLiteral("7"));
+      QApplication::sendEvent(Form1->Edit1, &key);
+      Print(QStringLiteral("quit: visible=%1 edit1=%2")
+                .arg(Form1->isVisible() ? 1 : 0)
+                .arg(Form1->Edit1->text()));
+    });
+    Form1->activateWindow();
+    if (mode == "separator") {
+      Print(QStringLiteral("separator: ") + QLocale::system().decimalPoint());
+      Print(QStringLiteral("line: ") + Form1->Height->text());
+      QCoreApplication::exit(0);
+    } else if (mode == "exit-yes" || mode == "exit-no-then-close") {
+      AnswerAll(*driver, path,
+                mode == "exit-yes" ? QMessageBox::Yes : QMessageBox::No);
+      if (!QTest::qWaitForWindowActive(Form1)) {
+        Print(QStringLiteral("window not active"));
+      }
+      Form1->Edit1->setFocus();
+      QTest::keyClick(Form1->Edit1, Qt::Key_Escape);
+      if (mode == "exit-no-then-close") {
+        Print(QStringLiteral("after no: visible=%1")
+                  .arg(Form1->isVisible() ? 1 : 0));
+        QCoreApplication::postEvent(Form1->windowHandle(), new QCloseEvent);
+      }
+    } else if (mode == "close") {
+      // What the title bar's close button sends.
+      QCoreApplication::postEvent(Form1->windowHandle(), new QCloseEvent);
+    } else if (mode == "save") {
+      AnswerAll(*driver, path, QMessageBox::Yes);
+      Form1->Button1->click();
+      Print(QStringLiteral("saved"));
+      QCoreApplication::exit(0);
+    } else {
+      Print(QStringLiteral("unknown mode"));
+      QCoreApplication::exit(0);
+    }
+  });
+  return status;
+}
