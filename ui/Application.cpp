@@ -67,11 +67,13 @@ void InstallRussianTranslations(QApplication& app) {
 
 QFont DesignFont() {
   // Drawn for "MS Sans Serif" at 8 points, 11 pixels at 96 dpi. Liberation
-  // Sans (Arial's metrics) keeps every text within its design width.
+  // Sans has Arial's metrics, a little wider than that: at 96 % width the
+  // longest entry, "Сернистый ангидрид", fits its field with the arrow.
   QFont font;
   font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                     QStringLiteral("MS Sans Serif")});
   font.setPixelSize(11);
+  font.setStretch(96);
   return font;
 }
 

@@ -3,7 +3,8 @@
 // write access, a file-size limit, and the ways the program ends.
 //
 //   ui_child [--fsize-limit BYTES] MODE [PATH]
-//   MODE: exit-yes | exit-no-then-close | close | save PATH | separator
+//   MODE: exit-yes | exit-no-then-close | close | save PATH | separator |
+//         screenshot PATH
 //
 // Every message box seen is printed as "box: title|text|icon|buttons"; a
 // modal window nobody expected is printed as "unexpected: ..." and closed.
@@ -129,6 +130,19 @@ int main(int argc, char** argv) {
                   .arg(Form1->isVisible() ? 1 : 0));
         QCoreApplication::postEvent(Form1->windowHandle(), new QCloseEvent);
       }
+    } else if (mode == "screenshot") {
+      // The longest entry chosen and the largest numbers typed, as a person
+      // would check the window.
+      Form1->ComboBox1->setCurrentIndex(3);
+      Form1->ComboBox1Change();
+      Form1->ComboBox2->setCurrentIndex(1);
+      Form1->ComboBox2Change();
+      Form1->ComboBox4->setCurrentIndex(1);
+      Form1->ComboBox4Change();
+      Form1->Edit1->setText(QStringLiteral("99999"));
+      Form1->Edit2->setText(QStringLiteral("99999"));
+      Print(Form1->grab().save(path) ? QStringLiteral("saved") : QStringLiteral("not saved"));
+      QCoreApplication::exit(0);
     } else if (mode == "close") {
       // What the title bar's close button sends.
       QCoreApplication::postEvent(Form1->windowHandle(), new QCloseEvent);
