@@ -17,7 +17,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // see.
   setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   setFont(DesignFont());
-  setWindowIcon(QIcon(QStringLiteral(":/sdyav/sdyav.png")));
+  setWindowIcon(QIcon(QStringLiteral(":/sdyav/sdyav-64.png")));
   InstallRussianTranslations(*this);
 }
 

@@ -148,7 +148,9 @@ TForm1::TForm1(QWidget* parent)
     button->setAutoDefault(false);
     button->setDefault(false);
   }
-  Save = new TSaveDialog(this);
+  // The save dialog is built on first use and kept: building it costs more
+  // than the rest of the window together.
+  Save = nullptr;
 
   // Esc anywhere in the window, a number field included, is Button2.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -271,6 +273,9 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::SaveResults() {
+  if (Save == nullptr) {
+    Save = new TSaveDialog(this);
+  }
   if (!lastFileName_.isEmpty()) {
     Save->selectFile(lastFileName_);
   }

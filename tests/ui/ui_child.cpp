@@ -141,7 +141,8 @@ int main(int argc, char** argv) {
       Form1->ComboBox4Change();
       Form1->Edit1->setText(QStringLiteral("99999"));
       Form1->Edit2->setText(QStringLiteral("99999"));
-      Print(Form1->grab().save(path) ? QStringLiteral("saved") : QStringLiteral("not saved"));
+      Print(Form1->grab().save(path) ? QStringLiteral("saved")
+                                     : QStringLiteral("not saved"));
       QCoreApplication::exit(0);
     } else if (mode == "close") {
       // What the title bar's close button sends.

@@ -10,14 +10,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QMessageBox>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QStyleOptionComboBox>
-#include <QFontInfo>
-#include <vector>
 #include <memory>
+#include <vector>
 
 #include "Application.h"
 #include "Unit1.h"
@@ -360,7 +360,8 @@ class Layout : public Window {
   // The controls on the panel besides w.
   std::vector<QWidget*> Others(QWidget* w) const {
     std::vector<QWidget*> others;
-    for (QWidget* c : form->Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* c :
+         form->Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       if (c != w && c->isVisible()) {
         others.push_back(c);
       }
@@ -376,20 +377,22 @@ class Layout : public Window {
         << text.toStdString();
     for (QWidget* other : Others(label)) {
       EXPECT_FALSE(label->geometry().intersects(other->geometry()))
-          << text.toStdString() << " runs into " << other->objectName().toStdString()
-          << " at " << other->x() << "," << other->y();
+          << text.toStdString() << " runs into "
+          << other->objectName().toStdString() << " at " << other->x() << ","
+          << other->y();
     }
   }
 };
 
 TEST_F(Layout, TheChosenFontIsThere) {
-  EXPECT_EQ(QFontInfo(form->Label1->font()).family(), QStringLiteral("Liberation Sans"));
+  EXPECT_EQ(QFontInfo(form->Label1->font()).family(),
+            QStringLiteral("Liberation Sans"));
   EXPECT_EQ(QFontInfo(form->Label1->font()).pixelSize(), 11);
 }
 
 TEST_F(Layout, NoLabelIsClippedOrRunsIntoTheNextControl) {
-  for (QLabel* l : {form->Label1, form->Label2, form->Label3, form->Label4, form->Label5,
-                    form->Label6, form->Label8}) {
+  for (QLabel* l : {form->Label1, form->Label2, form->Label3, form->Label4,
+                    form->Label5, form->Label6, form->Label8}) {
     ExpectWhole(l);
   }
   // The result lines at their longest: the largest values five digits give.
@@ -401,22 +404,26 @@ TEST_F(Layout, NoLabelIsClippedOrRunsIntoTheNextControl) {
   form->Edit1->setText(QStringLiteral("99999"));
   form->ComboBox4->setCurrentIndex(0);
   form->ComboBox4Change();
-  for (QLabel* l : {form->Height, form->Width, form->Square, form->timeA, form->timeB}) {
+  for (QLabel* l :
+       {form->Height, form->Width, form->Square, form->timeA, form->timeB}) {
     ExpectWhole(l);
   }
-  EXPECT_EQ(form->Square->text(), QStringLiteral("Площадь зоны поражения: 3179809079296,00 м2"));
-  EXPECT_EQ(form->timeA->text(),
-            QStringLiteral("Время подхода зараженного воздуха к объекту экономики: 49999,50 c"));
+  EXPECT_EQ(form->Square->text(),
+            QStringLiteral("Площадь зоны поражения: 3179809079296,00 м2"));
+  EXPECT_EQ(
+      form->timeA->text(),
+      QStringLiteral(
+          "Время подхода зараженного воздуха к объекту экономики: 49999,50 c"));
 }
 
 TEST_F(Layout, EveryEntryAndNumberFitsItsField) {
-  for (QComboBox* combo : {form->ComboBox1, form->ComboBox2, form->ComboBox3, form->ComboBox4,
-                           form->ComboBox5}) {
+  for (QComboBox* combo : {form->ComboBox1, form->ComboBox2, form->ComboBox3,
+                           form->ComboBox4, form->ComboBox5}) {
     QStyleOptionComboBox option;
     option.initFrom(combo);
     option.editable = combo->isEditable();
-    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                       QStyle::SC_ComboBoxEditField, combo);
+    const QRect field = combo->style()->subControlRect(
+        QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
     const QFontMetrics fm(combo->font());
     for (int i = 0; i < combo->count(); ++i) {
       EXPECT_LE(fm.horizontalAdvance(combo->itemText(i)), field.width())
@@ -425,13 +432,19 @@ TEST_F(Layout, EveryEntryAndNumberFitsItsField) {
     EXPECT_LE(fm.height(), field.height());
   }
   for (QLineEdit* edit : {form->Edit1, form->Edit2}) {
-    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
-    const int room = edit->width() - 2 * frame - 2 * 2;  // Qt's inner margin is 2
-    EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(QStringLiteral("99999")), room);
+    const int frame =
+        edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    const int room =
+        edit->width() - 2 * frame - 2 * 2;  // Qt's inner margin is 2
+    EXPECT_LE(
+        QFontMetrics(edit->font()).horizontalAdvance(QStringLiteral("99999")),
+        room);
   }
   for (QPushButton* button : {form->Button1, form->Button2}) {
-    const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
-    EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()) + 2 * margin,
+    const int margin =
+        button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+    EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()) +
+                  2 * margin,
               button->width())
         << button->text().toStdString();
   }
