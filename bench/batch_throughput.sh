@@ -35,6 +35,10 @@ best() {  # prints the best wall time of 5 runs, in seconds
 }
 tool=$(best "$build/batch/sdyav-batch")
 base=$(best "$build/bench/bench_copy_baseline" "$bytes")
+# It streams: peak memory for the whole file and for its first thousand lines.
+head -n 1001 "$work/in.csv" >"$work/small.csv"
+peak() { /usr/bin/time -f %M "$build/batch/sdyav-batch" <"$1" 2>&1 >/dev/null | tail -1; }
+echo "peak memory: $(peak "$work/in.csv") KiB for $count scenarios, $(peak "$work/small.csv") KiB for 1000"
 awk -v n="$count" -v t="$tool" -v b="$base" -v in_b="$(stat -c %s "$work/in.csv")" -v out_b="$bytes" 'BEGIN {
   printf "scenarios: %d (input %.1f MB, output %.1f MB)\n", n, in_b / 1e6, out_b / 1e6
   printf "sdyav-batch: %.3f s, %.0f scenarios/s\n", t, n / t

@@ -24,7 +24,8 @@ char* WriteFixed2(char* out, float value, std::string_view separator) {
   // is exact too: truncating then rounds the exact value, ties away from
   // zero.
   if (v < 16777216.0) {
-    const auto hundredths = static_cast<std::uint64_t>(v * 100.0 + 0.5);
+    const auto hundredths =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(v * 100.0 + 0.5));
     if (value < 0 && hundredths != 0) {
       *out++ = '-';
     }
@@ -47,8 +48,12 @@ char* WriteFixed2(char* out, float value, std::string_view separator) {
                 .ptr;
     }
   }
-  std::memcpy(out, separator.data(), separator.size());
-  out += separator.size();
+  if (separator.size() == 1) {
+    *out++ = separator.front();
+  } else {
+    std::memcpy(out, separator.data(), separator.size());
+    out += separator.size();
+  }
   *out++ = cents[0];
   *out++ = cents[1];
   return out;

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <memory>
 #include <vector>
 
@@ -447,6 +449,38 @@ TEST_F(Layout, EveryEntryAndNumberFitsItsField) {
                   2 * margin,
               button->width())
         << button->text().toStdString();
+  }
+}
+
+// Our table against Qt's ICU codec, for every byte of the code page and for
+// characters outside it.
+TEST(Cp1251, AgreesWithQtsIcuCodec) {
+  QStringDecoder decoder("windows-1251");
+  QStringEncoder encoder("windows-1251");
+  ASSERT_TRUE(decoder.isValid() && encoder.isValid()) << "Qt without ICU";
+  int compared = 0;
+  for (int b = 0; b < 256; ++b) {
+    const QByteArray byte(1, static_cast<char>(b));
+    const QString icu = decoder.decode(byte);
+    const auto ours = sdyav::DecodeCp1251Byte(static_cast<unsigned char>(b));
+    if (!ours) {
+      EXPECT_EQ(b, 0x98);  // unassigned; ICU gives a replacement of its own
+      continue;
+    }
+    ASSERT_EQ(icu.size(), 1) << b;
+    EXPECT_EQ(static_cast<char32_t>(icu.at(0).unicode()), *ours) << "byte " << b;
+    EXPECT_EQ(QByteArray::fromStdString(*sdyav::EncodeCp1251(icu.toStdString())),
+              QByteArray(encoder.encode(icu)))
+        << "byte " << b;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 255);
+  for (const QString& outside : {QStringLiteral("٫"), QStringLiteral("€٫"), QStringLiteral("ü")}) {
+    QStringEncoder strict("windows-1251");
+    const QByteArray icu = strict.encode(outside);
+    EXPECT_TRUE(strict.hasError() || icu.contains('?') || icu.contains('\x1a'))
+        << outside.toStdString();
+    EXPECT_EQ(sdyav::EncodeCp1251(outside.toStdString()), std::nullopt) << outside.toStdString();
   }
 }
 
