@@ -302,7 +302,8 @@ A bad line (unknown choice, wrong number of fields, a number that is not 1 to
 other line is still answered, in order.
 
 Exit status: 0 all lines answered; 1 some lines were bad; 2 the header line
-is missing or wrong.
+is missing or wrong, an unknown argument was given, or input or output
+failed.
 )";
 }
 

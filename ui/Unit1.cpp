@@ -1,6 +1,5 @@
 #include "Unit1.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -178,6 +177,24 @@ TForm1::TForm1(QWidget* parent)
   connect(Edit2, &QLineEdit::textChanged, this, &TForm1::Edit2Change);
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+
+  // The names of the layout, for accessibility tools and test reports.
+  const std::pair<QObject*, const char*> names[] = {
+      {Panel1, "Panel1"},       {ComboBox1, "ComboBox1"},
+      {ComboBox2, "ComboBox2"}, {ComboBox3, "ComboBox3"},
+      {ComboBox4, "ComboBox4"}, {ComboBox5, "ComboBox5"},
+      {Label1, "Label1"},       {Label2, "Label2"},
+      {Label3, "Label3"},       {Label4, "Label4"},
+      {Label5, "Label5"},       {Label6, "Label6"},
+      {Label8, "Label8"},       {Edit1, "Edit1"},
+      {Edit2, "Edit2"},         {Height, "Height"},
+      {Width, "Width"},         {Square, "Square"},
+      {timeA, "timeA"},         {timeB, "timeB"},
+      {Button1, "Button1"},     {Button2, "Button2"}};
+  for (const auto& [object, name] : names) {
+    object->setObjectName(QString::fromLatin1(name));
+  }
+  setObjectName(QStringLiteral("Form1"));
 
   // Read once: the regional setting of the user, as the system reports it.
   separator_ = QLocale::system().decimalPoint().toStdString();
