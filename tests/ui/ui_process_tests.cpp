@@ -11,7 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "sdyav/cp1251.h"
+#include "file_helpers.h"
 
 namespace {
 
@@ -86,24 +86,14 @@ QByteArray DefaultFile(const QString& separator) {
       QStringLiteral("Продолжительность поражающего действия СДЯВ: 1") +
           separator + QStringLiteral("30 час"),
   };
-  QByteArray bytes;
-  for (const QString& line : lines) {
-    bytes +=
-        QByteArray::fromStdString(*sdyav::EncodeCp1251(line.toStdString()));
-    bytes += "\r\n";
-  }
-  return bytes;
+  return testfiles::ResultsFile(
+      QStringList(std::begin(lines), std::end(lines)));
 }
 
-QByteArray Read(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+QByteArray Read(const QString& path) { return testfiles::Read(path); }
 
 void Write(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
+  ASSERT_TRUE(testfiles::Write(path, bytes));
 }
 
 const QString kWriteError =

@@ -12,17 +12,18 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QMessageBox>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <memory>
 #include <vector>
 
 #include "Application.h"
 #include "Unit1.h"
+#include "file_helpers.h"
 #include "modal_driver.h"
 #include "sdyav/cp1251.h"
 
@@ -468,41 +469,34 @@ TEST(Cp1251, AgreesWithQtsIcuCodec) {
       continue;
     }
     ASSERT_EQ(icu.size(), 1) << b;
-    EXPECT_EQ(static_cast<char32_t>(icu.at(0).unicode()), *ours) << "byte " << b;
-    EXPECT_EQ(QByteArray::fromStdString(*sdyav::EncodeCp1251(icu.toStdString())),
-              QByteArray(encoder.encode(icu)))
+    EXPECT_EQ(static_cast<char32_t>(icu.at(0).unicode()), *ours)
+        << "byte " << b;
+    EXPECT_EQ(
+        QByteArray::fromStdString(*sdyav::EncodeCp1251(icu.toStdString())),
+        QByteArray(encoder.encode(icu)))
         << "byte " << b;
     ++compared;
   }
   EXPECT_EQ(compared, 255);
-  for (const QString& outside : {QStringLiteral("٫"), QStringLiteral("€٫"), QStringLiteral("ü")}) {
+  for (const QString& outside :
+       {QStringLiteral("٫"), QStringLiteral("€٫"), QStringLiteral("ü")}) {
     QStringEncoder strict("windows-1251");
     const QByteArray icu = strict.encode(outside);
     EXPECT_TRUE(strict.hasError() || icu.contains('?') || icu.contains('\x1a'))
         << outside.toStdString();
-    EXPECT_EQ(sdyav::EncodeCp1251(outside.toStdString()), std::nullopt) << outside.toStdString();
+    EXPECT_EQ(sdyav::EncodeCp1251(outside.toStdString()), std::nullopt)
+        << outside.toStdString();
   }
 }
 
 class Saving : public Window {
  protected:
   static QByteArray Expected(const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines) {
-      bytes +=
-          QByteArray::fromStdString(*sdyav::EncodeCp1251(line.toStdString()));
-      bytes += "\r\n";
-    }
-    return bytes;
+    return testfiles::ResultsFile(lines);
   }
-  static QByteArray Read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-  }
+  static QByteArray Read(const QString& path) { return testfiles::Read(path); }
   static void Write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    ASSERT_TRUE(testfiles::Write(path, bytes));
   }
   QTemporaryDir dir;
 };
