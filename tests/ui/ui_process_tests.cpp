@@ -45,7 +45,14 @@ Child RunChild(const QStringList& args,
   p.setProcessEnvironment(env);
   QString program = QStringLiteral(UI_CHILD);
   QStringList arguments = args;
+  QTemporaryDir copyDir;
   if (asUser && geteuid() == 0) {
+    // The build folder may be closed to that user: run a copy from a folder
+    // open to it.
+    EXPECT_EQ(chmod(copyDir.path().toLocal8Bit().constData(), 0755), 0);
+    const QString copy = copyDir.filePath(QStringLiteral("ui_child"));
+    EXPECT_TRUE(QFile::copy(program, copy));
+    program = copy;
     arguments = QStringList{QStringLiteral("--reuid=65534"),
                             QStringLiteral("--regid=65534"),
                             QStringLiteral("--clear-groups"),
