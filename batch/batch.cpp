@@ -183,7 +183,8 @@ void BatchRun::OnHeader(const CsvRecord& record) {
   if (joined.compare(0, kBom.size(), kBom) == 0) {
     joined.erase(0, kBom.size());
   }
-  if (record.problem != CsvRecord::Problem::None || joined != kInputHeader) {
+  if (record.problem != CsvRecord::Problem::None || record.fields.size() != 7 ||
+      joined != kInputHeader) {
     err_("line " + std::to_string(record.line) + ": wrong header " +
          Shown(joined) + ": the first line must be " +
          std::string(kInputHeader) + "\n");

@@ -1,15 +1,22 @@
 #include "sdyav/engine.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
 namespace sdyav {
 namespace {
 
-// The doubles nearest to 10^-5, 1/3 and 34.2; the tests pin their bits.
+// The doubles nearest to 10^-5, 1/3 and 34.2: the digits shown depend on
+// these very bits.
 constexpr double kTenToMinusFive = 1e-5;
 constexpr double kOneThird = 1.0 / 3.0;
 constexpr double kDepthScale = 34.2;
+static_assert(std::bit_cast<std::uint64_t>(kTenToMinusFive) ==
+              0x3EE4F8B588E368F1ULL);
+static_assert(std::bit_cast<std::uint64_t>(kOneThird) == 0x3FD5555555555555ULL);
+static_assert(std::bit_cast<std::uint64_t>(kDepthScale) ==
+              0x404119999999999AULL);
 
 std::string_view FieldWords(NumberField field) {
   return field == NumberField::Distance ? "расстояние до объекта экономики"
@@ -68,8 +75,8 @@ std::string FilterDigits(std::string_view text) {
 std::int32_t ConvertNumberText(NumberField field, std::string_view text) {
   if (text.empty()) {
     throw ConversionError(
-        field, "Не указано " + std::string(FieldWords(field)) +
-                   ": введите целое число, " + FieldUnit(field) + ".");
+        field, "Не указано " + std::string(FieldWords(field)) + " (" +
+                   FieldUnit(field) + "): введите целое число.");
   }
   // One pass: digits only, and no more than a 32-bit signed integer holds.
   std::int64_t value = 0;
@@ -80,10 +87,9 @@ std::int32_t ConvertNumberText(NumberField field, std::string_view text) {
           field, Capitalised(field) + " «" + std::string(text) +
                      "» — не целое число: допустимы только цифры 0–9.");
     }
-    value = value * 10 + (c - '0');
-    if (value > std::numeric_limits<std::int32_t>::max()) {
-      tooLarge = true;
-      value = 0;
+    if (!tooLarge) {
+      value = value * 10 + (c - '0');
+      tooLarge = value > std::numeric_limits<std::int32_t>::max();
     }
   }
   if (tooLarge) {
