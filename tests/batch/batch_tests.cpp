@@ -151,7 +151,8 @@ TEST(Batch, LongLinesAndLongFieldsStayBounded) {
 TEST(Batch, HeaderMissingOrWrong) {
   for (const char* input :
        {"", "\n", "substance,stability,wind,storage,terrain,quantity\n",
-        "Аммиак,Инверсия,1,Открытое,Открытая,10000,1000\n"}) {
+        "Аммиак,Инверсия,1,Открытое,Открытая,10000,1000\n",
+        "\"substance,stability\",wind,storage,terrain,quantity,distance\n"}) {
     const Outcome o = RunBatch(input);
     EXPECT_EQ(o.status, kExitBadHeader) << input;
     EXPECT_EQ(o.out, "") << input;
