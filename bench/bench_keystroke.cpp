@@ -24,6 +24,24 @@ void BM_KeyIntoDistance(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyIntoDistance)->Unit(benchmark::kMicrosecond);
 
+// The same, and the window painted again before the next key.
+void BM_KeyIntoDistanceAndPaint(benchmark::State& state) {
+  TForm1 form;
+  form.show();
+  form.Edit1->setFocus();
+  form.Edit1->setText(QStringLiteral("100"));
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    QTest::keyClick(form.Edit1, Qt::Key_7);
+    QCoreApplication::processEvents();
+    QTest::keyClick(form.Edit1, Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+  state.SetLabel("items = keystrokes");
+}
+BENCHMARK(BM_KeyIntoDistanceAndPaint)->Unit(benchmark::kMicrosecond);
+
 void BM_LetterIntoDistance(benchmark::State& state) {
   TForm1 form;
   form.show();

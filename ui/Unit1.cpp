@@ -125,16 +125,19 @@ TForm1::TForm1(QWidget* parent)
   Label6 = MakeAutoLabel(Panel1, "Укажите расстояние до объекта экономики, м",
                          QPoint(340, 110), 13);
   Edit1 = MakeEdit(Panel1, "1000", QRect(340, 130, 40, 21));
-  Height =
-      MakeAutoLabel(Panel1, "Глубина зоны заражения: ", QPoint(15, 226), 13);
-  Width = MakeAutoLabel(Panel1, "Ширина зоны заражения: ", QPoint(15, 242), 13);
-  Square =
-      MakeAutoLabel(Panel1, "Площадь зоны поражения: ", QPoint(15, 258), 13);
-  timeA = MakeAutoLabel(
-      Panel1, "Время подхода зараженного воздуха к объекту экономики: ",
-      QPoint(15, 274), 13);
-  timeB = MakeAutoLabel(Panel1, "Продолжительность поражающего действия СДЯВ: ",
-                        QPoint(15, 290), 13);
+  // A result line reaches to the panel's edge: it holds every caption the
+  // forecast can give without being resized, and resizing on each write
+  // would lay its text out once more on every keystroke.
+  const auto resultLine = [this](const char* text, int top) {
+    const int right = Panel1->contentsRect().right() + 1;
+    return MakeLabel(Panel1, text, QRect(15, top, right - 15, 13));
+  };
+  Height = resultLine("Глубина зоны заражения: ", 226);
+  Width = resultLine("Ширина зоны заражения: ", 242);
+  Square = resultLine("Площадь зоны поражения: ", 258);
+  timeA = resultLine("Время подхода зараженного воздуха к объекту экономики: ",
+                     274);
+  timeB = resultLine("Продолжительность поражающего действия СДЯВ: ", 290);
   Label8 = MakeAutoLabel(Panel1, "Укажите колличество СДЯВ, кг",
                          QPoint(15, 170), 13);
   Edit2 = MakeEdit(Panel1, "10000", QRect(15, 193, 40, 21));
@@ -403,10 +406,7 @@ std::string TForm1::Caption(ResultLine line) const {
 }
 
 void TForm1::SetCaption(ResultLine line, const std::string& caption) {
-  QLabel* label = LabelFor(line);
-  label->setText(QString::fromStdString(caption));
-  label->adjustSize();
-  label->resize(label->width(), 13);
+  LabelFor(line)->setText(QString::fromStdString(caption));
 }
 
 std::string TForm1::DecimalSeparator() const { return separator_; }
