@@ -8,7 +8,6 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QTranslator>
-#include <QWindow>
 
 #include "Unit1.h"
 
