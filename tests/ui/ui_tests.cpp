@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "Application.h"
@@ -343,6 +344,19 @@ TEST_F(Window, EscapeAsksAndNoChangesNothing) {
     EXPECT_EQ(Snapshot(), before);
     EXPECT_TRUE(form->isVisible());
   }
+}
+
+TEST_F(Window, ErrorReportShowsTheMessage) {
+  QString seen;
+  ExpectBox(&seen, QMessageBox::Ok);
+  TApplication::ShowException(
+      std::make_exception_ptr(std::runtime_error("Не указано количество СДЯВ")),
+      form.get());
+  EXPECT_EQ(seen,
+            QStringLiteral("Ошибка|Не указано количество СДЯВ|Critical|Ok"));
+  ExpectBox(&seen, QMessageBox::Ok);
+  TApplication::ShowException(std::make_exception_ptr(42), form.get());
+  EXPECT_EQ(seen, QStringLiteral("Ошибка|Неизвестная ошибка.|Critical|Ok"));
 }
 
 TEST_F(Window, StandardButtonsSpeakRussian) {
