@@ -286,6 +286,21 @@ TEST_F(Window, EmptyNumberFieldThenAnotherChoiceShowsTheErrorAndChangesNoLine) {
   }
 }
 
+// The filter's write-back runs the handler again inside itself; a failure
+// there ends both runs and is reported once.
+TEST_F(Window, FailureInsideTheNestedRunIsReportedOnce) {
+  form->Edit2->clear();
+  const QStringList lines = Lines();
+  QString seen;
+  ExpectBox(&seen, QMessageBox::Ok);  // a second box would be unexpected
+  form->Edit1->setFocus();
+  QTest::keyClicks(form->Edit1, QStringLiteral("x"));
+  EXPECT_TRUE(seen.contains(QStringLiteral("Не указано количество СДЯВ")))
+      << seen.toStdString();
+  EXPECT_EQ(form->Edit1->text(), QStringLiteral("1000"));
+  EXPECT_EQ(Lines(), lines);
+}
+
 TEST_F(Window, ClosedTerrainDividesTheDepthByThree) {
   for (int storage = 0; storage < 2; ++storage) {
     form->ComboBox5->setCurrentIndex(0);
