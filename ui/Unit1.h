@@ -53,7 +53,7 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
   QLineEdit* Edit2;
   QPushButton* Button1;
   QPushButton* Button2;
-  TSaveDialog* Save;
+  TSaveDialog* Save;  // built on the first save, then kept
 
   void Edit2Change();
   void Edit1Change();
