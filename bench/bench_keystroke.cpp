@@ -10,37 +10,26 @@
 
 namespace {
 
+// Argument 1: the window is painted again before the next key.
 void BM_KeyIntoDistance(benchmark::State& state) {
-  TForm1 form;
-  form.show();
-  form.Edit1->setFocus();
-  form.Edit1->setText(QStringLiteral("100"));
-  for (auto _ : state) {
-    QTest::keyClick(form.Edit1, Qt::Key_7);          // 1007: recalculated
-    QTest::keyClick(form.Edit1, Qt::Key_Backspace);  // 100: recalculated
-  }
-  state.SetItemsProcessed(state.iterations() * 2);
-  state.SetLabel("items = keystrokes");
-}
-BENCHMARK(BM_KeyIntoDistance)->Unit(benchmark::kMicrosecond);
-
-// The same, and the window painted again before the next key.
-void BM_KeyIntoDistanceAndPaint(benchmark::State& state) {
+  const bool paint = state.range(0) != 0;
   TForm1 form;
   form.show();
   form.Edit1->setFocus();
   form.Edit1->setText(QStringLiteral("100"));
   QCoreApplication::processEvents();
   for (auto _ : state) {
-    QTest::keyClick(form.Edit1, Qt::Key_7);
-    QCoreApplication::processEvents();
-    QTest::keyClick(form.Edit1, Qt::Key_Backspace);
-    QCoreApplication::processEvents();
+    for (const Qt::Key key : {Qt::Key_7, Qt::Key_Backspace}) {  // 1007, 100
+      QTest::keyClick(form.Edit1, key);
+      if (paint) {
+        QCoreApplication::processEvents();
+      }
+    }
   }
   state.SetItemsProcessed(state.iterations() * 2);
-  state.SetLabel("items = keystrokes");
+  state.SetLabel(paint ? "items = keystrokes, painted" : "items = keystrokes");
 }
-BENCHMARK(BM_KeyIntoDistanceAndPaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyIntoDistance)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_LetterIntoDistance(benchmark::State& state) {
   TForm1 form;

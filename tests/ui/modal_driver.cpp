@@ -112,3 +112,12 @@ void ModalDriver::Press(QWidget* modal, int standardButton) {
     box->close();
   }
 }
+
+void ModalDriver::CancelFileDialogLater() {
+  QTimer::singleShot(0, [] {
+    if (auto* dialog =
+            qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      dialog->reject();
+    }
+  });
+}

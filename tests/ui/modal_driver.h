@@ -29,6 +29,9 @@ class ModalDriver : public QObject {
   static QString Describe(QWidget* modal);
   // Clicks the button of that standard kind in a message box.
   static void Press(QWidget* modal, int standardButton);
+  // After a box that leaves the save dialog open (an overwrite answered No,
+  // a refused name): cancels the dialog, as the user would.
+  static void CancelFileDialogLater();
 
  private:
   void Poll();

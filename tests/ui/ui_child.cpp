@@ -20,7 +20,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 #include <csignal>
 #include <cstdio>
@@ -62,13 +61,7 @@ void AnswerAll(ModalDriver& driver, const QString& path, int answer) {
           w, box != nullptr && box->button(QMessageBox::Yes) != nullptr
                  ? answer
                  : QMessageBox::Ok);
-      // A box over the save dialog that leaves it open: the user cancels it.
-      QTimer::singleShot(0, [] {
-        if (auto* d =
-                qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-          d->reject();
-        }
-      });
+      ModalDriver::CancelFileDialogLater();
     });
   }
 }

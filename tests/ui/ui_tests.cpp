@@ -17,7 +17,6 @@
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -565,13 +564,7 @@ TEST_F(Saving, OverwriteAsksThenReplaces) {
   g_modals->Expect([&question](QWidget* w) {
     question = ModalDriver::Describe(w);
     ModalDriver::Press(w, QMessageBox::No);
-    // No leaves the dialog open for another name; the user cancels it.
-    QTimer::singleShot(0, [] {
-      if (auto* d =
-              qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-        d->reject();
-      }
-    });
+    ModalDriver::CancelFileDialogLater();
   });
   form->Button1->click();
   EXPECT_TRUE(question.contains(QStringLiteral("old.txt")))
