@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   cmake g++ make
   libgtest-dev libbenchmark-dev
-  qt6-base-dev libgl-dev qt6-translations-l10n
+  qt6-base-dev libgl-dev qt6-translations-l10n qt6-svg-dev
+  poppler-utils
   fonts-liberation fonts-dejavu-core
   xvfb xauth
   clang libclang-rt-14-dev clang-format

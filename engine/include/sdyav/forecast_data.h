@@ -1,0 +1,64 @@
+// One forecast as plain data: the inputs that produced it, the five results
+// and their lines, and what follows from them for the user. Every window,
+// report and batch run that shows a forecast takes it from here, so they all
+// say the same thing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sdyav/engine.h"
+
+namespace sdyav {
+
+struct ForecastData {
+  // The inputs: each choice's position and display text, then the numbers.
+  std::array<int, kChoiceCount> positions{};
+  std::array<std::string_view, kChoiceCount> choiceTexts{};
+  std::int32_t quantity = 0;  // kg
+  std::int32_t distance = 0;  // m
+  int windSpeed = 0;          // m/s
+
+  ForecastResult result;
+  // The five lines exactly as ShowResult writes them.
+  std::array<std::string, kResultLineCount> lines;
+
+  float airSpeed = 0;  // m/s: the speed of the contaminated air
+  std::string airSpeedText;
+  std::string arrivalText;   // e.g. "8 мин 20 с"
+  std::string durationText;  // e.g. "1 ч 18 мин"
+
+  bool inZone = false;  // distance <= depth
+  std::string verdict;
+
+  // The angle of the zone of possible contamination, in degrees.
+  int sectorAngle = 0;
+  // Remarks on the method, shown beside the figures; they change none.
+  std::vector<std::string> notes;
+};
+
+// The forecast of a filled state, with the choices at the given positions.
+// The results come from ComputeForecast, the lines from the engine's format,
+// so they are the ones the window shows for the same cells.
+ForecastData DescribeForecast(const ForecastState& state,
+                              const std::array<int, kChoiceCount>& positions,
+                              std::string_view separator);
+
+// The positions as the host has them now.
+std::array<int, kChoiceCount> CurrentPositions(const ForecastHost& host);
+
+// Hours, minutes and seconds, leaving out the parts that are zero, to the
+// nearest second: "8 мин 20 с", "1 ч 18 мин"; "менее 1 с" for a positive
+// time below half a second, "0 с" for none.
+std::string FormatHoursMinutes(double seconds);
+
+// Whole metres as kilometres with three decimals ("90,000").
+std::string FormatKilometres(std::int64_t metres, std::string_view separator);
+
+// The angle of the zone of possible contamination at a wind speed (m/s).
+int SectorAngle(int windSpeed);
+
+}  // namespace sdyav
