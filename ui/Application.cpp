@@ -5,11 +5,14 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QStringList>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QTranslator>
+#include <string_view>
 
 #include "Unit1.h"
+#include "sdyav/layout.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // One style everywhere, so that the layout is checked against what users
@@ -68,10 +71,15 @@ QFont DesignFont() {
   // Drawn for "MS Sans Serif" at 8 points, 11 pixels at 96 dpi. Liberation
   // Sans has Arial's metrics, a little wider than that: at 96 % width the
   // longest entry, "Сернистый ангидрид", fits its field with the arrow.
+  const sdyav::FormLayout& form = sdyav::MainForm();
+  QStringList families;
+  for (const std::string_view family : form.fontFamilies) {
+    families << QString::fromUtf8(family.data(),
+                                  static_cast<qsizetype>(family.size()));
+  }
   QFont font;
-  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                    QStringLiteral("MS Sans Serif")});
-  font.setPixelSize(11);
+  font.setFamilies(families);
+  font.setPixelSize(form.fontPixelSize);
   font.setStretch(96);
   return font;
 }

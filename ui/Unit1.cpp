@@ -6,9 +6,14 @@
 #include <QSaveFile>
 #include <QShortcut>
 #include <QStringList>
+#include <map>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "Application.h"
 #include "sdyav/cp1251.h"
+#include "sdyav/layout.h"
 
 TForm1* Form1 = nullptr;
 
@@ -17,20 +22,27 @@ namespace {
 using sdyav::Choice;
 using sdyav::ResultLine;
 
-QLabel* MakeLabel(QWidget* parent, const char* text, QRect geometry) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QRect ToRect(const sdyav::LayoutRect& r) {
+  return {r.left, r.top, r.width, r.height};
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, QRect geometry) {
+  auto* label = new QLabel(text, parent);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setGeometry(geometry);
   return label;
 }
 
 // A label that sizes itself to its text, from its design position.
-QLabel* MakeAutoLabel(QWidget* parent, const char* text, QPoint position,
-                      int designHeight) {
-  QLabel* label =
-      MakeLabel(parent, text, QRect(position, QSize(1, designHeight)));
+QLabel* MakeAutoLabel(QWidget* parent, const QString& text, QRect design) {
+  QLabel* label = MakeLabel(parent, text,
+                            QRect(design.topLeft(), QSize(1, design.height())));
   label->adjustSize();
-  label->resize(label->width(), designHeight);
+  label->resize(label->width(), design.height());
   return label;
 }
 
@@ -41,19 +53,79 @@ QComboBox* MakeCombo(QWidget* parent, Choice choice, QRect geometry) {
   auto* combo = new QComboBox(parent);
   const sdyav::ChoiceList& list = sdyav::ChoiceEntries(choice);
   for (std::size_t i = 0; i < list.size; ++i) {
-    combo->addItem(
-        QString::fromUtf8(list.entries[i].data(),
-                          static_cast<qsizetype>(list.entries[i].size())));
+    combo->addItem(FromUtf8(list.entries[i]));
   }
   combo->setGeometry(geometry);
   return combo;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const char* text, QRect geometry) {
-  auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
-  edit->setMaxLength(5);
+QLineEdit* MakeEdit(QWidget* parent, const QString& text, int maxLength,
+                    QRect geometry) {
+  auto* edit = new QLineEdit(text, parent);
+  edit->setMaxLength(maxLength);
   edit->setGeometry(geometry);
   return edit;
+}
+
+QWidget* MakeControl(const sdyav::ControlLayout& c, QWidget* parent) {
+  using K = sdyav::ControlKind;
+  const QString text = FromUtf8(c.text);
+  const QRect rect = ToRect(c.rect);
+  switch (c.kind) {
+    case K::Panel: {
+      auto* panel = new QFrame(parent);
+      panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+      panel->setGeometry(rect);
+      return panel;
+    }
+    case K::Label:
+      return MakeAutoLabel(parent, text, rect);
+    case K::FixedLabel:
+      return MakeLabel(parent, text, rect);
+    case K::ResultLine: {
+      // A result line reaches to the panel's edge: it holds every caption
+      // the forecast can give without being resized, and resizing on each
+      // write would lay its text out once more on every keystroke.
+      const int right = parent->contentsRect().right() + 1;
+      return MakeLabel(
+          parent, text,
+          QRect(rect.left(), rect.top(), right - rect.left(), rect.height()));
+    }
+    case K::Selection:
+      if (!c.choice) {
+        break;
+      }
+      return MakeCombo(parent, *c.choice, rect);
+    case K::Number:
+      return MakeEdit(parent, text, c.maxLength, rect);
+    case K::PushButton:
+    case K::CancelButton: {
+      auto* button = new QPushButton(text, parent);
+      button->setGeometry(rect);
+      button->setAutoDefault(false);
+      button->setDefault(false);
+      return button;
+    }
+  }
+  throw std::logic_error("the layout's control " + std::string(c.name) +
+                         " cannot be built");
+}
+
+using Built = std::map<std::string_view, QWidget*>;
+
+QWidget* Find(const Built& built, std::string_view name) {
+  const auto it = built.find(name);
+  return it == built.end() ? nullptr : it->second;
+}
+
+// The control of that name, of the class its member has.
+template <typename W>
+void Bind(W*& member, const Built& built, std::string_view name) {
+  member = qobject_cast<W*>(Find(built, name));
+  if (member == nullptr) {
+    throw std::logic_error("the layout has no control " + std::string(name) +
+                           " of its kind");
+  }
 }
 
 void ShowWriteError(QWidget* parent) {
@@ -99,74 +171,64 @@ TForm1::TForm1(QWidget* parent)
                           Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       engine_(*this) {
-  setWindowTitle(
-      QStringLiteral("Оценка химической обстановки при аварии со СДЯВ"));
+  const sdyav::FormLayout& form = sdyav::MainForm();
+  setObjectName(FromUtf8(form.name));
+  setWindowTitle(FromUtf8(form.caption));
   setFont(DesignFont());
-  resize(618, 363);
-  move(280, 128);
+  resize(form.clientWidth, form.clientHeight);
+  move(form.left, form.top);
 
-  Panel1 = new QFrame(this);
-  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  Panel1->setGeometry(5, 5, 610, 320);
-
-  ComboBox2 = MakeCombo(Panel1, Choice::Stability, QRect(166, 70, 90, 21));
-  Label3 = MakeLabel(Panel1, "Укажите вертикальную устойчивость атмосферы",
-                     QRect(166, 45, 253, 13));
-  ComboBox1 = MakeCombo(Panel1, Choice::Substance, QRect(15, 70, 130, 21));
-  Label1 = MakeAutoLabel(Panel1, "Укажите тип СДЯВ", QPoint(15, 45), 13);
-  Label2 =
-      MakeAutoLabel(Panel1, "Укажите скорость ветра, м/с", QPoint(442, 45), 13);
-  ComboBox3 = MakeCombo(Panel1, Choice::Wind, QRect(442, 70, 35, 21));
-  Label4 =
-      MakeAutoLabel(Panel1, "Укажите тип хранилища СДЯВ", QPoint(15, 110), 13);
-  Label5 = MakeAutoLabel(Panel1, "Укажите тип местности", QPoint(190, 110), 13);
-  ComboBox4 = MakeCombo(Panel1, Choice::Storage, QRect(15, 130, 105, 21));
-  ComboBox5 = MakeCombo(Panel1, Choice::Terrain, QRect(190, 130, 90, 21));
-  Label6 = MakeAutoLabel(Panel1, "Укажите расстояние до объекта экономики, м",
-                         QPoint(340, 110), 13);
-  Edit1 = MakeEdit(Panel1, "1000", QRect(340, 130, 40, 21));
-  // A result line reaches to the panel's edge: it holds every caption the
-  // forecast can give without being resized, and resizing on each write
-  // would lay its text out once more on every keystroke.
-  const auto resultLine = [this](const char* text, int top) {
-    const int right = Panel1->contentsRect().right() + 1;
-    return MakeLabel(Panel1, text, QRect(15, top, right - 15, 13));
-  };
-  Height = resultLine("Глубина зоны заражения: ", 226);
-  Width = resultLine("Ширина зоны заражения: ", 242);
-  Square = resultLine("Площадь зоны поражения: ", 258);
-  timeA = resultLine("Время подхода зараженного воздуха к объекту экономики: ",
-                     274);
-  timeB = resultLine("Продолжительность поражающего действия СДЯВ: ", 290);
-  Label8 = MakeAutoLabel(Panel1, "Укажите колличество СДЯВ, кг",
-                         QPoint(15, 170), 13);
-  Edit2 = MakeEdit(Panel1, "10000", QRect(15, 193, 40, 21));
-
-  Button1 = new QPushButton(QStringLiteral("Сохранить"), this);
-  Button1->setGeometry(5, 332, 92, 25);
-  Button2 = new QPushButton(QStringLiteral("Выход"), this);
-  Button2->setGeometry(105, 332, 75, 25);
-  for (QPushButton* button : {Button1, Button2}) {
-    button->setAutoDefault(false);
-    button->setDefault(false);
+  Built built;
+  for (const sdyav::ControlLayout& c : sdyav::MainFormControls()) {
+    QWidget* parentWidget =
+        c.parent == form.name ? this : Find(built, c.parent);
+    if (parentWidget == nullptr) {
+      throw std::logic_error("the layout's control " + std::string(c.name) +
+                             " comes before its parent");
+    }
+    QWidget* control = MakeControl(c, parentWidget);
+    // The names of the layout, for accessibility tools and test reports.
+    control->setObjectName(FromUtf8(c.name));
+    built.emplace(c.name, control);
+    if (c.kind == sdyav::ControlKind::CancelButton) {
+      // Esc anywhere in the window, a number field included, is this button.
+      auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+      escape->setContext(Qt::WindowShortcut);
+      connect(escape, &QShortcut::activated, static_cast<QPushButton*>(control),
+              &QPushButton::click);
+    }
   }
+
+  Bind(Panel1, built, "Panel1");
+  Bind(ComboBox2, built, "ComboBox2");
+  Bind(Label3, built, "Label3");
+  Bind(ComboBox1, built, "ComboBox1");
+  Bind(Label1, built, "Label1");
+  Bind(Label2, built, "Label2");
+  Bind(ComboBox3, built, "ComboBox3");
+  Bind(Label4, built, "Label4");
+  Bind(Label5, built, "Label5");
+  Bind(ComboBox4, built, "ComboBox4");
+  Bind(ComboBox5, built, "ComboBox5");
+  Bind(Label6, built, "Label6");
+  Bind(Edit1, built, "Edit1");
+  Bind(Height, built, "Height");
+  Bind(Width, built, "Width");
+  Bind(Square, built, "Square");
+  Bind(timeA, built, "timeA");
+  Bind(timeB, built, "timeB");
+  Bind(Label8, built, "Label8");
+  Bind(Edit2, built, "Edit2");
+  Bind(Button1, built, "Button1");
+  Bind(Button2, built, "Button2");
   // The save dialog is built on first use and kept: building it costs more
   // than the rest of the window together.
   Save = nullptr;
 
-  // Esc anywhere in the window, a number field included, is Button2.
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  escape->setContext(Qt::WindowShortcut);
-  connect(escape, &QShortcut::activated, Button2, &QPushButton::click);
-
-  setTabOrder(ComboBox1, ComboBox2);
-  setTabOrder(ComboBox2, ComboBox3);
-  setTabOrder(ComboBox3, ComboBox4);
-  setTabOrder(ComboBox4, ComboBox5);
-  setTabOrder(ComboBox5, Edit1);
-  setTabOrder(Edit1, Edit2);
-  setTabOrder(Edit2, Button1);
-  setTabOrder(Button1, Button2);
+  const std::vector<const sdyav::ControlLayout*> order = sdyav::FocusOrder();
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+    setTabOrder(Find(built, order[i]->name), Find(built, order[i + 1]->name));
+  }
 
   // activated comes from the user only; a position set from code raises
   // nothing. textChanged comes from every change of the text, writes from
@@ -180,24 +242,6 @@ TForm1::TForm1(QWidget* parent)
   connect(Edit2, &QLineEdit::textChanged, this, &TForm1::Edit2Change);
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-
-  // The names of the layout, for accessibility tools and test reports.
-  const std::pair<QObject*, const char*> names[] = {
-      {Panel1, "Panel1"},       {ComboBox1, "ComboBox1"},
-      {ComboBox2, "ComboBox2"}, {ComboBox3, "ComboBox3"},
-      {ComboBox4, "ComboBox4"}, {ComboBox5, "ComboBox5"},
-      {Label1, "Label1"},       {Label2, "Label2"},
-      {Label3, "Label3"},       {Label4, "Label4"},
-      {Label5, "Label5"},       {Label6, "Label6"},
-      {Label8, "Label8"},       {Edit1, "Edit1"},
-      {Edit2, "Edit2"},         {Height, "Height"},
-      {Width, "Width"},         {Square, "Square"},
-      {timeA, "timeA"},         {timeB, "timeB"},
-      {Button1, "Button1"},     {Button2, "Button2"}};
-  for (const auto& [object, name] : names) {
-    object->setObjectName(QString::fromLatin1(name));
-  }
-  setObjectName(QStringLiteral("Form1"));
 
   // Read once: the regional setting of the user, as the system reports it.
   separator_ = QLocale::system().decimalPoint().toStdString();
