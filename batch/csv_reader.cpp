@@ -33,25 +33,39 @@ void CsvReader::EndRecord() {
       begin = end;
     }
   }
-  onRecord_(record_);
+  Deliver();
   text_.clear();
   ends_.clear();
   recordBytes_ = 0;
   state_ = State::FieldStart;
   record_.problem = CsvRecord::Problem::None;
+}
+
+void CsvReader::Deliver() {
+  onRecord_(record_);
   record_.line = line_;
 }
 
 namespace {
 
-// Per byte: 1 when it ends a run of ordinary unquoted field bytes, 2 when it
-// ends a quoted run.
+// Feed divides the work three ways, fastest first:
+// - at the start of a record, a whole line up to its LF with no quote
+//   opening a field is split in place (TryPlainLine): nearly every scenario;
+// - inside a field, the bytes up to the next one that can mean something
+//   are copied at once (PutRun);
+// - that byte, and everything else, goes through the state machine (Step).
+// kRunEnds tells the run copier where to stop: bit 1 for a byte that ends an
+// unquoted run (',', CR, LF), bit 2 for one that ends a quoted run ('"',
+// LF). LF has both, 3, though it is an ordinary byte inside quotes: so every
+// LF, quoted or not, passes through Step, the one place lines are counted.
+constexpr unsigned char kEndsUnquoted = 1;
+constexpr unsigned char kEndsQuoted = 2;
 constexpr std::array<unsigned char, 256> kRunEnds = [] {
   std::array<unsigned char, 256> t{};
-  t[static_cast<unsigned char>(',')] = 1;
-  t[static_cast<unsigned char>('\r')] = 1;
-  t[static_cast<unsigned char>('\n')] = 3;
-  t[static_cast<unsigned char>('"')] = 2;
+  t[static_cast<unsigned char>(',')] = kEndsUnquoted;
+  t[static_cast<unsigned char>('\r')] = kEndsUnquoted;
+  t[static_cast<unsigned char>('\n')] = kEndsUnquoted | kEndsQuoted;
+  t[static_cast<unsigned char>('"')] = kEndsQuoted;
   return t;
 }();
 
@@ -60,8 +74,6 @@ constexpr std::array<unsigned char, 256> kRunEnds = [] {
 void CsvReader::Feed(std::string_view chunk) {
   std::size_t i = 0;
   while (i < chunk.size()) {
-    // A whole line without quotes, as nearly every scenario is, is split in
-    // place in one pass.
     if (!pendingCr_ && state_ == State::FieldStart && recordBytes_ == 0 &&
         ends_.empty()) {
       const std::size_t used = TryPlainLine(chunk.substr(i));
@@ -70,9 +82,9 @@ void CsvReader::Feed(std::string_view chunk) {
         continue;
       }
     }
-    // Runs of ordinary bytes inside a field are copied at once.
     if (!pendingCr_ && (state_ == State::Unquoted || state_ == State::Quoted)) {
-      const unsigned char mask = state_ == State::Quoted ? 2 : 1;
+      const unsigned char mask =
+          state_ == State::Quoted ? kEndsQuoted : kEndsUnquoted;
       std::size_t j = i;
       while (j < chunk.size() &&
              (kRunEnds[static_cast<unsigned char>(chunk[j])] & mask) == 0) {
@@ -125,9 +137,8 @@ std::size_t CsvReader::TryPlainLine(std::string_view rest) {
     record_.fields.push_back(line.substr(begin, comma - begin));
     begin = comma + 1;
   }
-  ++line_;
-  onRecord_(record_);
-  record_.line = line_;
+  CountLineEnd();
+  Deliver();
   return end + 1;
 }
 
@@ -142,9 +153,11 @@ void CsvReader::PutRun(std::string_view run) {
   text_.append(run);
 }
 
+void CsvReader::CountLineEnd() { ++line_; }
+
 void CsvReader::Step(char c) {
   if (c == '\n') {
-    ++line_;
+    CountLineEnd();
   }
   if (c != '\n' || state_ == State::Quoted) {
     if (++recordBytes_ > kMaxRecordBytes) {

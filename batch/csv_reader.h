@@ -41,6 +41,10 @@ class CsvReader {
   // Delivers a whole quote-free line at the start of rest; returns the bytes
   // used, or 0 when rest does not start with such a line.
   std::size_t TryPlainLine(std::string_view rest);
+  // Every LF the reader takes, in a plain line or through Step, passes here.
+  void CountLineEnd();
+  // Hands the record over; the next one starts on the line now being read.
+  void Deliver();
   void EndField();
   void EndRecord();
 
