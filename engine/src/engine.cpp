@@ -1,6 +1,5 @@
 #include "sdyav/engine.h"
 
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -8,14 +7,16 @@ namespace sdyav {
 namespace {
 
 // The doubles nearest to 10^-5, 1/3 and 34.2: the digits shown depend on
-// these very bits.
+// these very bits. The builtin, not std::bit_cast: not every standard library
+// we build with has the latter.
 constexpr double kTenToMinusFive = 1e-5;
 constexpr double kOneThird = 1.0 / 3.0;
 constexpr double kDepthScale = 34.2;
-static_assert(std::bit_cast<std::uint64_t>(kTenToMinusFive) ==
+static_assert(__builtin_bit_cast(std::uint64_t, kTenToMinusFive) ==
               0x3EE4F8B588E368F1ULL);
-static_assert(std::bit_cast<std::uint64_t>(kOneThird) == 0x3FD5555555555555ULL);
-static_assert(std::bit_cast<std::uint64_t>(kDepthScale) ==
+static_assert(__builtin_bit_cast(std::uint64_t, kOneThird) ==
+              0x3FD5555555555555ULL);
+static_assert(__builtin_bit_cast(std::uint64_t, kDepthScale) ==
               0x404119999999999AULL);
 
 std::string_view FieldWords(NumberField field) {

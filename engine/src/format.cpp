@@ -1,6 +1,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "sdyav/engine.h"
@@ -43,9 +44,10 @@ char* WriteFixed2(char* out, float value, std::string_view separator) {
                           static_cast<std::uint64_t>(v))
                 .ptr;
     } else {
-      out = std::to_chars(out, out + kFixed2MaxBytes, v,
-                          std::chars_format::fixed, 0)
-                .ptr;
+      // printf's "%.0f" is exact for an integral double; the floating-point
+      // std::to_chars is missing from some standard libraries we build with.
+      const int written = std::snprintf(out, kFixed2MaxBytes, "%.0f", v);
+      out += written > 0 ? written : 0;
     }
   }
   if (separator.size() == 1) {
