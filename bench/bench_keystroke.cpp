@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include "Application.h"
@@ -36,7 +37,7 @@ void BM_LetterIntoDistance(benchmark::State& state) {
   form.show();
   form.Edit1->setFocus();
   for (auto _ : state) {
-    // Filtered out: the handler runs twice, Recalculate twice.
+    // Filtered out: written back once, Recalculate once.
     QTest::keyClick(form.Edit1, Qt::Key_A);
   }
   state.SetItemsProcessed(state.iterations());

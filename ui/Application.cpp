@@ -24,6 +24,11 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+  // After Yes the program ends at once, yet not through std::exit: that
+  // would run the static destructors, Qt's own among them, while the
+  // application object and the window still live on the stack. The loop
+  // ends instead and the entry returns 0 the ordinary way; until then this
+  // gate keeps every event from the windows, as an immediate exit would.
   if (exiting_ && receiver != nullptr &&
       (receiver->isWidgetType() || receiver->isWindowType())) {
     return true;

@@ -1,10 +1,17 @@
 #include "Unit1.h"
 
+#include <QComboBox>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <map>
 #include <stdexcept>
@@ -16,6 +23,15 @@
 #include "sdyav/layout.h"
 
 TForm1* Form1 = nullptr;
+
+// The save dialog; it refuses a read-only file, as a save over it must not
+// quietly replace it.
+class TSaveDialog : public QFileDialog {
+  Q_OBJECT
+ public:
+  explicit TSaveDialog(QWidget* parent);
+  void accept() override;
+};
 
 namespace {
 
@@ -132,6 +148,17 @@ void ShowWriteError(QWidget* parent) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка записи файла"),
                   QStringLiteral("Ошибка!"), QMessageBox::Ok, parent);
   box.exec();
+}
+
+// Runs one handler: an exception cannot pass through Qt's frames, so it is
+// reported here in a message box and the program goes on.
+template <typename F>
+void Guard(QWidget* parent, F&& handler) {
+  try {
+    handler();
+  } catch (...) {
+    TApplication::ShowException(std::current_exception(), parent);
+  }
 }
 
 }  // namespace
@@ -251,36 +278,11 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-template <typename F>
-void TForm1::Guard(F&& handler) {
-  ++handlerDepth_;
-  try {
-    handler();
-  } catch (...) {
-    if (handlerDepth_ > 1) {
-      nested_ = std::current_exception();
-    } else {
-      --handlerDepth_;
-      TApplication::ShowException(std::current_exception(), this);
-      return;
-    }
-  }
-  --handlerDepth_;
-}
-
-void TForm1::RethrowNested() {
-  if (nested_) {
-    std::exception_ptr error = nullptr;
-    std::swap(error, nested_);
-    std::rethrow_exception(error);
-  }
-}
-
 void TForm1::FormCreate() { engine_.StartUp(); }
 
 void TForm1::ChoiceChanged(void (sdyav::ForecastEngine::*first)(),
                            void (sdyav::ForecastEngine::*second)()) {
-  Guard([&] {
+  Guard(this, [&] {
     (engine_.*first)();
     if (second != nullptr) {
       (engine_.*second)();
@@ -308,10 +310,10 @@ void TForm1::ComboBox5Change() {
 }
 
 void TForm1::Edit1Change() {
-  Guard([&] { NumberFieldChanged(Edit1); });
+  Guard(this, [&] { NumberFieldChanged(Edit1); });
 }
 void TForm1::Edit2Change() {
-  Guard([&] { NumberFieldChanged(Edit2); });
+  Guard(this, [&] { NumberFieldChanged(Edit2); });
 }
 
 void TForm1::NumberFieldChanged(QLineEdit* field) {
@@ -323,9 +325,11 @@ void TForm1::NumberFieldChanged(QLineEdit* field) {
     const int cursor = static_cast<int>(
         sdyav::FilterDigits(text.left(field->cursorPosition()).toStdString())
             .size());
-    field->setText(filtered);  // runs this handler again, nested
+    // Written back without a second change event: the one recalculation
+    // below stands for the nested run the write would start.
+    const QSignalBlocker blocker(field);
+    field->setText(filtered);
     field->setCursorPosition(cursor);
-    RethrowNested();
   }
   if (!field->text().isEmpty()) {
     engine_.Recalculate();
@@ -333,7 +337,7 @@ void TForm1::NumberFieldChanged(QLineEdit* field) {
 }
 
 void TForm1::Button1Click() {
-  Guard([&] { SaveResults(); });
+  Guard(this, [&] { SaveResults(); });
 }
 
 void TForm1::SaveResults() {
@@ -386,7 +390,7 @@ bool TForm1::WriteResults(const QString& path) const {
 }
 
 void TForm1::Button2Click() {
-  Guard([&] { ConfirmExit(); });
+  Guard(this, [&] { ConfirmExit(); });
 }
 
 void TForm1::ConfirmExit() {
@@ -395,7 +399,11 @@ void TForm1::ConfirmExit() {
       QStringLiteral("Вы действительно хотите закончить работу с программой?"),
       QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
   if (answer == QMessageBox::Yes) {
-    static_cast<TApplication*>(QCoreApplication::instance())->ExitNow();
+    if (auto* app = qobject_cast<TApplication*>(QCoreApplication::instance())) {
+      app->ExitNow();
+    } else {
+      QCoreApplication::exit(0);  // a host of its own: its loop ends
+    }
   }
 }
 
@@ -454,3 +462,5 @@ void TForm1::SetCaption(ResultLine line, const std::string& caption) {
 }
 
 std::string TForm1::DecimalSeparator() const { return separator_; }
+
+#include "Unit1.moc"

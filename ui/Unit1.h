@@ -2,27 +2,18 @@
 // operations on those controls.
 #pragma once
 
-#include <QComboBox>
-#include <QFileDialog>
-#include <QFrame>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QString>
 #include <QWidget>
-#include <exception>
 #include <string>
 
 #include "sdyav/engine.h"
 
-// The save dialog; it refuses a read-only file, as a save over it must not
-// quietly replace it.
-class TSaveDialog : public QFileDialog {
-  Q_OBJECT
- public:
-  explicit TSaveDialog(QWidget* parent);
-  void accept() override;
-};
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TSaveDialog;
 
 class TForm1 : public QWidget, public sdyav::ForecastHost {
   Q_OBJECT
@@ -82,13 +73,6 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
   bool WriteResults(const QString& path) const;
 
  private:
-  // Runs one handler. An exception is reported in a message box and the
-  // program goes on; inside a nested run of a handler it is kept for the
-  // outer run, which stops there as well and reports it once.
-  template <typename F>
-  void Guard(F&& handler);
-  void RethrowNested();
-
   void ChoiceChanged(void (sdyav::ForecastEngine::*first)(),
                      void (sdyav::ForecastEngine::*second)());
   void NumberFieldChanged(QLineEdit* field);
@@ -98,8 +82,6 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
   sdyav::ForecastEngine engine_;
   std::string separator_;
   QString lastFileName_;
-  int handlerDepth_ = 0;
-  std::exception_ptr nested_;
 };
 
 extern TForm1* Form1;

@@ -4,7 +4,7 @@
 //
 //   ui_child [--fsize-limit BYTES] MODE [PATH]
 //   MODE: exit-yes | exit-no-then-close | close | save PATH | separator |
-//         screenshot PATH
+//         screenshot PATH | plain-host-exit-yes
 //
 // Every message box seen is printed as "box: title|text|icon|buttons"; a
 // modal window nobody expected is printed as "unexpected: ..." and closed.
@@ -13,13 +13,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <csignal>
 #include <cstdio>
@@ -88,6 +92,31 @@ int main(int argc, char** argv) {
       argc > first + 1 ? QString::fromLocal8Bit(argv[first + 1]) : QString();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+
+  if (mode == "plain-host-exit-yes") {
+    // The window in a host of its own, without the program's application
+    // object: the answer Yes ends that host's loop.
+    int hostArgc = 1;
+    QApplication host(hostArgc, argv);
+    Form1 = new TForm1();
+    Form1->show();
+    ModalDriver plain([](const QString& what) {
+      Print(QStringLiteral("unexpected: ") + what);
+    });
+    AnswerAll(plain, path, QMessageBox::Yes);
+    QTimer::singleShot(0, [] {
+      Form1->activateWindow();
+      if (!QTest::qWaitForWindowActive(Form1)) {
+        Print(QStringLiteral("window not active"));
+      }
+      QTest::keyClick(Form1->Edit1, Qt::Key_Escape);
+    });
+    const int hostStatus = QApplication::exec();
+    Print(QStringLiteral("loop ended: %1").arg(hostStatus));
+    delete Form1;
+    Form1 = nullptr;
+    return hostStatus;
   }
 
   ModalDriver* driver = nullptr;

@@ -218,6 +218,16 @@ TEST(Program, NoGoesOnAndTheTitleBarCloseEndsWithoutAQuestion) {
   EXPECT_TRUE(child.Starting(QStringLiteral("unexpected:")).isEmpty());
 }
 
+TEST(Program, YesInAHostOfItsOwnEndsThatHostsLoop) {
+  const Child child = RunChild({QStringLiteral("plain-host-exit-yes")});
+  EXPECT_FALSE(child.crashed);
+  EXPECT_EQ(child.status, 0);
+  EXPECT_EQ(child.Starting(QStringLiteral("box:")).size(), 1);
+  EXPECT_TRUE(child.Has(QStringLiteral("loop ended: 0")))
+      << child.lines.join('\n').toStdString();
+  EXPECT_TRUE(child.Starting(QStringLiteral("unexpected:")).isEmpty());
+}
+
 TEST(Program, TitleBarCloseEndsWithStatusZero) {
   const Child child = RunChild({QStringLiteral("close")});
   EXPECT_FALSE(child.crashed);

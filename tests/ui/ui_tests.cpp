@@ -6,12 +6,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStyleOptionComboBox>
@@ -285,9 +290,9 @@ TEST_F(Window, EmptyNumberFieldThenAnotherChoiceShowsTheErrorAndChangesNoLine) {
   }
 }
 
-// The filter's write-back runs the handler again inside itself; a failure
-// there ends both runs and is reported once.
-TEST_F(Window, FailureInsideTheNestedRunIsReportedOnce) {
+// A letter filtered out of one field while the other is empty: the field
+// keeps its digits and the failed recalculation is reported once.
+TEST_F(Window, FailureAfterTheFilterIsReportedOnce) {
   form->Edit2->clear();
   const QStringList lines = Lines();
   QString seen;
