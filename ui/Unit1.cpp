@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Accessible.h"
 #include "Application.h"
 #include "sdyav/cp1251.h"
 #include "sdyav/layout.h"
@@ -198,6 +199,7 @@ TForm1::TForm1(QWidget* parent)
                           Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       engine_(*this) {
+  InstallAccessibleFactory();
   const sdyav::FormLayout& form = sdyav::MainForm();
   setObjectName(FromUtf8(form.name));
   setWindowTitle(FromUtf8(form.caption));
@@ -255,6 +257,22 @@ TForm1::TForm1(QWidget* parent)
   const std::vector<const sdyav::ControlLayout*> order = sdyav::FocusOrder();
   for (std::size_t i = 0; i + 1 < order.size(); ++i) {
     setTabOrder(Find(built, order[i]->name), Find(built, order[i + 1]->name));
+  }
+
+  // A screen reader names each input by its label, not by its value. No
+  // label text holds a "&", so a buddy adds no mnemonic.
+  for (const sdyav::ControlLayout& c : sdyav::MainFormControls()) {
+    if (c.labelFor.empty()) {
+      continue;
+    }
+    auto* label = qobject_cast<QLabel*>(Find(built, c.name));
+    QWidget* input = Find(built, c.labelFor);
+    if (label == nullptr || input == nullptr) {
+      throw std::logic_error("the layout's label " + std::string(c.name) +
+                             " names no input");
+    }
+    label->setBuddy(input);
+    input->setAccessibleName(label->text());
   }
 
   // activated comes from the user only; a position set from code raises

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -484,6 +486,126 @@ TEST_F(Layout, EveryEntryAndNumberFitsItsField) {
               button->width())
         << button->text().toStdString();
   }
+}
+
+// What a screen reader reads, one line per control: the object, its role,
+// its accessible name, and the label it is labelled by.
+QString Reading(QObject* object) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+  if (iface == nullptr) {
+    return object->objectName() + QStringLiteral(": not accessible");
+  }
+  QString role;
+  switch (iface->role()) {
+    case QAccessible::Window:
+      role = QStringLiteral("window");
+      break;
+    case QAccessible::ComboBox:
+      role = QStringLiteral("combo box");
+      break;
+    case QAccessible::EditableText:
+      role = QStringLiteral("text");
+      break;
+    case QAccessible::StaticText:
+      role = QStringLiteral("label");
+      break;
+    default:
+      role = QStringLiteral("role %1").arg(iface->role());
+  }
+  QString line =
+      QStringLiteral("%1: %2 \"%3\"")
+          .arg(object->objectName(), role, iface->text(QAccessible::Name));
+  for (const auto& [other, relation] : iface->relations(QAccessible::Label)) {
+    line += QStringLiteral(", labelled by ") + other->object()->objectName();
+  }
+  for (const auto& [other, relation] :
+       iface->relations(QAccessible::Labelled)) {
+    line += QStringLiteral(", labels ") + other->object()->objectName();
+  }
+  return line;
+}
+
+TEST_F(Window, ScreenReaderNamesEveryInputByItsLabel) {
+  QStringList reading;
+  for (QObject* o : std::initializer_list<QObject*>{
+           form.get(), form->ComboBox1, form->ComboBox2, form->ComboBox3,
+           form->ComboBox4, form->ComboBox5, form->Edit1, form->Edit2}) {
+    reading << Reading(o);
+  }
+  RecordProperty("reading", reading.join('\n').toStdString());
+  const QStringList expected{
+      "Form1: window \"Оценка химической обстановки при аварии со СДЯВ\"",
+      "ComboBox1: combo box \"Укажите тип СДЯВ\", labelled by Label1",
+      "ComboBox2: combo box \"Укажите вертикальную устойчивость атмосферы\", "
+      "labelled by Label3",
+      "ComboBox3: combo box \"Укажите скорость ветра, м/с\", labelled by "
+      "Label2",
+      "ComboBox4: combo box \"Укажите тип хранилища СДЯВ\", labelled by Label4",
+      "ComboBox5: combo box \"Укажите тип местности\", labelled by Label5",
+      "Edit1: text \"Укажите расстояние до объекта экономики, м\", labelled "
+      "by Label6",
+      "Edit2: text \"Укажите колличество СДЯВ, кг\", labelled by Label8",
+  };
+  EXPECT_EQ(reading, expected);
+
+  // The entry chosen is the field's value, and the name stays the label's.
+  form->ComboBox1->setCurrentIndex(1);
+  QAccessibleInterface* combo =
+      QAccessible::queryAccessibleInterface(form->ComboBox1);
+  EXPECT_EQ(combo->text(QAccessible::Value), QStringLiteral("Хлор"));
+  EXPECT_EQ(combo->text(QAccessible::Name), QStringLiteral("Укажите тип СДЯВ"));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(form->Edit2)
+                ->text(QAccessible::Value),
+            QStringLiteral("10000"));
+
+  // The other side of each relation; the labels look as they did.
+  QStringList labels;
+  for (QLabel* l : {form->Label1, form->Label3, form->Label2, form->Label4,
+                    form->Label5, form->Label6, form->Label8}) {
+    labels << Reading(l);
+    EXPECT_FALSE(l->text().contains('&'));
+    EXPECT_EQ(l->textFormat(), Qt::AutoText);
+  }
+  RecordProperty("labels", labels.join('\n').toStdString());
+  EXPECT_EQ(labels, (QStringList{
+                        "Label1: label \"Укажите тип СДЯВ\", labels ComboBox1",
+                        "Label3: label \"Укажите вертикальную устойчивость "
+                        "атмосферы\", labels ComboBox2",
+                        "Label2: label \"Укажите скорость ветра, м/с\", labels "
+                        "ComboBox3",
+                        "Label4: label \"Укажите тип хранилища СДЯВ\", labels "
+                        "ComboBox4",
+                        "Label5: label \"Укажите тип местности\", labels "
+                        "ComboBox5",
+                        "Label6: label \"Укажите расстояние до объекта "
+                        "экономики, м\", labels Edit1",
+                        "Label8: label \"Укажите колличество СДЯВ, кг\", "
+                        "labels Edit2",
+                    }));
+}
+
+TEST_F(Window, ScreenReaderReadsTheResultLinesWhole) {
+  // The longest lines five digits give.
+  form->ComboBox1->setCurrentIndex(1);
+  form->ComboBox1Change();
+  form->Edit2->setText(QStringLiteral("99999"));
+  form->Edit1->setText(QStringLiteral("99999"));
+  QStringList reading;
+  for (QLabel* l :
+       {form->Height, form->Width, form->Square, form->timeA, form->timeB}) {
+    reading << Reading(l);
+  }
+  RecordProperty("results", reading.join('\n').toStdString());
+  QStringList expected;
+  const char* names[] = {"Height", "Width", "Square", "timeA", "timeB"};
+  for (int i = 0; i < 5; ++i) {
+    expected << QStringLiteral("%1: label \"%2\"")
+                    .arg(QString::fromLatin1(names[i]), Lines().at(i));
+  }
+  EXPECT_EQ(reading, expected);
+  EXPECT_EQ(reading.at(3),
+            QStringLiteral("timeA: label \"Время подхода зараженного воздуха к "
+                           "объекту экономики: 49999,50 c\""));
 }
 
 // Our table against Qt's ICU codec, for every byte of the code page and for

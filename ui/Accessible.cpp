@@ -1,0 +1,88 @@
+#include "Accessible.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QStringList>
+
+#include "Unit1.h"
+
+namespace {
+
+// Qt's own interface for a combo box gives its current entry as its name on
+// Unix; this one gives the name it was given, if any, and keeps the entry as
+// the value. For a drop-down list that takes no typing.
+class NamedComboBox : public QAccessibleWidget {
+ public:
+  explicit NamedComboBox(QComboBox* combo)
+      : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text t) const override {
+    switch (t) {
+      case QAccessible::Name:
+        if (!widget()->accessibleName().isEmpty()) {
+          return widget()->accessibleName();
+        }
+        return Combo()->currentText();
+      case QAccessible::Value:
+        return Combo()->currentText();
+      default:
+        return QAccessibleWidget::text(t);
+    }
+  }
+
+  // The one child is the list that drops down.
+  int childCount() const override { return 1; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 ? QAccessible::queryAccessibleInterface(Combo()->view())
+                      : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child != nullptr && child->object() == Combo()->view() ? 0 : -1;
+  }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+  QStringList actionNames() const override {
+    return {showMenuAction(), pressAction()};
+  }
+  void doAction(const QString& action) override {
+    if (action != showMenuAction() && action != pressAction()) {
+      return;
+    }
+    if (Combo()->view()->isVisible()) {
+      Combo()->hidePopup();
+    } else {
+      Combo()->showPopup();
+    }
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
+};
+
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+  if (className == QLatin1String(TForm1::staticMetaObject.className())) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object),
+                                 QAccessible::Window);
+  }
+  if (className == QLatin1String("QComboBox")) {
+    auto* combo = qobject_cast<QComboBox*>(object);
+    // Built with the combo box, before it has a name.
+    if (combo != nullptr && !combo->isEditable()) {
+      return new NamedComboBox(combo);
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibleFactory() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&Factory);
+    return true;
+  }();
+  static_cast<void>(installed);
+}
