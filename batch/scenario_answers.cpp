@@ -18,7 +18,7 @@ constexpr std::array<std::string_view, kChoiceCount> kChoiceColumns{
 
 std::string Allowed(const ChoiceList& list) {
   std::string out;
-  for (std::size_t i = 0; i < list.size; ++i) {
+  for (std::size_t i = 0; i < list.entries.size(); ++i) {
     out += i == 0 ? "" : ", ";
     out += list.entries[i];
   }
@@ -50,7 +50,7 @@ bool SameText(std::string_view a, std::string_view b) {
 }
 
 int FindPosition(const ChoiceList& list, std::string_view text) {
-  for (std::size_t i = 0; i < list.size; ++i) {
+  for (std::size_t i = 0; i < list.entries.size(); ++i) {
     if (SameText(list.entries[i], text)) {
       return static_cast<int>(i);
     }
@@ -145,7 +145,8 @@ std::optional<std::size_t> ScenarioAnswers::Answer(
       return std::nullopt;
     }
     host_.positions[i] = position;
-    combination = combination * list.size + static_cast<std::size_t>(position);
+    combination =
+        combination * list.entries.size() + static_cast<std::size_t>(position);
   }
   static constexpr std::array<std::pair<std::size_t, NumberField>, 2> kNumbers{
       {{5, NumberField::Quantity}, {6, NumberField::Distance}}};
@@ -185,10 +186,11 @@ std::optional<std::size_t> ScenarioAnswers::Answer(
     std::memcpy(p, f[i].data(), f[i].size());
     p += f[i].size();
   }
-  for (const float value : {result.depth, result.width, result.area,
-                            result.time, result.duration}) {
+  char* const end = out.data() + out.size();
+  for (const float value : {result.Depth, result.Width, result.Area,
+                            result.Time, result.Duration}) {
     *p++ = ',';
-    p = WriteFixed2(p, value, ".");
+    p += WriteFixed2(std::span<char>(p, end), value, ".");
   }
   *p++ = '\n';
   return static_cast<std::size_t>(p - out.data());

@@ -10,6 +10,7 @@
 
 #include "csv_reader.h"
 #include "sdyav/engine.h"
+#include "sdyav/format.h"
 
 namespace sdyav::batch {
 
@@ -26,7 +27,7 @@ class ScenarioAnswers {
   // the line end.
   static constexpr std::size_t kMaxLineBytes =
       CsvReader::kMaxRecordBytes + (kFieldCount - 1) +
-      kResultLineCount * (1 + kFixed2MaxBytes + 1) + 1;
+      kResultLineCount * (1 + Fixed2Room(".")) + 1;
 
   ScenarioAnswers();
 

@@ -2,6 +2,8 @@
 
 #include "batch.h"
 #include "memory_host.h"
+#include "sdyav/engine.h"
+#include "sdyav/format.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 
 #include "Accessible.h"
 #include "Application.h"
+#include "sdyav/convert.h"
 #include "sdyav/cp1251.h"
 #include "sdyav/layout.h"
 
@@ -69,8 +70,8 @@ QLabel* MakeAutoLabel(QWidget* parent, const QString& text, QRect design) {
 QComboBox* MakeCombo(QWidget* parent, Choice choice, QRect geometry) {
   auto* combo = new QComboBox(parent);
   const sdyav::ChoiceList& list = sdyav::ChoiceEntries(choice);
-  for (std::size_t i = 0; i < list.size; ++i) {
-    combo->addItem(FromUtf8(list.entries[i]));
+  for (const std::string_view entry : list.entries) {
+    combo->addItem(FromUtf8(entry));
   }
   combo->setGeometry(geometry);
   return combo;

@@ -1,7 +1,11 @@
 #include "sdyav/engine.h"
 
 #include <cmath>
-#include <limits>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "sdyav/format.h"
 
 namespace sdyav {
 namespace {
@@ -19,89 +23,7 @@ static_assert(__builtin_bit_cast(std::uint64_t, kOneThird) ==
 static_assert(__builtin_bit_cast(std::uint64_t, kDepthScale) ==
               0x404119999999999AULL);
 
-std::string_view FieldWords(NumberField field) {
-  return field == NumberField::Distance ? "расстояние до объекта экономики"
-                                        : "количество СДЯВ";
-}
-
-std::string FieldUnit(NumberField field) {
-  return field == NumberField::Distance ? "м" : "кг";
-}
-
-std::string Capitalised(NumberField field) {
-  return field == NumberField::Distance ? "Расстояние до объекта экономики"
-                                        : "Количество СДЯВ";
-}
-
 }  // namespace
-
-const ResultLineInfo& ResultLineText(ResultLine line) {
-  static constexpr std::array<ResultLineInfo, kResultLineCount> kLines{{
-      {"Глубина зоны заражения: ", " м"},
-      {"Ширина зоны заражения: ", " м"},
-      {"Площадь зоны поражения: ", " м2"},
-      // The unit is the Latin "c", as the saved files have always had it.
-      {"Время подхода зараженного воздуха к объекту экономики: ", " c"},
-      {"Продолжительность поражающего действия СДЯВ: ", " час"},
-  }};
-  return kLines.at(static_cast<std::size_t>(line));
-}
-
-float ForecastResult::Value(ResultLine line) const {
-  switch (line) {
-    case ResultLine::Height:
-      return depth;
-    case ResultLine::Width:
-      return width;
-    case ResultLine::Square:
-      return area;
-    case ResultLine::timeA:
-      return time;
-    case ResultLine::timeB:
-      return duration;
-  }
-  throw std::out_of_range("unknown result line");
-}
-
-std::string FilterDigits(std::string_view text) {
-  std::string digits;
-  for (const char c : text) {
-    if (c >= '0' && c <= '9') {
-      digits.push_back(c);
-    }
-  }
-  return digits;
-}
-
-std::int32_t ConvertNumberText(NumberField field, std::string_view text) {
-  if (text.empty()) {
-    throw ConversionError(
-        field, "Не указано " + std::string(FieldWords(field)) + " (" +
-                   FieldUnit(field) + "): введите целое число.");
-  }
-  // One pass: digits only, and no more than a 32-bit signed integer holds.
-  std::int64_t value = 0;
-  bool tooLarge = false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') {
-      throw ConversionError(
-          field, Capitalised(field) + " «" + std::string(text) +
-                     "» — не целое число: допустимы только цифры 0–9.");
-    }
-    if (!tooLarge) {
-      value = value * 10 + (c - '0');
-      tooLarge = value > std::numeric_limits<std::int32_t>::max();
-    }
-  }
-  if (tooLarge) {
-    throw ConversionError(
-        field, Capitalised(field) + " «" + std::string(text) +
-                   "» слишком велико: наибольшее " +
-                   std::to_string(std::numeric_limits<std::int32_t>::max()) +
-                   ".");
-  }
-  return static_cast<std::int32_t>(value);
-}
 
 float ComputeSubstanceFactor(SubstanceConstants constants) {
   const auto product = static_cast<float>(static_cast<double>(constants.a) *
@@ -110,27 +32,54 @@ float ComputeSubstanceFactor(SubstanceConstants constants) {
                             kTenToMinusFive);
 }
 
-ForecastResult ComputeForecast(const ForecastState& s) {
-  ForecastResult r;
-  const double windSpeed = s.WindSpeed;
+ZoneResult ComputeZone(const ForecastState& s) {
+  ZoneResult r;
   const double x = static_cast<double>(s.Quantity) /
-                   (windSpeed * static_cast<double>(s.SubstanceFactor));
+                   (static_cast<double>(s.WindSpeed) *
+                    static_cast<double>(s.SubstanceFactor));
   const double y = std::pow(x, 2.0);
   const double base = std::pow(y, kOneThird);
   const double scale = static_cast<double>(s.DepthFactor) *
                        static_cast<double>(s.StorageFactor) *
                        static_cast<double>(s.TerrainFactor) * kDepthScale;
-  r.depth = static_cast<float>(base * scale);
-  r.width = static_cast<float>(static_cast<double>(s.WidthRatio) *
-                               static_cast<double>(r.depth));
-  r.area = static_cast<float>(0.5 * static_cast<double>(r.depth) *
-                              static_cast<double>(r.width));
-  r.time =
-      static_cast<float>(static_cast<double>(s.Distance) /
-                         (windSpeed * static_cast<double>(s.TransferFactor)));
-  r.duration = static_cast<float>(static_cast<double>(s.DurationBase) *
+  r.Depth = static_cast<float>(base * scale);
+  r.Width = static_cast<float>(static_cast<double>(s.WidthRatio) *
+                               static_cast<double>(r.Depth));
+  r.Area = static_cast<float>(0.5 * static_cast<double>(r.Depth) *
+                              static_cast<double>(r.Width));
+  return r;
+}
+
+TimeResult ComputeTimes(const ForecastState& s) {
+  TimeResult r;
+  r.Time = static_cast<float>(static_cast<double>(s.Distance) /
+                              (static_cast<double>(s.WindSpeed) *
+                               static_cast<double>(s.TransferFactor)));
+  r.Duration = static_cast<float>(static_cast<double>(s.DurationBase) *
                                   static_cast<double>(s.WindDurationFactor));
   return r;
+}
+
+float ForecastResult::Value(ResultLine line) const {
+  switch (line) {
+    case ResultLine::Height:
+      return Depth;
+    case ResultLine::Width:
+      return Width;
+    case ResultLine::Square:
+      return Area;
+    case ResultLine::timeA:
+      return Time;
+    case ResultLine::timeB:
+      return Duration;
+  }
+  throw std::out_of_range("unknown result line");
+}
+
+ForecastResult ComputeForecast(const ForecastState& s) {
+  const ZoneResult zone = ComputeZone(s);
+  const TimeResult times = ComputeTimes(s);
+  return {zone.Depth, zone.Width, zone.Area, times.Time, times.Duration};
 }
 
 void ShowResult(ForecastHost& host, float value, ResultLine line) {
@@ -167,9 +116,9 @@ void ForecastEngine::LoadSubstanceFactor() {
 void ForecastEngine::LoadStabilityFactors() {
   const StabilityFactors f =
       LookupStabilityFactors(Position(Choice::Stability));
-  state_.WidthRatio = f.widthRatio;
-  state_.DepthFactor = f.depthFactor;
-  state_.TransferFactor = f.transferFactor;
+  state_.WidthRatio = f.WidthRatio;
+  state_.DepthFactor = f.DepthFactor;
+  state_.TransferFactor = f.TransferFactor;
 }
 
 void ForecastEngine::LoadWindFactors() {
@@ -187,17 +136,18 @@ void ForecastEngine::LoadTerrainFactor() {
 }
 
 void ForecastEngine::Recalculate() {
-  const std::int32_t quantity = ConvertNumberText(
-      NumberField::Quantity, host_.NumberText(NumberField::Quantity));
-  const std::int32_t distance = ConvertNumberText(
-      NumberField::Distance, host_.NumberText(NumberField::Distance));
-  state_.Quantity = quantity;
-  state_.Distance = distance;
-  const ForecastResult result = ComputeForecast(state_);
-  for (std::size_t i = 0; i < kResultLineCount; ++i) {
-    const auto line = static_cast<ResultLine>(i);
-    ShowResult(host_, result.Value(line), line);
-  }
+  // The order decides which lines a failed conversion leaves as they were.
+  state_.Quantity = ConvertNumberText(NumberField::Quantity,
+                                      host_.NumberText(NumberField::Quantity));
+  const ZoneResult zone = ComputeZone(state_);
+  ShowResult(host_, zone.Depth, ResultLine::Height);
+  ShowResult(host_, zone.Width, ResultLine::Width);
+  ShowResult(host_, zone.Area, ResultLine::Square);
+  state_.Distance = ConvertNumberText(NumberField::Distance,
+                                      host_.NumberText(NumberField::Distance));
+  const TimeResult times = ComputeTimes(state_);
+  ShowResult(host_, times.Time, ResultLine::timeA);
+  ShowResult(host_, times.Duration, ResultLine::timeB);
 }
 
 void ForecastEngine::LoadAllFactors() {

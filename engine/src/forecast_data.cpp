@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "sdyav/format.h"
+
 namespace sdyav {
 namespace {
 
@@ -12,7 +14,8 @@ constexpr std::array<ResultLine, kResultLineCount> kLines{
 
 std::string_view EntryText(Choice choice, int position) {
   const ChoiceList& list = ChoiceEntries(choice);
-  if (position < 0 || static_cast<std::size_t>(position) >= list.size) {
+  if (position < 0 ||
+      static_cast<std::size_t>(position) >= list.entries.size()) {
     throw std::out_of_range("Позиция " + std::to_string(position) +
                             " вне списка «" + std::string(list.name) + "»");
   }
@@ -101,11 +104,11 @@ ForecastData DescribeForecast(const ForecastState& state,
   d.airSpeed = static_cast<float>(static_cast<double>(state.WindSpeed) *
                                   static_cast<double>(state.TransferFactor));
   d.airSpeedText = FormatFixed2(d.airSpeed, separator) + " м/с";
-  d.arrivalText = FormatHoursMinutes(static_cast<double>(d.result.time));
+  d.arrivalText = FormatHoursMinutes(static_cast<double>(d.result.Time));
   d.durationText =
-      FormatHoursMinutes(static_cast<double>(d.result.duration) * 3600.0);
+      FormatHoursMinutes(static_cast<double>(d.result.Duration) * 3600.0);
 
-  const auto depth = static_cast<double>(d.result.depth);
+  const auto depth = static_cast<double>(d.result.Depth);
   d.inZone = static_cast<double>(state.Distance) <= depth;
   if (d.inZone) {
     d.verdict =

@@ -1,22 +1,30 @@
+#include "sdyav/format.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-
-#include "sdyav/engine.h"
+#include <stdexcept>
 
 namespace sdyav {
 
-char* WriteFixed2(char* out, float value, std::string_view separator) {
+std::size_t WriteFixed2(std::span<char> out, float value,
+                        std::string_view separator) {
+  if (out.size() < Fixed2Room(separator)) {
+    throw std::length_error("WriteFixed2: buffer smaller than Fixed2Room");
+  }
+  char* const begin = out.data();
+  char* const end = begin + out.size();
+  char* p = begin;
   if (std::isnan(value)) {
-    std::memcpy(out, "NAN", 3);
-    return out + 3;
+    std::memcpy(p, "NAN", 3);
+    return 3;
   }
   if (std::isinf(value)) {
     const std::string_view text = value < 0 ? "-INF" : "INF";
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
+    std::memcpy(p, text.data(), text.size());
+    return text.size();
   }
   const double v = std::fabs(static_cast<double>(value));
   char cents[2] = {'0', '0'};
@@ -28,46 +36,44 @@ char* WriteFixed2(char* out, float value, std::string_view separator) {
     const auto hundredths =
         static_cast<std::uint64_t>(static_cast<std::int64_t>(v * 100.0 + 0.5));
     if (value < 0 && hundredths != 0) {
-      *out++ = '-';
+      *p++ = '-';
     }
-    out = std::to_chars(out, out + kFixed2MaxBytes, hundredths / 100).ptr;
+    p = std::to_chars(p, end, hundredths / 100).ptr;
     const auto c = static_cast<unsigned>(hundredths % 100);
     cents[0] = static_cast<char>('0' + c / 10);
     cents[1] = static_cast<char>('0' + c % 10);
   } else {
     // From 2^24 up every single is an integer; printed exactly.
     if (value < 0) {
-      *out++ = '-';
+      *p++ = '-';
     }
     if (v < 18446744073709551616.0) {  // 2^64
-      out = std::to_chars(out, out + kFixed2MaxBytes,
-                          static_cast<std::uint64_t>(v))
-                .ptr;
+      p = std::to_chars(p, end, static_cast<std::uint64_t>(v)).ptr;
     } else {
       // printf's "%.0f" is exact for an integral double; the floating-point
       // std::to_chars is missing from some standard libraries we build with.
-      const int written = std::snprintf(out, kFixed2MaxBytes, "%.0f", v);
-      out += written > 0 ? written : 0;
+      const int written =
+          std::snprintf(p, static_cast<std::size_t>(end - p), "%.0f", v);
+      p += written > 0 ? written : 0;
     }
   }
   if (separator.size() == 1) {
-    *out++ = separator.front();
+    *p++ = separator.front();
   } else {
-    std::memcpy(out, separator.data(), separator.size());
-    out += separator.size();
+    std::memcpy(p, separator.data(), separator.size());
+    p += separator.size();
   }
-  *out++ = cents[0];
-  *out++ = cents[1];
-  return out;
+  *p++ = cents[0];
+  *p++ = cents[1];
+  return static_cast<std::size_t>(p - begin);
 }
 
 std::string& AppendFixed2(std::string& out, float value,
                           std::string_view separator) {
   char buffer[kFixed2MaxBytes + 16];
-  if (separator.size() > 16) {
-    std::string wide(kFixed2MaxBytes + separator.size(), '\0');
-    wide.resize(static_cast<std::size_t>(
-        WriteFixed2(wide.data(), value, separator) - wide.data()));
+  if (Fixed2Room(separator) > sizeof buffer) {
+    std::string wide(Fixed2Room(separator), '\0');
+    wide.resize(WriteFixed2(wide, value, separator));
     return out.append(wide);
   }
   return out.append(buffer, WriteFixed2(buffer, value, separator));

@@ -33,21 +33,21 @@ constexpr std::array<float, 6> kT4{1.0F, 0.7F, 0.55F, 0.43F, 0.37F, 0.32F};
 constexpr std::array<float, 2> kT5{1.0F, 2.0F / 3.0F};
 constexpr std::array<float, 2> kT6{1.0F, 1.0F / 3.0F};
 
-const std::array<ChoiceList, kChoiceCount> kLists{{
-    {"тип СДЯВ", SubstanceKind.data(), SubstanceKind.size()},
-    {"вертикальная устойчивость атмосферы", AirStability.data(),
-     AirStability.size()},
-    {"скорость ветра", WindSpeedChoice.data(), WindSpeedChoice.size()},
-    {"тип хранилища СДЯВ", StorageKind.data(), StorageKind.size()},
-    {"тип местности", TerrainKind.data(), TerrainKind.size()},
+constexpr std::array<ChoiceList, kChoiceCount> kLists{{
+    {"тип СДЯВ", SubstanceKind},
+    {"вертикальная устойчивость атмосферы", AirStability},
+    {"скорость ветра", WindSpeedChoice},
+    {"тип хранилища СДЯВ", StorageKind},
+    {"тип местности", TerrainKind},
 }};
 
 std::size_t Checked(Choice choice, int position) {
   const ChoiceList& list = ChoiceEntries(choice);
-  if (position < 0 || static_cast<std::size_t>(position) >= list.size) {
+  if (position < 0 ||
+      static_cast<std::size_t>(position) >= list.entries.size()) {
     throw std::out_of_range("Позиция " + std::to_string(position) +
                             " вне списка «" + std::string(list.name) + "» (0–" +
-                            std::to_string(list.size - 1) + ")");
+                            std::to_string(list.entries.size() - 1) + ")");
   }
   return static_cast<std::size_t>(position);
 }

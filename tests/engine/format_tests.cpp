@@ -1,8 +1,13 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
+#include <span>
+#include <stdexcept>
+#include <string_view>
 
-#include "sdyav/engine.h"
+#include "sdyav/format.h"
 
 namespace sdyav {
 namespace {
@@ -43,6 +48,22 @@ TEST(FormatFixed2, UsesTheHostSeparatorAsGiven) {
   EXPECT_EQ(FormatFixed2(1.3F, "٫"), "1٫30");  // Arabic decimal separator
   std::string out = "x=";
   EXPECT_EQ(AppendFixed2(out, 500.0F, ","), "x=500,00");
+}
+
+TEST(WriteFixed2, TheWidestValueFitsItsRoomAndLessRoomIsRefused) {
+  std::array<char, kFixed2MaxBytes + 2> room{};
+  ASSERT_EQ(room.size(), Fixed2Room("٫"));
+  const std::size_t n =
+      WriteFixed2(room, -std::numeric_limits<float>::max(), "٫");
+  EXPECT_EQ(std::string_view(room.data(), n),
+            "-340282346638528859811704183484516925440٫00");
+  room.fill('x');
+  EXPECT_THAT(
+      [&] {
+        WriteFixed2(std::span<char>(room).first(room.size() - 1), 0, "٫");
+      },
+      ::testing::Throws<std::length_error>());
+  EXPECT_EQ(room.front(), 'x');  // refused before anything is written
 }
 
 }  // namespace

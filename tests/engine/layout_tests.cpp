@@ -158,7 +158,7 @@ TEST(LayoutData, FieldsAndTheirLabels) {
     if (c->choice) {
       // The field opens showing the first entry of its list.
       const ChoiceList& list = ChoiceEntries(*c->choice);
-      ASSERT_GT(list.size, 0U);
+      ASSERT_GT(list.entries.size(), 0U);
       EXPECT_EQ(c->text, list.entries[0]);
     }
     const ControlLayout* label = FindControl(in.label);

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "sdyav/engine.h"
+#include "sdyav/host.h"
 
 namespace sdyav::testing {
 

@@ -265,32 +265,68 @@ TEST_F(Window, PasteIntoEmptyQuantityKeepsTheDigits) {
   EXPECT_EQ(form->Edit2->text(), QStringLiteral("12345"));
 }
 
-TEST_F(Window, EmptyNumberFieldThenAnotherChoiceShowsTheErrorAndChangesNoLine) {
-  struct Case {
-    QLineEdit* field;
-    QComboBox* choice;
-    const char* words;
-  };
-  for (const Case& c :
-       {Case{form->Edit2, form->ComboBox1, "Не указано количество СДЯВ"},
-        Case{form->Edit1, form->ComboBox2, "Не указано расстояние"}}) {
-    const QString before = c.field->text();
-    c.field->clear();
-    const QStringList lines = Lines();
-    QString seen;
-    ExpectBox(&seen, QMessageBox::Ok);
-    c.choice->setFocus();
-    QTest::keyClick(c.choice, Qt::Key_Down);  // the user picks the next entry
-    EXPECT_TRUE(seen.contains(QString::fromUtf8(c.words)))
-        << seen.toStdString();
-    EXPECT_TRUE(seen.endsWith(QStringLiteral("|Critical|Ok")))
-        << seen.toStdString();
-    EXPECT_EQ(c.choice->currentIndex(), 1);
-    EXPECT_EQ(Lines(), lines);  // not one line of a mixed forecast
-    c.field->setText(before);   // and the forecast is whole again
-    EXPECT_NE(Lines(), lines);
+// A number field emptied, then another entry picked: the lines computed
+// before that field's conversion are rewritten, then the error is shown, and
+// the lines after it keep their text.
+struct EmptyField {
+  const char* name;
+  QLineEdit* TForm1::*field;
+  QComboBox* TForm1::*choice;
+  const char* words;
+  int rewritten;  // result lines rewritten before the error
+};
+void PrintTo(const EmptyField& c, std::ostream* os) { *os << c.name; }
+
+class EmptyFieldThenAnotherChoice
+    : public Window,
+      public ::testing::WithParamInterface<EmptyField> {};
+
+TEST_P(EmptyFieldThenAnotherChoice, RewritesTheLinesBeforeTheFieldThenReports) {
+  const EmptyField& c = GetParam();
+  QLineEdit* field = form.get()->*c.field;
+  QComboBox* choice = form.get()->*c.choice;
+  const QString before = field->text();
+  field->clear();
+  const QStringList lines = Lines();
+  QString seen;
+  QStringList atTheBox;
+  g_modals->Expect([this, &seen, &atTheBox](QWidget* w) {
+    atTheBox = Lines();
+    seen = ModalDriver::Describe(w);
+    ModalDriver::Press(w, QMessageBox::Ok);
+  });
+  choice->setFocus();
+  QTest::keyClick(choice, Qt::Key_Down);  // the user picks the next entry
+  EXPECT_TRUE(seen.contains(QString::fromUtf8(c.words))) << seen.toStdString();
+  EXPECT_TRUE(seen.endsWith(QStringLiteral("|Critical|Ok")))
+      << seen.toStdString();
+  EXPECT_EQ(choice->currentIndex(), 1);
+  EXPECT_EQ(Lines(), atTheBox);  // nothing written after the failure
+  field->setText(before);        // the whole forecast for what is on screen
+  const QStringList whole = Lines();
+  ASSERT_EQ(atTheBox.size(), whole.size());
+  for (int i = 0; i < whole.size(); ++i) {
+    if (i < c.rewritten) {
+      EXPECT_EQ(atTheBox[i], whole[i]) << "line " << i;
+      EXPECT_NE(atTheBox[i], lines[i]) << "line " << i;
+    } else {
+      EXPECT_EQ(atTheBox[i], lines[i]) << "line " << i;
+    }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, EmptyFieldThenAnotherChoice,
+    ::testing::Values(
+        // The quantity comes first: no line changes.
+        EmptyField{"Quantity_Substance", &TForm1::Edit2, &TForm1::ComboBox1,
+                   "Не указано количество СДЯВ", 0},
+        // Depth, width and area need no distance; the two times do.
+        EmptyField{"Distance_Stability", &TForm1::Edit1, &TForm1::ComboBox2,
+                   "Не указано расстояние", 3}),
+    [](const ::testing::TestParamInfo<EmptyField>& row) {
+      return std::string(row.param.name);
+    });
 
 // A letter filtered out of one field while the other is empty: the field
 // keeps its digits and the failed recalculation is reported once.
@@ -725,10 +761,18 @@ TEST_F(Saving, DeviceOrFifoIsNeverReplaced) {
 
 TEST_F(Saving, EmptyFieldSavesTheLinesAsTheyStand) {
   form->Edit1->clear();
+  QString seen;
+  ExpectBox(&seen, QMessageBox::Ok);
+  form->ComboBox2->setFocus();
+  QTest::keyClick(form->ComboBox2, Qt::Key_Down);
+  // New zone lines, the old times.
+  const QStringList shown = Lines();
+  ASSERT_NE(shown.mid(0, 3), kDefaultLines.mid(0, 3));
+  ASSERT_EQ(shown.mid(3), kDefaultLines.mid(3));
   const QString path = dir.filePath(QStringLiteral("partial.txt"));
   ExpectSaveDialog(path);
   form->Button1->click();
-  EXPECT_EQ(Read(path), Expected(kDefaultLines));
+  EXPECT_EQ(Read(path), Expected(shown));
 }
 
 }  // namespace

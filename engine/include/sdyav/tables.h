@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace sdyav {
@@ -26,8 +27,7 @@ inline constexpr std::array<std::string_view, 2> TerrainKind{"Открытая",
 // Display texts of one list, in position order.
 struct ChoiceList {
   std::string_view name;  // the list's name in the interface's words
-  const std::string_view* entries;
-  std::size_t size;
+  std::span<const std::string_view> entries;
 };
 const ChoiceList& ChoiceEntries(Choice choice);
 
@@ -36,9 +36,9 @@ struct SubstanceConstants {
   float b;
 };
 struct StabilityFactors {
-  float widthRatio;
-  float depthFactor;
-  float transferFactor;
+  float WidthRatio;
+  float DepthFactor;
+  float TransferFactor;
 };
 
 // Lookups. A position outside its list throws std::out_of_range: it never
