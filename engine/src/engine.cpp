@@ -26,8 +26,8 @@ static_assert(__builtin_bit_cast(std::uint64_t, kDepthScale) ==
 }  // namespace
 
 float ComputeSubstanceFactor(SubstanceConstants constants) {
-  const auto product = static_cast<float>(static_cast<double>(constants.a) *
-                                          static_cast<double>(constants.b));
+  const auto product = static_cast<float>(static_cast<double>(constants.A) *
+                                          static_cast<double>(constants.B));
   return static_cast<float>(static_cast<double>(product) * 60.0 *
                             kTenToMinusFive);
 }

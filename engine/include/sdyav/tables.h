@@ -32,8 +32,8 @@ struct ChoiceList {
 const ChoiceList& ChoiceEntries(Choice choice);
 
 struct SubstanceConstants {
-  float a;
-  float b;
+  float A;
+  float B;
 };
 struct StabilityFactors {
   float WidthRatio;
