@@ -3,7 +3,10 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -13,6 +16,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QStyle>
 #include <map>
 #include <stdexcept>
 #include <string_view>
@@ -149,6 +153,19 @@ void Bind(W*& member, const Built& built, std::string_view name) {
 void ShowWriteError(QWidget* parent) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка записи файла"),
                   QStringLiteral("Ошибка!"), QMessageBox::Ok, parent);
+  // The long words stand in the title bar over a one-word text: the box is
+  // made as wide as the title in the window manager's font, with room for
+  // the bar's icon and buttons. Qt's box keeps to its layout's minimum, so
+  // the width goes in as a spacer.
+  const int title =
+      QFontMetrics(QFontDatabase::systemFont(QFontDatabase::TitleFont))
+          .horizontalAdvance(box.windowTitle());
+  const int bar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(title + 4 * bar, 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   box.exec();
 }
 
@@ -167,7 +184,10 @@ void Guard(QWidget* parent, F&& handler) {
 
 TSaveDialog::TSaveDialog(QWidget* parent) : QFileDialog(parent) {
   setWindowTitle(QStringLiteral("Сохранить..."));
+  // The list shows the description alone, as the filter "Текстовый
+  // файл|*.txt" does; the pattern still filters.
   setNameFilter(QStringLiteral("Текстовый файл (*.txt)"));
+  setOption(QFileDialog::HideNameFilterDetails, true);
   setDefaultSuffix(QStringLiteral("txt"));
   setAcceptMode(QFileDialog::AcceptSave);
   setFileMode(QFileDialog::AnyFile);
@@ -367,6 +387,13 @@ void TForm1::SaveResults() {
     Save->selectFile(lastFileName_);
   }
   if (Save->exec() != QDialog::Accepted || Save->selectedFiles().isEmpty()) {
+    // The dialog offers the last name saved with: a name typed and then
+    // cancelled must not come back. Once a name was saved, selectFile
+    // above puts it back; before that only a fresh dialog has none.
+    if (lastFileName_.isEmpty()) {
+      delete Save;
+      Save = nullptr;
+    }
     return;
   }
   lastFileName_ = Save->selectedFiles().first();

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
@@ -104,14 +106,17 @@ class Window : public ::testing::Test {
     });
   }
   // The next modal widget is the save dialog: the name is typed, the dialog
-  // accepted; *offered receives the name it offered first.
+  // accepted; *offered receives the name its field offered first.
   void ExpectSaveDialog(const QString& name, QString* offered = nullptr) {
     g_modals->Expect([name, offered](QWidget* w) {
       auto* dialog = qobject_cast<QFileDialog*>(w);
       ASSERT_NE(dialog, nullptr) << ModalDriver::Describe(w).toStdString();
       EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Сохранить..."));
       if (offered != nullptr) {
-        *offered = dialog->selectedFiles().value(0);
+        auto* field =
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(field, nullptr);
+        *offered = field->text();
       }
       if (name.isEmpty()) {
         dialog->reject();
@@ -758,6 +763,105 @@ TEST_F(Saving, DeviceOrFifoIsNeverReplaced) {
   EXPECT_FALSE(form->WriteResults(dir.path()));  // a folder
   EXPECT_TRUE(QFileInfo(dir.path()).isDir());
 }
+
+TEST_F(Saving, DialogListsTheDescriptionAloneAndFiltersTxt) {
+  g_modals->Expect([](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dialog, nullptr) << ModalDriver::Describe(w).toStdString();
+    auto* types =
+        dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    ASSERT_EQ(types->count(), 1);
+    EXPECT_EQ(types->currentText(), QStringLiteral("Текстовый файл"));
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->nameFilters(), QStringList{QStringLiteral("*.txt")});
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("txt"));
+    dialog->reject();
+  });
+  form->Button1->click();
+}
+
+// The title bar must hold "Ошибка записи файла" whole: at least the title in
+// the window manager's font and one title-bar button on either side.
+TEST_F(Saving, WriteErrorBoxFitsItsTitle) {
+  const QString fifo = dir.filePath(QStringLiteral("pipe.txt"));
+  ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
+  ExpectSaveDialog(fifo);
+  g_modals->Expect([](QWidget* w) {  // it exists: replace it?
+    ModalDriver::Press(w, QMessageBox::Yes);
+  });
+  QString seen;
+  int width = 0;
+  int needed = 0;
+  g_modals->Expect([&](QWidget* w) {
+    seen = ModalDriver::Describe(w);
+    const QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    needed = QFontMetrics(titleFont).horizontalAdvance(w->windowTitle()) +
+             2 * w->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    width = w->width();
+    ModalDriver::Press(w, QMessageBox::Ok);
+  });
+  form->Button1->click();
+  EXPECT_EQ(seen, QStringLiteral("Ошибка записи файла|Ошибка!|Critical|Ok"));
+  EXPECT_GE(width, needed);
+}
+
+// The name offered is the one last saved with; a name typed and then
+// cancelled never comes back.
+struct OfferCase {
+  const char* name;
+  std::vector<std::pair<const char*, bool>> earlier;  // name, saved or Esc
+  const char* offered;
+};
+
+void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveDialogOffers : public Saving,
+                         public ::testing::WithParamInterface<OfferCase> {};
+
+TEST_P(SaveDialogOffers, TheLastNameSavedWith) {
+  for (const auto& [name, saved] : GetParam().earlier) {
+    const QString path = dir.filePath(QString::fromUtf8(name));
+    if (saved) {
+      ExpectSaveDialog(path);
+    } else {
+      g_modals->Expect([path](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr) << ModalDriver::Describe(w).toStdString();
+        dialog->setDirectory(QFileInfo(path).absolutePath());
+        auto* field =
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        QTest::keyClicks(field, QFileInfo(path).fileName());
+        QTest::keyClick(field, Qt::Key_Escape);
+      });
+    }
+    form->Button1->click();
+    EXPECT_EQ(QFileInfo::exists(path), saved) << name;
+  }
+  QString offered = QStringLiteral("<no dialog>");
+  ExpectSaveDialog(QString(), &offered);
+  form->Button1->click();
+  EXPECT_EQ(offered, QString::fromUtf8(GetParam().offered));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveDialogOffers,
+    ::testing::Values(
+        OfferCase{"NothingTheFirstTime", {}, ""},
+        OfferCase{"NothingAfterATypedNameAndEsc", {{"typed.txt", false}}, ""},
+        OfferCase{"TheNameSaved", {{"a.txt", true}}, "a.txt"},
+        OfferCase{"TheNameSavedNotTheOneTypedAfter",
+                  {{"a.txt", true}, {"b.txt", false}},
+                  "a.txt"},
+        OfferCase{"TheLatestOfTwoSaved",
+                  {{"a.txt", true}, {"c.txt", true}},
+                  "c.txt"}),
+    [](const ::testing::TestParamInfo<OfferCase>& row) {
+      return std::string(row.param.name);
+    });
 
 TEST_F(Saving, EmptyFieldSavesTheLinesAsTheyStand) {
   form->Edit1->clear();
