@@ -96,6 +96,33 @@ std::optional<std::string> EncodeCp1251(std::string_view utf8) {
   return out;
 }
 
+std::optional<std::string> EncodeResultsFile(
+    std::span<const std::string> captions, std::string_view separator) {
+  const bool replace = !separator.empty() && !EncodeCp1251(separator);
+  std::string out;
+  for (const std::string& caption : captions) {
+    std::string text;
+    if (replace) {
+      std::size_t from = 0;
+      for (std::size_t at = caption.find(separator); at != std::string::npos;
+           at = caption.find(separator, from)) {
+        text.append(caption, from, at - from).push_back('.');
+        from = at + separator.size();
+      }
+      text.append(caption, from);
+    } else {
+      text = caption;
+    }
+    const std::optional<std::string> encoded = EncodeCp1251(text);
+    if (!encoded) {
+      return std::nullopt;
+    }
+    out += *encoded;
+    out += "\r\n";
+  }
+  return out;
+}
+
 std::optional<char32_t> DecodeCp1251Byte(unsigned char byte) {
   if (byte < 0x80) {
     return byte;

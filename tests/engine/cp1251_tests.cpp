@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "sdyav/cp1251.h"
 
 namespace sdyav {
@@ -22,6 +26,37 @@ TEST(Cp1251, NeverReplacesWhatItCannotEncode) {
                            "\xED\xA0\x80",  // surrogate
                            "\xC2\x98"}) {   // U+0098, the byte 0x98 has none
     EXPECT_EQ(EncodeCp1251(text), std::nullopt) << text;
+  }
+}
+
+TEST(ResultsFile, SeparatorOutsideTheCodePageIsWrittenAsAPoint) {
+  struct Case {
+    const char* separator;
+    std::vector<std::string> captions;
+    std::optional<std::string> bytes;
+  };
+  const Case cases[] = {
+      {",",
+       {"Глубина: 1,30 м", "c 2,00"},
+       "\xC3\xEB\xF3\xE1\xE8\xED\xE0: 1,30 \xEC\r\nc 2,00\r\n"},
+      {".", {"a 1.30"}, "a 1.30\r\n"},
+      {"·",
+       {"a 1·30"},
+       "a 1\xB7"
+       "30\r\n"},  // in the code page: kept
+      {"٫",
+       {"a 1٫30", "b 2٫00 м2"},
+       "a 1.30\r\nb 2.00 \xEC"
+       "2\r\n"},
+      {"٫", {"٫٫"}, "..\r\n"},
+      {"٫", {}, ""},
+      // Only the separator is replaced; any other character still fails.
+      {"٫", {"a 1٫30", "中 2٫00"}, std::nullopt},
+      {",", {"a 1٫30"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EncodeResultsFile(c.captions, c.separator), c.bytes)
+        << c.separator << " " << (c.captions.empty() ? "" : c.captions[0]);
   }
 }
 

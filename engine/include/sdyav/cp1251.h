@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,13 @@ namespace sdyav {
 // UTF-8 in; nullopt when the text is not valid UTF-8 or holds a character
 // outside the code page. Nothing is ever replaced by "?".
 std::optional<std::string> EncodeCp1251(std::string_view utf8);
+
+// The results file: each caption, then CR LF. A decimal separator the code
+// page cannot hold is written as "." (the captions are built with it, and no
+// other character could stand for it); any other character outside the code
+// page still fails, with nullopt.
+std::optional<std::string> EncodeResultsFile(
+    std::span<const std::string> captions, std::string_view separator);
 
 // Every byte of the code page has a character except 0x98.
 std::optional<char32_t> DecodeCp1251Byte(unsigned char byte);
