@@ -12,18 +12,20 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QStyle>
 #include <map>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "Accessible.h"
 #include "Application.h"
+#include "SafeSave.h"
 #include "sdyav/convert.h"
 #include "sdyav/cp1251.h"
 #include "sdyav/layout.h"
@@ -199,17 +201,15 @@ TSaveDialog::TSaveDialog(QWidget* parent) : QFileDialog(parent) {
 
 void TSaveDialog::accept() {
   const QStringList files = selectedFiles();
-  if (!files.isEmpty()) {
-    // The name already carries the default extension here.
-    const QFileInfo info(files.first());
-    if (info.exists() && info.isFile() && !info.isWritable()) {
-      QMessageBox::warning(
-          this, windowTitle(),
-          QStringLiteral("Файл «%1» доступен только для чтения.\n"
-                         "Выберите другое имя.")
-              .arg(info.fileName()));
-      return;
-    }
+  // The name already carries the default extension here. Read-only is what
+  // the file's permission bits say, whoever saves: root could write it.
+  if (!files.isEmpty() && safesave::IsReadOnly(files.first())) {
+    QMessageBox::warning(
+        this, windowTitle(),
+        QStringLiteral("Файл «%1» доступен только для чтения.\n"
+                       "Выберите другое имя.")
+            .arg(QFileInfo(files.first()).fileName()));
+    return;
   }
   QFileDialog::accept();
 }
@@ -403,36 +403,16 @@ void TForm1::SaveResults() {
 }
 
 bool TForm1::WriteResults(const QString& path) const {
-  // A device or a FIFO is never replaced by a regular file.
-  const QFileInfo target(path);
-  if (target.exists() && !target.isFile()) {
-    return false;
-  }
-  std::string bytes;
+  std::vector<std::string> captions;
   for (const ResultLine line :
        {ResultLine::Height, ResultLine::Width, ResultLine::Square,
         ResultLine::timeA, ResultLine::timeB}) {
-    // A caption the code page cannot hold is a failure, never a "?".
-    const std::optional<std::string> encoded =
-        sdyav::EncodeCp1251(Caption(line));
-    if (!encoded) {
-      return false;
-    }
-    bytes += *encoded;
-    bytes += "\r\n";
+    captions.push_back(Caption(line));
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    return false;
-  }
-  // commit() alone does not see a failure of the last buffered write.
-  const auto size = static_cast<qint64>(bytes.size());
-  if (file.write(bytes.data(), size) != size || !file.flush()) {
-    file.cancelWriting();
-    file.commit();
-    return false;
-  }
-  return file.commit();
+  // A caption the code page cannot hold is a failure, never a "?".
+  const std::optional<std::string> bytes =
+      sdyav::EncodeResultsFile(captions, separator_);
+  return bytes && safesave::Write(path, QByteArray::fromStdString(*bytes));
 }
 
 void TForm1::Button2Click() {

@@ -1,15 +1,22 @@
 // The program in child processes: exit statuses, the regional setting, and
-// saves that must fail without harming an earlier file.
+// saves over earlier files: what they keep, and failures that harm nothing.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <string>
 
 #include "file_helpers.h"
 
@@ -106,6 +113,64 @@ void Write(const QString& path, const QByteArray& bytes) {
 const QString kWriteError =
     QStringLiteral("box: Ошибка записи файла|Ошибка!|Critical|Ok");
 
+// A name as the system calls take it.
+struct Local {
+  explicit Local(const QString& path) : bytes(QFile::encodeName(path)) {}
+  operator const char*() const { return bytes.constData(); }  // NOLINT
+  QByteArray bytes;
+};
+
+// What a save must keep of a file, or change.
+struct FileState {
+  ino_t ino = 0;
+  uid_t uid = 0;
+  gid_t gid = 0;
+  mode_t mode = 0;
+  nlink_t links = 0;
+  bool operator==(const FileState&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const FileState& s) {
+    return out << "ino " << s.ino << " owner " << s.uid << ":" << s.gid
+               << " mode " << std::oct << s.mode << std::dec << " links "
+               << s.links;
+  }
+};
+
+FileState StateOf(const QString& path) {
+  struct stat st {};
+  if (stat(Local(path), &st) != 0) {
+    return {};
+  }
+  return {st.st_ino, st.st_uid, st.st_gid, st.st_mode, st.st_nlink};
+}
+
+// Every name under root, hidden ones and links included.
+QStringList Tree(const QString& root) {
+  QStringList names;
+  QDirIterator it(
+      root,
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+      QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    names << QDir(root).relativeFilePath(it.next());
+  }
+  names.sort();
+  return names;
+}
+
+// The boxes shown but the question before overwriting, and any modal
+// window nobody expected.
+QStringList Failures(const Child& child) {
+  QStringList found;
+  for (const QString& l : child.lines) {
+    if ((l.startsWith(QStringLiteral("box:")) &&
+         !l.endsWith(QStringLiteral("|No,Yes"))) ||
+        l.startsWith(QStringLiteral("unexpected:"))) {
+      found << l;
+    }
+  }
+  return found;
+}
+
 TEST(Program, SavedBytesFollowTheRegionalSeparator) {
   struct Case {
     const char* locale;
@@ -128,69 +193,331 @@ TEST(Program, SavedBytesFollowTheRegionalSeparator) {
   }
 }
 
-// A separator that Windows-1251 cannot hold fails the save: never a "?".
-TEST(Program, SeparatorOutsideTheCodePageFailsTheSave) {
+// A separator that Windows-1251 cannot hold is saved as a point, never as a
+// "?"; the window keeps it. Qt takes the regional setting from the
+// environment, so the locale need not be installed.
+TEST(Program, SeparatorOutsideTheCodePageIsSavedAsAPoint) {
   const QString locale = QStringLiteral("ar_EG.UTF-8");
   const Child probe = RunChild({QStringLiteral("separator")}, locale);
-  ASSERT_EQ(probe.Starting(QStringLiteral("separator: ")),
-            QStringList{QStringLiteral("separator: ٫")});
+  if (probe.Starting(QStringLiteral("separator: ")) !=
+      QStringList{QStringLiteral("separator: ٫")}) {
+    GTEST_SKIP() << "ar_EG does not give the Arabic separator here: "
+                 << probe.lines.join('\n').toStdString();
+  }
+  EXPECT_EQ(
+      probe.Starting(QStringLiteral("line: ")),
+      QStringList{QStringLiteral("line: Глубина зоны заражения: 128934٫84 м")});
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("result.txt"));
   Write(path, "earlier");
   const Child child = RunChild({QStringLiteral("save"), path}, locale);
   EXPECT_EQ(child.status, 0);
-  EXPECT_TRUE(child.Has(kWriteError)) << child.lines.join('\n').toStdString();
-  EXPECT_EQ(Read(path), QByteArray("earlier"));
+  EXPECT_TRUE(Failures(child).isEmpty())
+      << child.lines.join('\n').toStdString();
+  EXPECT_EQ(Read(path), DefaultFile(QStringLiteral(".")));
 }
 
-// Root ignores permissions, so the child runs as "nobody".
-TEST(Program, UnwritableFolderKeepsTheEarlierFile) {
+// Root ignores permissions, so the child runs as "nobody". The file's owner
+// may write it, so the dialog lets it through and the save reports it.
+TEST(Program, UnwritableFileKeepsTheEarlierFile) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to save as another user";
+  }
   QTemporaryDir dir;
-  ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
-  const QString folder = dir.filePath(QStringLiteral("locked"));
-  ASSERT_TRUE(QDir().mkdir(folder));
-  const QString path = folder + QStringLiteral("/result.txt");
+  ASSERT_EQ(chmod(Local(dir.path()), 0777), 0);
+  const QString path = dir.filePath(QStringLiteral("result.txt"));
   Write(path, "earlier");
-  ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 0666), 0);
-  ASSERT_EQ(chmod(folder.toLocal8Bit().constData(), 0555), 0);
+  ASSERT_EQ(chmod(Local(path), 0644), 0);
   const Child child = RunChild({QStringLiteral("save"), path},
                                QStringLiteral("ru_RU.UTF-8"), true);
   EXPECT_EQ(child.status, 0);
-  EXPECT_TRUE(child.Has(kWriteError)) << child.lines.join('\n').toStdString();
-  EXPECT_EQ(Read(path), QByteArray("earlier"));
-  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"result.txt"});
-  chmod(folder.toLocal8Bit().constData(), 0755);
-}
-
-TEST(Program, ReadOnlyFileIsRefusedByTheDialog) {
-  QTemporaryDir dir;
-  ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0777), 0);
-  const QString path = dir.filePath(QStringLiteral("kept.txt"));
-  Write(path, "earlier");
-  ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 0444), 0);
-  const Child child = RunChild({QStringLiteral("save"), path},
-                               QStringLiteral("ru_RU.UTF-8"), true);
-  EXPECT_EQ(child.status, 0);
-  EXPECT_EQ(child.Starting(QStringLiteral("box:")),
-            QStringList{QStringLiteral(
-                "box: Сохранить...|Файл «kept.txt» доступен только для "
-                "чтения.\\nВыберите другое имя.|Warning|Ok")})
+  EXPECT_EQ(Failures(child), QStringList{kWriteError})
       << child.lines.join('\n').toStdString();
   EXPECT_EQ(Read(path), QByteArray("earlier"));
+  EXPECT_EQ(Tree(dir.path()), QStringList{"result.txt"});
 }
 
+// Read-only is what the bits say: not even the owner may write. Root, who
+// could write it, is refused as well.
+TEST(Program, ReadOnlyFileIsRefusedByTheDialog) {
+  struct Case {
+    int mode;
+    bool asUser;
+  };
+  for (const Case& c : {Case{0444, true}, Case{0444, false}, Case{0464, true},
+                        Case{0464, false}}) {
+    SCOPED_TRACE(std::to_string(c.mode) + (c.asUser ? " nobody" : " root"));
+    QTemporaryDir dir;
+    ASSERT_EQ(chmod(Local(dir.path()), 0777), 0);
+    const QString path = dir.filePath(QStringLiteral("kept.txt"));
+    Write(path, "earlier");
+    ASSERT_EQ(chmod(Local(path), static_cast<mode_t>(c.mode)), 0);
+    const Child child = RunChild({QStringLiteral("save"), path},
+                                 QStringLiteral("ru_RU.UTF-8"), c.asUser);
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.Starting(QStringLiteral("box:")),
+              QStringList{QStringLiteral(
+                  "box: Сохранить...|Файл «kept.txt» доступен только для "
+                  "чтения.\\nВыберите другое имя.|Warning|Ok")})
+        << child.lines.join('\n').toStdString();
+    EXPECT_EQ(Read(path), QByteArray("earlier"));
+    EXPECT_EQ(StateOf(path).mode & 07777, static_cast<mode_t>(c.mode));
+  }
+}
+
+// Writes past 100 bytes fail, as on a full disk: replaced or written in
+// place, the earlier file stays whole, under every name.
 TEST(Program, FullDiskKeepsTheEarlierFile) {
+  for (const bool secondName : {false, true}) {
+    SCOPED_TRACE(secondName ? "in place" : "replaced");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("result.txt"));
+    const QByteArray earlier = "earlier results\r\n";
+    Write(path, earlier);
+    const QString other = dir.filePath(QStringLiteral("other.txt"));
+    if (secondName) {
+      ASSERT_EQ(link(Local(path), Local(other)), 0);
+    }
+    const QStringList entries = Tree(dir.path());
+    const Child child =
+        RunChild({QStringLiteral("--fsize-limit"), QStringLiteral("100"),
+                  QStringLiteral("save"), path});
+    EXPECT_EQ(child.status, 0);
+    EXPECT_TRUE(child.Has(kWriteError)) << child.lines.join('\n').toStdString();
+    EXPECT_EQ(Read(path), earlier);
+    if (secondName) {
+      EXPECT_EQ(Read(other), earlier);
+    }
+    EXPECT_EQ(Tree(dir.path()), entries);
+  }
+}
+
+// A small file system filled up: a file written in place is not touched when
+// the new text has no room.
+TEST(Program, FullFileSystemKeepsTheEarlierFile) {
+  QTemporaryDir dir;
+  // A mount of this process's own, gone when it ends.
+  if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0 ||
+      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("sdyav-test", Local(dir.path()), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a small file system here";
+  }
+  for (const bool secondName : {false, true}) {
+    SCOPED_TRACE(secondName ? "in place" : "replaced");
+    const QString folder =
+        dir.filePath(secondName ? QStringLiteral("b") : QStringLiteral("a"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/result.txt");
+    const QByteArray earlier = "earlier results\r\n";
+    Write(path, earlier);
+    if (secondName) {
+      ASSERT_EQ(link(Local(path), Local(folder + QStringLiteral("/o.txt"))), 0);
+    }
+    QFile filler(folder + QStringLiteral("/filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(512, 'x');
+    while (filler.write(block) == block.size()) {
+    }
+    filler.close();
+    const QStringList entries = Tree(folder);
+    const Child child = RunChild({QStringLiteral("save"), path});
+    EXPECT_TRUE(child.Has(kWriteError)) << child.lines.join('\n').toStdString();
+    EXPECT_EQ(Read(path), earlier);
+    EXPECT_EQ(Tree(folder), entries);
+    QFile::remove(filler.fileName());
+  }
+  umount(Local(dir.path()));
+}
+
+// Where the file cannot be replaced by a new one, it is written in place, as
+// mode "w" does: no new file can be made beside it, the rename is refused,
+// or the file has other names.
+TEST(Program, SavesInPlaceWhereTheFileCannotBeReplaced) {
+  struct Case {
+    const char* what;
+    bool asUser;  // saved by "nobody"; needs root to set up
+    // Makes, under root, the file to save over (target) and returns the
+    // name to save to.
+    std::function<QString(const QString& root, QString& target)> setUp;
+  };
+  const auto folderIn = [](const QString& root, const char* name, int mode) {
+    const QString folder = root + QStringLiteral("/") + QString::fromUtf8(name);
+    EXPECT_TRUE(QDir().mkdir(folder));
+    EXPECT_EQ(chmod(Local(folder), static_cast<mode_t>(mode)), 0);
+    return folder;
+  };
+  const auto earlier = [](const QString& path, int mode) {
+    EXPECT_TRUE(testfiles::Write(path, "earlier results, and longer"));
+    EXPECT_EQ(chmod(Local(path), static_cast<mode_t>(mode)), 0);
+    return path;
+  };
+  const auto longName = [](const QString& root, int bytes) {
+    return root + QStringLiteral("/") + QString(bytes - 4, QLatin1Char('n')) +
+           QStringLiteral(".txt");
+  };
+  const Case cases[] = {
+      {"writable file in a folder of mode 555", true,
+       [&](const QString& root, QString& target) {
+         const QString folder = folderIn(root, "locked", 0755);
+         target = earlier(folder + QStringLiteral("/result.txt"), 0666);
+         EXPECT_EQ(chmod(Local(folder), 0555), 0);
+         return target;
+       }},
+      {"another's world-writable file in a sticky folder", true,
+       [&](const QString& root, QString& target) {
+         const QString folder = folderIn(root, "tmp", 01777);
+         target = earlier(folder + QStringLiteral("/result.txt"), 0666);
+         return target;
+       }},
+      {"link in the user's folder to a file in a folder closed to the user",
+       true,
+       [&](const QString& root, QString& target) {
+         const QString locked = folderIn(root, "locked", 0755);
+         target = earlier(locked + QStringLiteral("/result.txt"), 0666);
+         EXPECT_EQ(chmod(Local(locked), 0555), 0);
+         const QString home = folderIn(root, "home", 0755);
+         EXPECT_EQ(chown(Local(home), 65534, 65534), 0);
+         const QString name = home + QStringLiteral("/result.txt");
+         EXPECT_EQ(symlink(Local(target), Local(name)), 0);
+         return name;
+       }},
+      {"name of 249 bytes", false,
+       [&](const QString& root, QString& target) {
+         target = earlier(longName(root, 249), 0644);
+         return target;
+       }},
+      {"name of 255 bytes", false,
+       [&](const QString& root, QString& target) {
+         target = earlier(longName(root, 255), 0644);
+         return target;
+       }},
+      {"file with a second name", false,
+       [&](const QString& root, QString& target) {
+         target = earlier(root + QStringLiteral("/other.txt"), 0644);
+         const QString name = root + QStringLiteral("/result.txt");
+         EXPECT_EQ(link(Local(target), Local(name)), 0);
+         return name;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.asUser && geteuid() != 0) {
+      std::printf("skipped, needs root: %s\n", c.what);
+      continue;
+    }
+    QTemporaryDir dir;
+    ASSERT_EQ(chmod(Local(dir.path()), 0755), 0);
+    QString target;
+    const QString path = c.setUp(dir.path(), target);
+    const bool isLink = QFileInfo(path).isSymLink();
+    const FileState before = StateOf(target);
+    const QStringList entries = Tree(dir.path());
+    const Child child = RunChild({QStringLiteral("save"), path},
+                                 QStringLiteral("ru_RU.UTF-8"), c.asUser);
+    EXPECT_EQ(child.status, 0);
+    EXPECT_TRUE(Failures(child).isEmpty())
+        << child.lines.join('\n').toStdString();
+    EXPECT_EQ(Read(path), DefaultFile(QStringLiteral(",")));
+    EXPECT_EQ(Read(target), DefaultFile(QStringLiteral(",")));
+    // The same file with all it had, a link still the same link, and
+    // nothing left beside them.
+    EXPECT_EQ(StateOf(target), before);
+    if (isLink) {
+      EXPECT_EQ(QFileInfo(path).symLinkTarget(), target);
+    }
+    EXPECT_EQ(Tree(dir.path()), entries);
+  }
+}
+
+// Root can give a new file the earlier one's owner, so the file is replaced;
+// "nobody" cannot give it to another, so a file that a folder's group shares
+// is written in place.
+TEST(Program, SavingOverAFileKeepsItsOwnerGroupAndBits) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to give files to other users";
+  }
+  struct Case {
+    const char* what;
+    int mode;
+    bool asUser;    // saved by "nobody", else by root
+    uid_t owner;    // of the earlier file
+    bool replaced;  // a new file in its place, else the same one
+  };
+  const Case cases[] = {
+      {"root saves another's file", 0640, false, 65534, true},
+      {"owner-only bits", 0600, false, 65534, true},
+      {"bits that a umask would drop", 0666, false, 65534, true},
+      {"set-group-id bit", 02664, false, 65534, true},
+      {"a group member saves the owner's file", 0664, true, 1234, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    // A folder shared through the group "nogroup".
+    ASSERT_EQ(chown(Local(dir.path()), 0, 65534), 0);
+    ASSERT_EQ(chmod(Local(dir.path()), 02775), 0);
+    const QString path = dir.filePath(QStringLiteral("result.txt"));
+    Write(path, "earlier");
+    ASSERT_EQ(chown(Local(path), c.owner, 65534), 0);
+    ASSERT_EQ(chmod(Local(path), static_cast<mode_t>(c.mode)), 0);
+    const FileState before = StateOf(path);
+    const Child child = RunChild({QStringLiteral("save"), path},
+                                 QStringLiteral("ru_RU.UTF-8"), c.asUser);
+    EXPECT_TRUE(Failures(child).isEmpty())
+        << child.lines.join('\n').toStdString();
+    EXPECT_EQ(Read(path), DefaultFile(QStringLiteral(",")));
+    const FileState after = StateOf(path);
+    EXPECT_EQ(after.uid, c.owner);
+    EXPECT_EQ(after.gid, 65534U);
+    EXPECT_EQ(after.mode & 07777, static_cast<mode_t>(c.mode));
+    EXPECT_EQ(after.ino != before.ino, c.replaced);
+    EXPECT_EQ(Tree(dir.path()), QStringList{"result.txt"});
+  }
+}
+
+// An ordinary file is replaced by a complete new one, whoever saves.
+TEST(Program, AnOrdinaryFileIsReplacedWhole) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("result.txt"));
-  const QByteArray earlier = "earlier results\r\n";
-  Write(path, earlier);
-  const Child child =
-      RunChild({QStringLiteral("--fsize-limit"), QStringLiteral("100"),
-                QStringLiteral("save"), path});
-  EXPECT_EQ(child.status, 0);
-  EXPECT_TRUE(child.Has(kWriteError)) << child.lines.join('\n').toStdString();
-  EXPECT_EQ(Read(path), earlier);
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"result.txt"});
+  Write(path, "earlier");
+  const FileState before = StateOf(path);
+  const Child child = RunChild({QStringLiteral("save"), path});
+  EXPECT_TRUE(Failures(child).isEmpty())
+      << child.lines.join('\n').toStdString();
+  EXPECT_EQ(Read(path), DefaultFile(QStringLiteral(",")));
+  const FileState after = StateOf(path);
+  EXPECT_NE(after.ino, before.ino);
+  EXPECT_EQ(after.mode, before.mode);
+  EXPECT_EQ(Tree(dir.path()), QStringList{"result.txt"});
+}
+
+// A link that leads nowhere is an error; the link stays as it was and no
+// file is made.
+TEST(Program, LinkLoopOrLostTargetIsAnError) {
+  struct Case {
+    const char* what;
+    const char* to;  // where a.txt points
+  };
+  for (const Case& c : {Case{"loop", "b.txt"},
+                        Case{"target in a missing folder", "missing/c.txt"},
+                        Case{"missing target", "c.txt"}}) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    ASSERT_EQ(symlink(c.to, Local(path)), 0);
+    if (std::strcmp(c.to, "b.txt") == 0) {
+      ASSERT_EQ(symlink("a.txt", Local(dir.filePath(QStringLiteral("b.txt")))),
+                0);
+    }
+    const QStringList entries = Tree(dir.path());
+    const Child child = RunChild({QStringLiteral("save"), path});
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(Failures(child), QStringList{kWriteError})
+        << child.lines.join('\n').toStdString();
+    EXPECT_EQ(QFileInfo(path).symLinkTarget(),
+              QDir(dir.path()).absoluteFilePath(QString::fromUtf8(c.to)));
+    EXPECT_EQ(Tree(dir.path()), entries);
+  }
 }
 
 TEST(Program, YesEndsAtOnceWithStatusZero) {
