@@ -9,7 +9,11 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "Unit1.h"
 #include "sdyav/layout.h"
@@ -89,8 +93,79 @@ QFont DesignFont() {
   return font;
 }
 
+namespace {
+
+// While Qt opens the display, its messages are held back: a display that
+// cannot be opened ends the program with one line and status 1 instead of
+// Qt's report and abort. Otherwise they are passed on as they came.
+class DisplayCheck {
+ public:
+  DisplayCheck() { previous_ = qInstallMessageHandler(&Hold); }
+  ~DisplayCheck() {
+    qInstallMessageHandler(previous_);
+    for (const Held& h : held_) {
+      const QMessageLogContext context(h.file.constData(), h.line,
+                                       h.function.constData(),
+                                       h.category.constData());
+      previous_(h.type, context, h.text);
+    }
+    held_.clear();
+  }
+  DisplayCheck(const DisplayCheck&) = delete;
+  DisplayCheck& operator=(const DisplayCheck&) = delete;
+
+ private:
+  struct Held {
+    QtMsgType type;
+    QByteArray file;
+    int line;
+    QByteArray function;
+    QByteArray category;
+    QString text;
+  };
+
+  static void Hold(QtMsgType type, const QMessageLogContext& context,
+                   const QString& text) {
+    if (type == QtFatalMsg) {
+      std::fprintf(stderr, "%s\n", Problem().constData());
+      std::fflush(stderr);
+      std::_Exit(1);
+    }
+    held_.push_back({type, QByteArray(context.file), context.line,
+                     QByteArray(context.function), QByteArray(context.category),
+                     text});
+  }
+
+  static QByteArray Problem() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    QByteArray problem;
+    if (!platform.isEmpty()) {
+      problem =
+          "sdyav: the window system \"" + platform + "\" cannot be started";
+    } else if (display.isEmpty() && wayland.isEmpty()) {
+      problem = "sdyav needs a display: none is set (DISPLAY, WAYLAND_DISPLAY)";
+    } else {
+      problem = "sdyav needs a display: \"" +
+                (display.isEmpty() ? wayland : display) + "\" cannot be opened";
+    }
+    return problem + "; run it on a desktop, or under xvfb-run";
+  }
+
+  static inline QtMessageHandler previous_ = nullptr;
+  static inline std::vector<Held> held_;
+};
+
+}  // namespace
+
 int RunProgram(int argc, char** argv, const std::function<void()>& started) {
-  TApplication app(argc, argv);
+  std::optional<TApplication> application;
+  {
+    const DisplayCheck check;
+    application.emplace(argc, argv);
+  }
+  TApplication& app = *application;
   try {
     Form1 = new TForm1();
     Form1->show();

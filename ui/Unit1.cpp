@@ -7,15 +7,18 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QStyle>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -226,6 +229,8 @@ TForm1::TForm1(QWidget* parent)
   setWindowTitle(FromUtf8(form.caption));
   setFont(DesignFont());
   resize(form.clientWidth, form.clientHeight);
+  // Smaller, the results and the buttons would be cut off.
+  setMinimumSize(form.clientWidth, form.clientHeight);
   move(form.left, form.top);
 
   Built built;
@@ -316,6 +321,40 @@ TForm1::TForm1(QWidget* parent)
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!shown_) {
+    // Only now is the frame around the window known.
+    shown_ = true;
+    KeepOnScreen();
+  }
+}
+
+void TForm1::KeepOnScreen() {
+  // The position of a window is its frame's, even before the window system
+  // has placed the frame.
+  const QRect frame(pos(), frameGeometry().size());
+  const QScreen* where = QGuiApplication::screenAt(frame.topLeft());
+  if (where == nullptr) {
+    where = screen();
+  }
+  if (where == nullptr) {
+    return;
+  }
+  const QRect area = where->availableGeometry();
+  // On a screen smaller than the window its top left corner stays in view.
+  const auto inside = [](int start, int length, int areaStart, int areaLength) {
+    return std::max(areaStart,
+                    std::min(start, areaStart + areaLength - length));
+  };
+  const QPoint position(
+      inside(frame.left(), frame.width(), area.left(), area.width()),
+      inside(frame.top(), frame.height(), area.top(), area.height()));
+  if (position != frame.topLeft()) {
+    move(position);
+  }
+}
 
 void TForm1::FormCreate() { engine_.StartUp(); }
 

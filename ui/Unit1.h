@@ -13,6 +13,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShowEvent;
 class TSaveDialog;
 
 class TForm1 : public QWidget, public sdyav::ForecastHost {
@@ -72,7 +73,14 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
   // file; false when anything failed, and then the file is as it was.
   bool WriteResults(const QString& path) const;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  // Moves the window, frame included, into the available area of its screen
+  // where the design position leaves part of it outside.
+  void KeepOnScreen();
+
   void ChoiceChanged(void (sdyav::ForecastEngine::*first)(),
                      void (sdyav::ForecastEngine::*second)());
   void NumberFieldChanged(QLineEdit* field);
@@ -82,6 +90,7 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
   sdyav::ForecastEngine engine_;
   std::string separator_;
   QString lastFileName_;
+  bool shown_ = false;
 };
 
 extern TForm1* Form1;

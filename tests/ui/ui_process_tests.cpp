@@ -565,6 +565,57 @@ TEST(Program, TitleBarCloseEndsWithStatusZero) {
       << child.lines.join('\n').toStdString();
 }
 
+// Without a display it can open, the program says so in one line and ends
+// with status 1 instead of Qt's report and abort.
+TEST(Program, DisplayThatCannotBeOpenedIsToldInOneLine) {
+  int unused = 917;  // a display number nobody serves
+  while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(unused)) ||
+         QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(unused))) {
+    ++unused;
+  }
+  const QString display = QStringLiteral(":%1").arg(unused);
+  const QString advice =
+      QStringLiteral("; run it on a desktop, or under xvfb-run\n");
+  struct Case {
+    QString display;  // empty: none set
+    QString platform;
+    QString message;
+  };
+  const Case cases[] = {
+      {display,
+       {},
+       QStringLiteral("sdyav needs a display: \"%1\" cannot be opened")
+           .arg(display)},
+      {{},
+       {},
+       QStringLiteral(
+           "sdyav needs a display: none is set (DISPLAY, WAYLAND_DISPLAY)")},
+      {display, QStringLiteral("xcb"),
+       QStringLiteral("sdyav: the window system \"xcb\" cannot be started")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+      env.remove(QString::fromLatin1(name));
+    }
+    if (!c.display.isEmpty()) {
+      env.insert(QStringLiteral("DISPLAY"), c.display);
+    }
+    if (!c.platform.isEmpty()) {
+      env.insert(QStringLiteral("QT_QPA_PLATFORM"), c.platform);
+    }
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(SDYAV_PROGRAM), QStringList{});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()), c.message + advice);
+    EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -20,11 +20,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
@@ -42,6 +44,9 @@ void PrintTo(const QString& text, std::ostream* os) {
 }
 void PrintTo(const QStringList& list, std::ostream* os) {
   *os << list.join(QStringLiteral("\n")).toStdString();
+}
+void PrintTo(const QPoint& p, std::ostream* os) {
+  *os << p.x() << "," << p.y();
 }
 
 namespace {
@@ -647,6 +652,56 @@ TEST_F(Window, ScreenReaderReadsTheResultLinesWhole) {
   EXPECT_EQ(reading.at(3),
             QStringLiteral("timeA: label \"Время подхода зараженного воздуха к "
                            "объекту экономики: 49999,50 c\""));
+}
+
+// The window on the screen it is given: CTest runs these once per screen,
+// from a configuration of Qt's offscreen platform (800 × 800 when none is
+// given, 533 × 533 at scale 1.5), whose window frame is 2 pixels wide.
+class Placement : public Window {};
+
+TEST_F(Placement, OpensWhereEveryControlCanBeSeen) {
+  const QRect area = form->screen()->availableGeometry();
+  const QRect frame = form->frameGeometry();
+  // Where the window's frame stands, by the screen's size in logical pixels.
+  struct Case {
+    QSize screen;
+    QPoint frame;
+  };
+  const Case cases[] = {
+      {{1280, 1024}, {280, 128}},  // as designed
+      {{800, 800}, {178, 128}},    // moved left just enough
+      {{800, 600}, {178, 128}},
+      {{683, 512}, {63, 128}},  // 1024 × 768 at scale 1.5
+      {{533, 533}, {0, 128}},   // narrower than the window: its left edge
+  };
+  const auto* it =
+      std::find_if(std::begin(cases), std::end(cases),
+                   [&](const Case& c) { return c.screen == area.size(); });
+  ASSERT_NE(it, std::end(cases))
+      << "no case for a screen of " << area.width() << " x " << area.height();
+  EXPECT_EQ(frame.topLeft(), it->frame);
+  EXPECT_EQ(form->size(), QSize(618, 363));
+  EXPECT_TRUE(area.contains(frame.topLeft()));
+  if (frame.width() <= area.width() && frame.height() <= area.height()) {
+    EXPECT_TRUE(area.contains(frame));
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+      if (w->isVisible()) {
+        const QRect onScreen(w->mapToGlobal(QPoint(0, 0)), w->size());
+        EXPECT_TRUE(area.contains(onScreen)) << w->objectName().toStdString();
+      }
+    }
+  }
+}
+
+TEST_F(Placement, CannotBeShrunkBelowItsDesignButMayGrow) {
+  EXPECT_EQ(form->minimumSize(), QSize(618, 363));
+  form->resize(300, 200);
+  EXPECT_EQ(form->size(), QSize(618, 363));
+  form->resize(700, 400);
+  EXPECT_EQ(form->size(), QSize(700, 400));
+  // The controls keep their places.
+  EXPECT_EQ(form->Panel1->geometry(), QRect(5, 5, 610, 320));
+  EXPECT_EQ(form->Button2->geometry(), QRect(105, 332, 75, 25));
 }
 
 // Our table against Qt's ICU codec, for every byte of the code page and for
