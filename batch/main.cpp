@@ -5,6 +5,11 @@
 
 #include "batch.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 bool WriteAll(std::FILE* stream, std::string_view data) {
@@ -14,6 +19,13 @@ bool WriteAll(std::FILE* stream, std::string_view data) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The bytes as they are: line ends come from the CSV, never from the C
+  // runtime's text mode turning "\n" into "\r\n".
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 ||
         std::strcmp(argv[i], "-h") == 0) {

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth
   clang libclang-rt-14-dev clang-format
   ninja-build
+  g++-mingw-w64-x86-64-posix googletest wine wine64
   util-linux
 )
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "batch.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 namespace sdyav::batch {
 namespace {
@@ -173,17 +177,30 @@ int RunTool(const std::string& args, const std::string& input,
   std::FILE* f = std::fopen(in.c_str(), "wb");
   std::fwrite(input.data(), 1, input.size(), f);
   std::fclose(f);
+#ifdef _WIN32
+  // cmd.exe runs the line: backslashes, the whole line quoted once more.
+  std::string exe = SDYAV_BATCH_EXE;
+  std::replace(exe.begin(), exe.end(), '/', '\\');
+  const std::string cmd =
+      "\"\"" + exe + "\" " + args + " < \"" + in + "\" 2>NUL\"";
+  std::FILE* p = _popen(cmd.c_str(), "rb");
+#else
   const std::string cmd =
       std::string(SDYAV_BATCH_EXE) + " " + args + " < " + in + " 2>/dev/null";
   std::FILE* p = popen(cmd.c_str(), "r");
+#endif
   out.clear();
   char buf[4096];
   std::size_t n = 0;
   while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) {
     out.append(buf, n);
   }
+#ifdef _WIN32
+  return _pclose(p);
+#else
   const int status = pclose(p);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
 }
 
 TEST(BatchTool, ExitStatuses) {

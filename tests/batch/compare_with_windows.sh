@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Runs the same inputs through the Linux sdyav-batch and the Windows one (under
+# Wine) and requires the same bytes on standard output and standard error and
+# the same exit status: pow, the rounding to single and the number output of
+# Windows' C runtime are not glibc's.
+# Usage: tests/batch/compare_with_windows.sh LINUX_BUILD WINDOWS_BUILD [PER_CHOICE]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+linux=$1/batch/sdyav-batch
+windows=$2/batch/sdyav-batch.exe
+wine=$2/wine-run
+per_choice=${3:-300}
+work=$2/compare
+rm -rf "$work"
+mkdir -p "$work/in"
+
+# Every one of the 288 choices with PER_CHOICE quantity/distance pairs: the
+# ends of the range, leading zeros, and a spread in between.
+awk -v n="$per_choice" 'BEGIN {
+  split("Аммиак,Хлор,Фосген,Сернистый ангидрид", s, ",")
+  split("Инверсия,Изотермия,Конвекция", a, ",")
+  split("Открытое,Обвалованное", st, ",")
+  split("Открытая,Закрытая", t, ",")
+  split("0 1 00001 9 10 99 100 999 1000 9999 10000 99999", edge, " ")
+  print "substance,stability,wind,storage,terrain,quantity,distance"
+  x = 12345
+  for (c = 0; c < 288; c++)
+    for (k = 0; k < n; k++) {
+      if (k < 144) { q = edge[k % 12 + 1]; d = edge[int(k / 12) + 1] }
+      else { x = (x * 1103515245 + 12345) % 2147483648; q = x % 100000
+             x = (x * 1103515245 + 12345) % 2147483648; d = x % 100000 }
+      printf "%s,%s,%d,%s,%s,%s,%s\n", s[c % 4 + 1], a[int(c / 4) % 3 + 1],
+        int(c / 12) % 6 + 1, st[int(c / 72) % 2 + 1], t[int(c / 144) % 2 + 1], q, d
+    }
+}' >"$work/in/sample.csv"
+sed 's/$/\r/' "$work/in/sample.csv" >"$work/in/sample-crlf.csv"
+cp examples/scenarios.csv "$work/in/"
+# The fuzz corpus, less the byte that picks the chunk size: bad lines, quotes,
+# long fields, missing headers.
+for f in tests/batch/fuzz/corpus/*; do
+  tail -c +2 "$f" >"$work/in/corpus-$(basename "$f")"
+done
+
+runs=0
+for input in "$work/in"/*; do
+  for args in ""; do
+    name=$(basename "$input")${args:+ $args}
+    set +e
+    # shellcheck disable=SC2086
+    "$linux" $args <"$input" >"$work/linux.out" 2>"$work/linux.err"
+    linux_status=$?
+    # shellcheck disable=SC2086
+    "$wine" "$windows" $args <"$input" >"$work/windows.out" 2>"$work/windows.err"
+    windows_status=$?
+    set -e
+    if [ "$linux_status" != "$windows_status" ]; then
+      echo "$name: exit status $linux_status on Linux, $windows_status on Windows" >&2
+      exit 1
+    fi
+    for stream in out err; do
+      if ! cmp -s "$work/linux.$stream" "$work/windows.$stream"; then
+        echo "$name: standard $stream differs between Linux and Windows:" >&2
+        diff <(od -c "$work/linux.$stream") <(od -c "$work/windows.$stream") | head -20 >&2
+        exit 1
+      fi
+    done
+    runs=$((runs + 1))
+  done
+done
+echo "Linux and Windows sdyav-batch: the same bytes and status on $runs runs" \
+  "($(($(wc -l <"$work/in/sample.csv") - 1)) sampled scenarios, LF and CR LF, and $(ls tests/batch/fuzz/corpus | wc -l) fuzz inputs)"
