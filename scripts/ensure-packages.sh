@@ -1,20 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
-# Quick when everything is there: only missing packages reach apt-get.
+# Installs the Debian packages that the project needs. Quick when everything
+# is there: only missing packages reach apt-get.
+#
+#   scripts/ensure-packages.sh run    what building and running need (./run)
+#   scripts/ensure-packages.sh test   that and what the tests need (./test)
+#
+# With no argument, the same as "test".
 set -euo pipefail
 
-packages=(
-  cmake g++ make
-  libgtest-dev libbenchmark-dev
-  qt6-base-dev libgl-dev qt6-translations-l10n qt6-svg-dev
-  poppler-utils
+# Building the two programs and the window, and running them.
+run_packages=(
+  cmake g++ make ninja-build
+  qt6-base-dev libgl-dev qt6-svg-dev
+  qt6-translations-l10n
   fonts-liberation fonts-dejavu-core
+)
+
+# Only the tests, the benchmarks and the package check.
+test_packages=(
+  libgtest-dev libbenchmark-dev
+  poppler-utils
   xvfb xauth
   clang libclang-rt-14-dev clang-format
-  ninja-build
   g++-mingw-w64-x86-64-posix googletest wine wine64
   util-linux
+  dpkg-dev lintian appstream desktop-file-utils help2man
 )
+
+case ${1:-test} in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
