@@ -217,24 +217,31 @@ TEST(Program, SeparatorOutsideTheCodePageIsSavedAsAPoint) {
   EXPECT_EQ(Read(path), DefaultFile(QStringLiteral(".")));
 }
 
-// Root ignores permissions, so the child runs as "nobody". The file's owner
-// may write it, so the dialog lets it through and the save reports it.
+// Root ignores permissions, so the child runs as "nobody". Another's file
+// that its owner may write passes the dialog, and the save reports it; a new
+// file in a folder closed to the user is not made.
 TEST(Program, UnwritableFileKeepsTheEarlierFile) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root, to save as another user";
   }
-  QTemporaryDir dir;
-  ASSERT_EQ(chmod(Local(dir.path()), 0777), 0);
-  const QString path = dir.filePath(QStringLiteral("result.txt"));
-  Write(path, "earlier");
-  ASSERT_EQ(chmod(Local(path), 0644), 0);
-  const Child child = RunChild({QStringLiteral("save"), path},
-                               QStringLiteral("ru_RU.UTF-8"), true);
-  EXPECT_EQ(child.status, 0);
-  EXPECT_EQ(Failures(child), QStringList{kWriteError})
-      << child.lines.join('\n').toStdString();
-  EXPECT_EQ(Read(path), QByteArray("earlier"));
-  EXPECT_EQ(Tree(dir.path()), QStringList{"result.txt"});
+  for (const bool exists : {true, false}) {
+    SCOPED_TRACE(exists ? "another's file" : "new file in a closed folder");
+    QTemporaryDir dir;
+    ASSERT_EQ(chmod(Local(dir.path()), exists ? 0777 : 0555), 0);
+    const QString path = dir.filePath(QStringLiteral("result.txt"));
+    if (exists) {
+      Write(path, "earlier");
+      ASSERT_EQ(chmod(Local(path), 0644), 0);
+    }
+    const Child child = RunChild({QStringLiteral("save"), path},
+                                 QStringLiteral("ru_RU.UTF-8"), true);
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(Failures(child), QStringList{kWriteError})
+        << child.lines.join('\n').toStdString();
+    EXPECT_EQ(Read(path), exists ? QByteArray("earlier") : "<missing>");
+    EXPECT_EQ(Tree(dir.path()),
+              exists ? QStringList{"result.txt"} : QStringList());
+  }
 }
 
 // Read-only is what the bits say: not even the owner may write. Root, who
