@@ -662,24 +662,38 @@ class Placement : public Window {};
 TEST_F(Placement, OpensWhereEveryControlCanBeSeen) {
   const QRect area = form->screen()->availableGeometry();
   const QRect frame = form->frameGeometry();
-  // Where the window's frame stands, by the screen's size in logical pixels.
+  // Where the window's frame stands, by the screen's size in logical pixels;
+  // the frame's own width is the platform's (2 pixels offscreen, none on a
+  // bare X server), so a moved frame is told by the edge it meets.
+  enum class Left { AsDesigned, AtRightEdge, AtLeftEdge };
   struct Case {
     QSize screen;
-    QPoint frame;
+    Left left;
   };
   const Case cases[] = {
-      {{1280, 1024}, {280, 128}},  // as designed
-      {{800, 800}, {178, 128}},    // moved left just enough
-      {{800, 600}, {178, 128}},
-      {{683, 512}, {63, 128}},  // 1024 × 768 at scale 1.5
-      {{533, 533}, {0, 128}},   // narrower than the window: its left edge
+      {{1280, 1024}, Left::AsDesigned},
+      {{800, 800}, Left::AtRightEdge},  // moved left just enough
+      {{800, 600}, Left::AtRightEdge},
+      {{683, 512}, Left::AtRightEdge},  // 1024 × 768 at scale 1.5
+      {{533, 533}, Left::AtLeftEdge},   // narrower than the window
   };
   const auto* it =
       std::find_if(std::begin(cases), std::end(cases),
                    [&](const Case& c) { return c.screen == area.size(); });
   ASSERT_NE(it, std::end(cases))
       << "no case for a screen of " << area.width() << " x " << area.height();
-  EXPECT_EQ(frame.topLeft(), it->frame);
+  switch (it->left) {
+    case Left::AsDesigned:
+      EXPECT_EQ(frame.left(), 280);
+      break;
+    case Left::AtRightEdge:
+      EXPECT_EQ(frame.right(), area.right());
+      break;
+    case Left::AtLeftEdge:
+      EXPECT_EQ(frame.left(), area.left());
+      break;
+  }
+  EXPECT_EQ(frame.top(), 128);
   EXPECT_EQ(form->size(), QSize(618, 363));
   EXPECT_TRUE(area.contains(frame.topLeft()));
   if (frame.width() <= area.width() && frame.height() <= area.height()) {
