@@ -1,5 +1,6 @@
 #include "batch.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -28,13 +29,34 @@ class BatchRun::Impl {
         buffer_(new char[kBufferBytes]) {}
 
   void Feed(std::string_view chunk) {
-    if (!headerBad_) {
-      reader_.Feed(chunk);
+    if (headerBad_) {
+      return;
     }
+    if (!bomChecked_) {
+      // The mark may come a byte at a time.
+      const std::size_t take =
+          std::min(chunk.size(), kBom.size() - start_.size());
+      start_.append(chunk.substr(0, take));
+      chunk.remove_prefix(take);
+      if (start_.size() < kBom.size() && kBom.starts_with(start_)) {
+        return;
+      }
+      bomChecked_ = true;
+      if (start_ != kBom) {
+        reader_.Feed(start_);
+      }
+    }
+    reader_.Feed(chunk);
   }
+
+  bool Done() const { return headerBad_; }
 
   int Finish() {
     if (!headerBad_) {
+      if (!bomChecked_) {
+        bomChecked_ = true;
+        reader_.Feed(start_);
+      }
       reader_.Finish();
     }
     if (!headerSeen_ && !headerBad_) {
@@ -57,11 +79,11 @@ class BatchRun::Impl {
     if (headerBad_) {
       return;
     }
-    if (!headerSeen_) {
-      OnHeader(record);
+    if (record.blank) {
       return;
     }
-    if (record.blank) {
+    if (!headerSeen_) {
+      OnHeader(record);
       return;
     }
     const std::optional<std::size_t> length =
@@ -80,18 +102,14 @@ class BatchRun::Impl {
       joined += i == 0 ? "" : ",";
       joined += record.fields[i];
     }
-    // A byte-order mark, as spreadsheet programs write it, is not part of the
-    // first column's name.
-    constexpr std::string_view kBom = "\xEF\xBB\xBF";
-    if (joined.compare(0, kBom.size(), kBom) == 0) {
-      joined.erase(0, kBom.size());
-    }
     if (record.problem != CsvRecord::Problem::None ||
         record.fields.size() != ScenarioAnswers::kFieldCount ||
         joined != kInputHeader) {
-      err_("line " + std::to_string(record.line) + ": wrong header " +
-           Shown(joined) + ": the first line must be " +
-           std::string(kInputHeader) + "\n");
+      const std::string what = record.problem == CsvRecord::Problem::None
+                                   ? "wrong header " + Shown(joined)
+                                   : ProblemText(record.problem);
+      err_("line " + std::to_string(record.line) + ": " + what +
+           ": the first line must be " + std::string(kInputHeader) + "\n");
       headerBad_ = true;
       return;
     }
@@ -128,8 +146,14 @@ class BatchRun::Impl {
     }
   }
 
+  // A byte-order mark, as spreadsheet programs write it, is not part of the
+  // first column's name.
+  static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
   Sink out_;
   Sink err_;
+  std::string start_;  // the input's first bytes, until the mark is known
+  bool bomChecked_ = false;
   CsvReader reader_;
   ScenarioAnswers answers_;
   std::string problem_;
@@ -145,6 +169,8 @@ BatchRun::BatchRun(Sink out, Sink err)
 BatchRun::~BatchRun() = default;
 
 void BatchRun::Feed(std::string_view chunk) { impl_->Feed(chunk); }
+
+bool BatchRun::Done() const { return impl_->Done(); }
 
 int BatchRun::Finish() { return impl_->Finish(); }
 
@@ -173,8 +199,8 @@ fields and the five results with two decimals and "." as separator:
 depth and width in m, area in m2, time in s, duration in h.
 
 A bad line (unknown choice, wrong number of fields, a number that is not 1 to
-5 digits) is reported on standard error as "line N: ..." and skipped; every
-other line is still answered, in order.
+5 digits, a quote left open) is reported on standard error as "line N: ..."
+and skipped; every other line is still answered, in order.
 
 Exit status: 0 all lines answered; 1 some lines were bad; 2 the header line
 is missing or wrong, an unknown argument was given, or input or output

@@ -30,6 +30,8 @@ class BatchRun {
   BatchRun& operator=(const BatchRun&) = delete;
 
   void Feed(std::string_view chunk);
+  // True once no more input can change what the run answers.
+  bool Done() const;
   // Ends the input, flushes out and gives the exit status.
   int Finish();
 

@@ -1,5 +1,6 @@
 #include "csv_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -7,43 +8,81 @@ namespace sdyav::batch {
 
 CsvReader::CsvReader(Callback onRecord) : onRecord_(std::move(onRecord)) {
   text_.reserve(kMaxRecordBytes);
+  raw_.reserve(kMaxRecordBytes + 2);
   record_.line = 1;
 }
 
-void CsvReader::Put(char c) {
-  if (record_.problem != CsvRecord::Problem::TooLong) {
-    text_.push_back(c);
-  }
-}
-
 void CsvReader::EndField() {
-  if (record_.problem != CsvRecord::Problem::TooLong) {
-    ends_.push_back(text_.size());
-  }
+  ends_.push_back(text_.size());
   state_ = State::FieldStart;
 }
 
 void CsvReader::EndRecord() {
   record_.blank = recordBytes_ == 0;
   record_.fields.clear();
-  if (record_.problem != CsvRecord::Problem::TooLong) {
-    std::size_t begin = 0;
-    for (const std::size_t end : ends_) {
-      record_.fields.emplace_back(text_.data() + begin, end - begin);
-      begin = end;
-    }
+  std::size_t begin = 0;
+  for (const std::size_t end : ends_) {
+    record_.fields.emplace_back(text_.data() + begin, end - begin);
+    begin = end;
   }
   Deliver();
-  text_.clear();
-  ends_.clear();
-  recordBytes_ = 0;
-  state_ = State::FieldStart;
-  record_.problem = CsvRecord::Problem::None;
+  Restart();
 }
 
 void CsvReader::Deliver() {
   onRecord_(record_);
   record_.line = line_;
+}
+
+void CsvReader::Restart() {
+  text_.clear();
+  ends_.clear();
+  raw_.clear();
+  recordBytes_ = 0;
+  pendingCr_ = false;
+  state_ = State::FieldStart;
+  record_.problem = CsvRecord::Problem::None;
+  record_.line = line_;
+}
+
+bool CsvReader::Count(std::size_t n) {
+  recordBytes_ += n;
+  if (recordBytes_ <= kMaxRecordBytes) {
+    return true;
+  }
+  if (state_ != State::Quoted || !ResumeAfterQuote()) {
+    GiveUp();
+  }
+  return false;
+}
+
+void CsvReader::GiveUp() {
+  record_.problem = CsvRecord::Problem::TooLong;
+  record_.blank = false;
+  record_.fields.clear();
+  onRecord_(record_);
+  Restart();
+  // Quotes mean nothing until the line ends: the record's own may be the
+  // reason it is too long.
+  skipping_ = true;
+}
+
+bool CsvReader::ResumeAfterQuote() {
+  const std::size_t lf = raw_.find('\n', quoteRaw_);
+  if (lf == std::string::npos) {
+    return false;
+  }
+  // Shorter than the bound, so reading it again cannot come back here.
+  const std::string rest = raw_.substr(lf + 1);
+  record_.line = quoteLine_;
+  record_.problem = CsvRecord::Problem::UnclosedQuote;
+  record_.blank = false;
+  record_.fields.clear();
+  onRecord_(record_);
+  line_ = quoteLine_ + 1;
+  Restart();
+  Feed(rest);
+  return true;
 }
 
 namespace {
@@ -53,11 +92,13 @@ namespace {
 //   opening a field is split in place (TryPlainLine): nearly every scenario;
 // - inside a field, the bytes up to the next one that can mean something
 //   are copied at once (PutRun);
-// - that byte, and everything else, goes through the state machine (Step).
-// kRunEnds tells the run copier where to stop: bit 1 for a byte that ends an
-// unquoted run (',', CR, LF), bit 2 for one that ends a quoted run ('"',
-// LF). LF has both, 3, though it is an ordinary byte inside quotes: so every
-// LF, quoted or not, passes through Step, the one place lines are counted.
+// - that byte, and everything else, goes through the state machine (Take,
+//   Step).
+// (After a record has passed the bound, the rest of its line is dropped
+// whole.) kRunEnds tells the run copier where to stop: bit 1 for a byte that
+// ends an unquoted run (',', CR, LF), bit 2 for one that ends a quoted run
+// ('"', LF). LF has both, 3, though it is an ordinary byte inside quotes: so
+// no LF is ever inside a run, and each one reaches CountLineEnd.
 constexpr unsigned char kEndsUnquoted = 1;
 constexpr unsigned char kEndsQuoted = 2;
 constexpr std::array<unsigned char, 256> kRunEnds = [] {
@@ -74,6 +115,17 @@ constexpr std::array<unsigned char, 256> kRunEnds = [] {
 void CsvReader::Feed(std::string_view chunk) {
   std::size_t i = 0;
   while (i < chunk.size()) {
+    if (skipping_) {
+      const std::size_t lf = chunk.find('\n', i);
+      if (lf == std::string_view::npos) {
+        return;
+      }
+      i = lf + 1;
+      skipping_ = false;
+      CountLineEnd();
+      record_.line = line_;
+      continue;
+    }
     if (!pendingCr_ && state_ == State::FieldStart && recordBytes_ == 0 &&
         ends_.empty()) {
       const std::size_t used = TryPlainLine(chunk.substr(i));
@@ -85,8 +137,11 @@ void CsvReader::Feed(std::string_view chunk) {
     if (!pendingCr_ && (state_ == State::Unquoted || state_ == State::Quoted)) {
       const unsigned char mask =
           state_ == State::Quoted ? kEndsQuoted : kEndsUnquoted;
+      // One byte past the bound at most, so raw_ stays bounded too.
+      const std::size_t stop =
+          i + std::min(chunk.size() - i, kMaxRecordBytes + 1 - recordBytes_);
       std::size_t j = i;
-      while (j < chunk.size() &&
+      while (j < stop &&
              (kRunEnds[static_cast<unsigned char>(chunk[j])] & mask) == 0) {
         ++j;
       }
@@ -96,19 +151,30 @@ void CsvReader::Feed(std::string_view chunk) {
         continue;
       }
     }
-    const char c = chunk[i++];
-    if (pendingCr_) {
-      pendingCr_ = false;
-      if (c != '\n') {
-        Step('\r');  // a CR that does not end the line is an ordinary byte
-      }
-    }
-    if (c == '\r' && state_ != State::Quoted) {
-      pendingCr_ = true;
-      continue;
-    }
-    Step(c);
+    Take(chunk[i++]);
   }
+}
+
+void CsvReader::Take(char c) {
+  raw_.push_back(c);
+  if (pendingCr_) {
+    pendingCr_ = false;
+    // A CR that does not end the line is an ordinary byte.
+    if (c != '\n') {
+      if (!Count(1)) {
+        return;
+      }
+      Step('\r');
+    }
+  }
+  if (c == '\r' && state_ != State::Quoted) {
+    pendingCr_ = true;
+    return;
+  }
+  if ((c != '\n' || state_ == State::Quoted) && !Count(1)) {
+    return;
+  }
+  Step(c);
 }
 
 std::size_t CsvReader::TryPlainLine(std::string_view rest) {
@@ -143,14 +209,10 @@ std::size_t CsvReader::TryPlainLine(std::string_view rest) {
 }
 
 void CsvReader::PutRun(std::string_view run) {
-  recordBytes_ += run.size();
-  if (recordBytes_ > kMaxRecordBytes) {
-    record_.problem = CsvRecord::Problem::TooLong;
-    text_.clear();
-    ends_.clear();
-    return;
+  raw_.append(run);
+  if (Count(run.size())) {
+    text_.append(run);
   }
-  text_.append(run);
 }
 
 void CsvReader::CountLineEnd() { ++line_; }
@@ -159,24 +221,19 @@ void CsvReader::Step(char c) {
   if (c == '\n') {
     CountLineEnd();
   }
-  if (c != '\n' || state_ == State::Quoted) {
-    if (++recordBytes_ > kMaxRecordBytes) {
-      record_.problem = CsvRecord::Problem::TooLong;
-      text_.clear();
-      ends_.clear();
-    }
-  }
   switch (state_) {
     case State::FieldStart:
       if (c == '"') {
         state_ = State::Quoted;
+        quoteLine_ = line_;
+        quoteRaw_ = raw_.size();
       } else if (c == ',') {
         EndField();
       } else if (c == '\n') {
         EndField();
         EndRecord();
       } else {
-        Put(c);
+        text_.push_back(c);
         state_ = State::Unquoted;
       }
       break;
@@ -187,19 +244,19 @@ void CsvReader::Step(char c) {
         EndField();
         EndRecord();
       } else {
-        Put(c);
+        text_.push_back(c);
       }
       break;
     case State::Quoted:
       if (c == '"') {
         state_ = State::AfterQuote;
       } else {
-        Put(c);
+        text_.push_back(c);
       }
       break;
     case State::AfterQuote:
       if (c == '"') {
-        Put(c);
+        text_.push_back(c);
         state_ = State::Quoted;
       } else if (c == ',') {
         EndField();
@@ -210,7 +267,7 @@ void CsvReader::Step(char c) {
         if (record_.problem == CsvRecord::Problem::None) {
           record_.problem = CsvRecord::Problem::TextAfterQuote;
         }
-        Put(c);
+        text_.push_back(c);
         state_ = State::Unquoted;
       }
       break;
@@ -218,19 +275,30 @@ void CsvReader::Step(char c) {
 }
 
 void CsvReader::Finish() {
-  if (pendingCr_) {
-    pendingCr_ = false;
-    Feed("\n");
+  for (;;) {
+    if (skipping_) {
+      skipping_ = false;
+      return;
+    }
+    if (pendingCr_) {
+      Feed("\n");
+      return;
+    }
+    if (recordBytes_ == 0 && state_ == State::FieldStart && ends_.empty()) {
+      return;  // the input ended with a line end
+    }
+    if (state_ == State::Quoted) {
+      // What follows the quote's line is read again, and may end open too.
+      if (ResumeAfterQuote()) {
+        continue;
+      }
+      record_.line = quoteLine_;
+      record_.problem = CsvRecord::Problem::UnclosedQuote;
+    }
+    EndField();
+    EndRecord();
     return;
   }
-  if (recordBytes_ == 0 && state_ == State::FieldStart && ends_.empty()) {
-    return;  // the input ended with a line end
-  }
-  if (state_ == State::Quoted && record_.problem == CsvRecord::Problem::None) {
-    record_.problem = CsvRecord::Problem::UnterminatedQuote;
-  }
-  EndField();
-  EndRecord();
 }
 
 }  // namespace sdyav::batch

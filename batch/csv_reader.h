@@ -1,7 +1,9 @@
 // Splits CSV text, fed in chunks of any size, into records. Quoted fields may
 // hold commas, doubled quotes and line breaks; CR LF ends a line like LF.
 // Memory is bounded: a record longer than kMaxRecordBytes is reported, not
-// kept.
+// kept, and reading goes on at the next line. When the record passed the
+// bound inside a quoted field, or the input ended there, the quote is taken
+// for a stray one: reading goes on at the line after the quote's.
 #pragma once
 
 #include <cstddef>
@@ -13,10 +15,12 @@
 namespace sdyav::batch {
 
 struct CsvRecord {
-  enum class Problem { None, TooLong, UnterminatedQuote, TextAfterQuote };
+  enum class Problem { None, TooLong, UnclosedQuote, TextAfterQuote };
 
-  std::size_t line = 0;  // where the record starts, counting from 1
-  bool blank = false;    // nothing on the line but its end
+  // Where the record starts, counting from 1; for UnclosedQuote, the line
+  // of the quote.
+  std::size_t line = 0;
+  bool blank = false;  // nothing on the line but its end
   Problem problem = Problem::None;
   std::vector<std::string_view> fields;  // valid until the callback returns
 };
@@ -35,8 +39,18 @@ class CsvReader {
  private:
   enum class State { FieldStart, Unquoted, Quoted, AfterQuote };
 
+  // One byte through the state machine, with the CR that waits for an LF.
+  void Take(char c);
+  // Counts n more bytes of the record; false when that passed the bound and
+  // the record was given up (see GiveUp), so the bytes are not to be used.
+  bool Count(std::size_t n);
+  void GiveUp();
+  // Delivers the record that opened a quote as bad and reads again from the
+  // line after the quote's; false when that line is not read yet.
+  bool ResumeAfterQuote();
+  // Forgets the record; the next one starts at line_.
+  void Restart();
   void Step(char c);
-  void Put(char c);
   void PutRun(std::string_view run);
   // Delivers a whole quote-free line at the start of rest; returns the bytes
   // used, or 0 when rest does not start with such a line.
@@ -51,9 +65,13 @@ class CsvReader {
   Callback onRecord_;
   State state_ = State::FieldStart;
   std::size_t line_ = 1;
-  std::size_t recordBytes_ = 0;  // raw bytes seen in this record
+  std::size_t recordBytes_ = 0;  // bytes counted against the bound
   bool pendingCr_ = false;       // a CR that ends the line if LF follows
-  std::string text_;             // the record's field bytes, back to back
+  bool skipping_ = false;        // up to the next LF, after a long record
+  std::size_t quoteLine_ = 0;    // where the open quoted field began
+  std::size_t quoteRaw_ = 0;     // and its offset in raw_
+  std::string raw_;   // the record's bytes as read, unless a plain line
+  std::string text_;  // the record's field bytes, back to back
   std::vector<std::size_t> ends_;
   CsvRecord record_;
 };

@@ -1,6 +1,8 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <string_view>
 
 #include "batch.h"
@@ -12,8 +14,16 @@
 
 namespace {
 
+// Writes everything or leaves errno set for the message.
 bool WriteAll(std::FILE* stream, std::string_view data) {
+  errno = 0;
   return std::fwrite(data.data(), 1, data.size(), stream) == data.size();
+}
+
+int CannotWrite(int error) {
+  std::fprintf(stderr, "sdyav-batch: cannot write standard output: %s\n",
+               std::strerror(error));
+  return sdyav::batch::kExitBadHeader;
 }
 
 }  // namespace
@@ -29,7 +39,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 ||
         std::strcmp(argv[i], "-h") == 0) {
-      WriteAll(stdout, sdyav::batch::Usage());
+      if (!WriteAll(stdout, sdyav::batch::Usage()) ||
+          std::fflush(stdout) != 0) {
+        return CannotWrite(errno);
+      }
       return 0;
     }
     std::fprintf(stderr, "sdyav-batch: unknown argument \"%s\"; see --help\n",
@@ -37,25 +50,34 @@ int main(int argc, char** argv) {
     return sdyav::batch::kExitBadHeader;
   }
   try {
-    bool outputFailed = false;
+    // The first failed write ends the run: nobody reads what would follow.
+    int writeError = 0;
     sdyav::batch::BatchRun run(
         [&](std::string_view data) {
-          outputFailed = outputFailed || !WriteAll(stdout, data);
+          if (writeError == 0 && !WriteAll(stdout, data)) {
+            writeError = errno != 0 ? errno : EIO;
+          }
         },
         [](std::string_view line) { WriteAll(stderr, line); });
     static char chunk[1U << 16U];
     std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
+    while (!run.Done() &&
+           (got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
       run.Feed(std::string_view(chunk, got));
+      if (writeError != 0) {
+        return CannotWrite(writeError);
+      }
     }
     if (std::ferror(stdin) != 0) {
       std::fprintf(stderr, "sdyav-batch: cannot read standard input\n");
       return sdyav::batch::kExitBadHeader;
     }
     const int status = run.Finish();
-    if (outputFailed || std::fflush(stdout) != 0) {
-      std::fprintf(stderr, "sdyav-batch: cannot write standard output\n");
-      return sdyav::batch::kExitBadHeader;
+    if (writeError == 0 && std::fflush(stdout) != 0) {
+      writeError = errno;
+    }
+    if (writeError != 0) {
+      return CannotWrite(writeError);
     }
     return status;
   } catch (const std::exception& e) {

@@ -58,6 +58,41 @@ int FindPosition(const ChoiceList& list, std::string_view text) {
   return -1;
 }
 
+// The length of the valid UTF-8 sequence at s[i], or 0 (no overlongs, no
+// surrogates, nothing past U+10FFFF).
+std::size_t Utf8Length(std::string_view s, std::size_t i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    return 1;
+  }
+  std::size_t n = 0;
+  unsigned char lo = 0x80;  // the second byte's range, where the lead limits it
+  unsigned char hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    n = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    n = 3;
+    lo = b0 == 0xE0 ? 0xA0 : 0x80;
+    hi = b0 == 0xED ? 0x9F : 0xBF;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    n = 4;
+    lo = b0 == 0xF0 ? 0x90 : 0x80;
+    hi = b0 == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    return 0;
+  }
+  if (s.size() - i < n) {
+    return 0;
+  }
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) {
+      return 0;
+    }
+  }
+  return n;
+}
+
 bool IsFiveDigitsAtMost(std::string_view text) {
   if (text.empty() || text.size() > 5) {
     return false;
@@ -75,23 +110,49 @@ bool IsFiveDigitsAtMost(std::string_view text) {
 std::string Shown(std::string_view field) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out = "\"";
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    const auto b = static_cast<unsigned char>(field[i]);
-    if ((b & 0xC0U) != 0x80U && ++chars > kShownChars) {
-      out += "...";
-      break;
-    }
-    if (b < 0x20 || b == 0x7F) {
+  const auto escape = [&](std::string_view bytes) {
+    for (const char c : bytes) {
+      const auto b = static_cast<unsigned char>(c);
       out += "\\x";
       out += kHex[b >> 4U];
       out += kHex[b & 0xFU];
+    }
+  };
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < field.size();) {
+    if (++chars > kShownChars) {
+      out += "...";
+      break;
+    }
+    const std::size_t n = Utf8Length(field, i);
+    const std::string_view one = field.substr(i, n == 0 ? 1 : n);
+    i += one.size();
+    const auto lead = static_cast<unsigned char>(one[0]);
+    // Invalid bytes, C0 controls and DEL, C1 controls (U+0080..U+009F).
+    if (n == 0 || lead < 0x20 || lead == 0x7F ||
+        (lead == 0xC2 && static_cast<unsigned char>(one[1]) < 0xA0)) {
+      escape(one);
     } else {
-      out += static_cast<char>(b);
+      out += one;
     }
   }
   out += '"';
   return out;
+}
+
+std::string ProblemText(CsvRecord::Problem problem) {
+  switch (problem) {
+    case CsvRecord::Problem::None:
+      break;
+    case CsvRecord::Problem::TooLong:
+      return "line longer than " + std::to_string(CsvReader::kMaxRecordBytes) +
+             " bytes";
+    case CsvRecord::Problem::UnclosedQuote:
+      return "a quote opened here is not closed";
+    case CsvRecord::Problem::TextAfterQuote:
+      return "text after the closing quote of a field";
+  }
+  return {};
 }
 
 int ScenarioAnswers::Host::ChoicePosition(Choice choice) const {
@@ -115,19 +176,9 @@ ScenarioAnswers::ScenarioAnswers() : engine_(host_) {}
 std::optional<std::size_t> ScenarioAnswers::Answer(
     const CsvRecord& record, std::span<char, kMaxLineBytes> out,
     std::string& problem) {
-  switch (record.problem) {
-    case CsvRecord::Problem::None:
-      break;
-    case CsvRecord::Problem::TooLong:
-      problem = "line longer than " +
-                std::to_string(CsvReader::kMaxRecordBytes) + " bytes";
-      return std::nullopt;
-    case CsvRecord::Problem::UnterminatedQuote:
-      problem = "quoted field not closed before the end of input";
-      return std::nullopt;
-    case CsvRecord::Problem::TextAfterQuote:
-      problem = "text after the closing quote of a field";
-      return std::nullopt;
+  if (record.problem != CsvRecord::Problem::None) {
+    problem = ProblemText(record.problem);
+    return std::nullopt;
   }
   const auto& f = record.fields;
   if (f.size() != kFieldCount) {

@@ -61,8 +61,11 @@ class ScenarioAnswers {
   std::array<std::optional<ForecastState>, kCombinations> factors_{};
 };
 
-// A field as the user can read it on one line: control bytes escaped, long
-// texts cut, in quotes.
+// A field as the user can read it on one line, in quotes: controls and bytes
+// that are not UTF-8 escaped as \xHH, long texts cut.
 std::string Shown(std::string_view field);
+
+// What is wrong with a record the reader flagged.
+std::string ProblemText(CsvRecord::Problem problem);
 
 }  // namespace sdyav::batch

@@ -1,5 +1,6 @@
 // Any bytes, cut into chunks at any places, must give the same records and
-// the same answer as the whole input at once, within the record size bound.
+// the same answer as the whole input at once, within the record size bound,
+// each record starting on a later line than the one before.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +20,12 @@ struct Outcome {
 
 Outcome Run(std::string_view input, std::size_t chunk) {
   Outcome o;
+  std::size_t lastLine = 0;
   sdyav::batch::CsvReader reader([&](const sdyav::batch::CsvRecord& r) {
+    if (r.line <= lastLine) {
+      std::abort();
+    }
+    lastLine = r.line;
     std::size_t bytes = 0;
     for (const auto field : r.fields) {
       bytes += field.size();
