@@ -365,6 +365,7 @@ TEST(BatchTool, ExitStatuses) {
   EXPECT_EQ(RunTool("--frobnicate", "", out), 2);
 }
 
+#ifndef _WIN32
 // Runs a bash script with SIGPIPE ignored, as a shell loop or a service
 // may leave it, and $BATCH naming the tool; gives the exit status and what
 // the tool wrote to standard error.
@@ -427,6 +428,8 @@ TEST(BatchTool, EndlessInputAfterAWrongHeader) {
             "line 1: line longer than 4096 bytes: the first line must be "
             "substance,stability,wind,storage,terrain,quantity,distance\n");
 }
+
+#endif
 
 }  // namespace
 }  // namespace sdyav::batch
