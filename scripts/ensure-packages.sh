@@ -25,6 +25,7 @@ test_packages=(
   g++-mingw-w64-x86-64-posix googletest wine wine64
   util-linux
   dpkg-dev lintian appstream desktop-file-utils help2man
+  emscripten nodejs chromium chromium-driver python3-selenium
 )
 
 case ${1:-test} in

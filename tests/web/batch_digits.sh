@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Every choice combination with quantities and distances across the whole
+# five-digit range, through the WebAssembly batch tool under Node and the
+# native one: the outputs must be the same bytes.
+# Usage: batch_digits.sh NODE SDYAV_BATCH_JS NATIVE_SDYAV_BATCH
+set -euo pipefail
+node=$1
+wasm=$2
+native=$3
+if [ ! -x "$native" ]; then
+  echo "no native sdyav-batch at $native: comparison skipped"
+  exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# 288 combinations x 3500 quantities: about a million lines, the edges
+# (0, 1, 99999) included, and a few lines the reader must refuse.
+awk 'BEGIN {
+  split("Аммиак,Хлор,Фосген,Сернистый ангидрид", s, ",")
+  split("Инверсия,Изотермия,Конвекция", a, ",")
+  split("Открытое,Обвалованное", st, ",")
+  split("Открытая,Закрытая", t, ",")
+  print "substance,stability,wind,storage,terrain,quantity,distance"
+  n = 0
+  for (q = 0; q < 3500; q++) {
+    quantity = (q == 0) ? 0 : (q == 1) ? 1 : (q == 2) ? 99999 : (q * 28571 + 7) % 100000
+    for (c = 0; c < 288; c++) {
+      distance = (n * 104729 + q) % 100000
+      printf "%s,%s,%d,%s,%s,%d,%d\n", s[c % 4 + 1], a[int(c / 4) % 3 + 1],
+        int(c / 12) % 6 + 1, st[int(c / 72) % 2 + 1], t[int(c / 144) % 2 + 1],
+        quantity, distance
+      n++
+    }
+  }
+  print "Хлор,Инверсия,7,Открытое,Открытая,1,1"
+  print "Хлор,Инверсия,1,Открытое,Открытая,,1"
+  print "Хлор,Инверсия,1,Открытое,Открытая,2147483648,1"
+}' >"$work/in.csv"
+
+status_native=0
+status_wasm=0
+"$native" <"$work/in.csv" >"$work/native.csv" 2>"$work/native.err" || status_native=$?
+"$node" "$wasm" <"$work/in.csv" >"$work/wasm.csv" 2>"$work/wasm.err" || status_wasm=$?
+lines=$(wc -l <"$work/in.csv")
+if [ "$status_native" != "$status_wasm" ]; then
+  echo "exit status: native $status_native, WebAssembly $status_wasm" >&2
+  exit 1
+fi
+cmp "$work/native.err" "$work/wasm.err" || { diff "$work/native.err" "$work/wasm.err" | head; exit 1; }
+if ! cmp -s "$work/native.csv" "$work/wasm.csv"; then
+  echo "the digits differ:" >&2
+  diff "$work/native.csv" "$work/wasm.csv" | head -20 >&2
+  exit 1
+fi
+echo "$lines lines: WebAssembly and native outputs identical ($(wc -c <"$work/native.csv") bytes)"

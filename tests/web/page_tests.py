@@ -1,0 +1,541 @@
+#!/usr/bin/env python3
+"""The page in headless Chromium, driven from the keyboard as a user drives it.
+
+Usage: page_tests.py PAGE [TestClass ...]
+CHROMIUM and CHROMEDRIVER name the browser and its driver.
+"""
+import json
+import os
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.common.exceptions import NoSuchWindowException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+PAGE = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ''
+PAGE_URL = 'file://' + PAGE
+CHROMIUM = os.environ.get('CHROMIUM', '/usr/bin/chromium')
+CHROMEDRIVER = os.environ.get('CHROMEDRIVER', '/usr/bin/chromedriver')
+
+LINE_IDS = ['Height', 'Width', 'Square', 'timeA', 'timeB']
+PREFIXES = [
+    'Глубина зоны заражения: ',
+    'Ширина зоны заражения: ',
+    'Площадь зоны поражения: ',
+    'Время подхода зараженного воздуха к объекту экономики: ',
+    'Продолжительность поражающего действия СДЯВ: ',
+]
+UNITS = [' м', ' м', ' м2', ' c', ' час']
+
+# Positions of ComboBox1..5, Edit2 (kg), Edit1 (m), then the five results.
+EXAMPLES = [
+    ((0, 0, 0, 0, 0), '10000', '1000',
+     ['128934.84', '3868.04', '249362864.00', '500.00', '1.30']),
+    ((1, 0, 0, 0, 0), '10000', '1000',
+     ['3136831.00', '94104.93', '147595624448.00', '500.00', '1.20']),
+    ((1, 1, 2, 1, 1), '500', '2500',
+     ['15160.84', '2274.13', '17238828.00', '555.56', '11.00']),
+    ((2, 2, 5, 0, 0), '1', '100',
+     ['256.80', '205.44', '26379.33', '11.11', '0.42']),
+    ((3, 0, 3, 1, 0), '99999', '99999',
+     ['371909.97', '11157.30', '2074755328.00', '12499.88', '9.89']),
+    ((0, 0, 3, 0, 0), '0', '1',
+     ['0.00', '0.00', '0.00', '0.13', '0.56']),
+]
+
+QUESTION = 'Вы действительно хотите закончить работу с программой?'
+
+
+def expected_lines(values, separator):
+    return [p + v.replace('.', separator) + u
+            for p, v, u in zip(PREFIXES, values, UNITS)]
+
+
+def start_browser(language='ru', downloads=None):
+    profile = tempfile.mkdtemp(prefix='sdyav-chromium-')
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for arg in ['--headless', '--disable-gpu', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', '--user-data-dir=' + profile,
+                '--window-size=900,700']:
+        options.add_argument(arg)
+    if os.geteuid() == 0:
+        options.add_argument('--no-sandbox')
+    prefs = {'intl.accept_languages': language}
+    if downloads:
+        prefs.update({'download.default_directory': downloads,
+                      'download.prompt_for_download': False})
+    options.add_experimental_option('prefs', prefs)
+    options.set_capability('goog:loggingPrefs', {'performance': 'ALL'})
+    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    driver.sdyav_profile = profile
+    if downloads:
+        driver.execute_cdp_cmd('Browser.setDownloadBehavior',
+                               {'behavior': 'allow', 'downloadPath': downloads})
+    return driver
+
+
+def stop_browser(driver):
+    driver.quit()
+    shutil.rmtree(driver.sdyav_profile, ignore_errors=True)
+
+
+def wait_for(condition, timeout=10.0, what='condition'):
+    end = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise AssertionError('timed out waiting for ' + what)
+        time.sleep(0.02)
+
+
+class PageCase(unittest.TestCase):
+    language = 'ru'
+    separator = ','
+    downloads = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.driver = start_browser(cls.language, cls.downloads)
+
+    @classmethod
+    def tearDownClass(cls):
+        stop_browser(cls.driver)
+
+    def setUp(self):
+        self.open_page()
+
+    def open_page(self):
+        self.driver.get(PAGE_URL)
+        self.wait_ready()
+
+    def wait_ready(self):
+        wait_for(lambda: self.driver.execute_script(
+            'const f = document.getElementById("Form1");'
+            'return f && f.dataset.state === "ready";'), what='the page')
+
+    def el(self, name):
+        return self.driver.find_element(By.ID, name)
+
+    def lines(self):
+        return self.driver.execute_script(
+            'return arguments[0].map((n) => document.getElementById(n).textContent);',
+            LINE_IDS)
+
+    def keys(self, *keys):
+        ActionChains(self.driver).send_keys(*keys).perform()
+
+    def choose(self, name, position):
+        select = self.el(name)
+        select.send_keys(Keys.HOME)
+        for _ in range(position):
+            select.send_keys(Keys.ARROW_DOWN)
+        self.assertEqual(self.driver.execute_script(
+            'return arguments[0].selectedIndex', select), position)
+
+    def type_number(self, name, text):
+        field = self.el(name)
+        field.send_keys(Keys.CONTROL, 'a')
+        field.send_keys(text if text else Keys.BACKSPACE)
+
+    def value(self, name):
+        return self.driver.execute_script('return arguments[0].value', self.el(name))
+
+    def active(self):
+        return self.driver.execute_script('return document.activeElement.id')
+
+    def box(self):
+        """The open modal box as (title, text, button labels, focused label)."""
+        return self.driver.execute_script("""
+            const d = document.querySelector('dialog[open]');
+            if (!d) return null;
+            const text = d.querySelector('.text');
+            return [d.querySelector('.title').textContent,
+                    text ? text.textContent : null,
+                    [...d.querySelectorAll('button')].map((b) => b.textContent),
+                    d.contains(document.activeElement) ? document.activeElement.textContent : null];
+        """)
+
+    def wait_box(self):
+        return wait_for(self.box, what='a modal box')
+
+    def wait_no_box(self):
+        wait_for(lambda: self.box() is None, what='the box to close')
+
+    def count_writes(self, name):
+        """Counts from now the writes to a result line."""
+        self.driver.execute_script("""
+            window.sdyavWrites = 0;
+            new MutationObserver((m) => { window.sdyavWrites += m.length; })
+              .observe(document.getElementById(arguments[0]), {childList: true});
+        """, name)
+
+    def writes(self):
+        return self.driver.execute_script('return window.sdyavWrites')
+
+
+class ExamplesRu(PageCase):
+    def test_default_inputs_on_opening(self):
+        self.assertEqual(self.lines(), expected_lines(EXAMPLES[0][3], self.separator))
+
+    def test_worked_examples_typed(self):
+        for positions, quantity, distance, values in EXAMPLES:
+            for i, position in enumerate(positions):
+                self.choose('ComboBox%d' % (i + 1), position)
+            self.type_number('Edit2', quantity)
+            self.type_number('Edit1', distance)
+            self.assertEqual(self.value('Edit2'), quantity)
+            self.assertEqual(self.value('Edit1'), distance)
+            self.assertEqual(self.lines(), expected_lines(values, self.separator),
+                             (positions, quantity, distance))
+            self.assertIsNone(self.box())
+
+    def test_closed_terrain_and_embanked_storage(self):
+        self.choose('ComboBox4', 1)
+        self.assertEqual(self.lines()[4], PREFIXES[4] + '22' + self.separator + '00 час')
+        open_depth = float(self.lines()[0][len(PREFIXES[0]):-2].replace(',', '.'))
+        self.choose('ComboBox5', 1)
+        closed_depth = float(self.lines()[0][len(PREFIXES[0]):-2].replace(',', '.'))
+        self.assertAlmostEqual(closed_depth * 3, open_depth, delta=0.05)
+
+
+class ExamplesEn(ExamplesRu):
+    language = 'en-US'
+    separator = '.'
+
+
+class Keyboard(PageCase):
+    def test_tab_order_is_the_windows(self):
+        self.driver.execute_script('document.activeElement.blur()')
+        order = []
+        for _ in range(9):
+            self.keys(Keys.TAB)
+            order.append(self.active())
+        self.assertEqual(order, ['ComboBox1', 'ComboBox2', 'ComboBox3', 'ComboBox4',
+                                 'ComboBox5', 'Edit1', 'Edit2', 'Button1', 'Button2'])
+        layout = json.loads(self.driver.execute_script('return Module.layoutJson()'))
+        self.assertEqual(order, layout['focusOrder'])
+
+    def test_every_field_has_its_label(self):
+        labels = self.driver.execute_script("""
+            return [...document.querySelectorAll('select, input')].map(
+              (f) => [f.id, [...f.labels].map((l) => l.textContent)]);
+        """)
+        self.assertEqual(dict(labels), {
+            'ComboBox1': ['Укажите тип СДЯВ'],
+            'ComboBox2': ['Укажите вертикальную устойчивость атмосферы'],
+            'ComboBox3': ['Укажите скорость ветра, м/с'],
+            'ComboBox4': ['Укажите тип хранилища СДЯВ'],
+            'ComboBox5': ['Укажите тип местности'],
+            'Edit1': ['Укажите расстояние до объекта экономики, м'],
+            'Edit2': ['Укажите колличество СДЯВ, кг'],
+        })
+        ids = self.driver.execute_script(
+            'return [...document.querySelectorAll("[id]")].map((e) => e.id)')
+        for name in ['Panel1', 'Button1', 'Button2'] + LINE_IDS:
+            self.assertIn(name, ids)
+        self.assertEqual(self.el('Button1').text, 'Сохранить')
+        self.assertEqual(self.el('Button2').text, 'Выход')
+        self.assertEqual(self.driver.title, 'Оценка химической обстановки при аварии со СДЯВ')
+
+    def test_controls_stand_where_the_layout_puts_them(self):
+        placed = self.driver.execute_script("""
+            const layout = JSON.parse(Module.layoutJson());
+            const origin = {};
+            const at = (name) => document.getElementById(name).getBoundingClientRect();
+            return layout.controls.map((c) => {
+              const r = at(c.name), p = at(c.parent);
+              return [c, r.left - p.left, r.top - p.top, r.width, r.height,
+                      getComputedStyle(document.getElementById(c.name)).fontSize];
+            });
+        """)
+        self.assertEqual(len(placed), 22)
+        for c, left, top, width, height, size in placed:
+            self.assertEqual((round(left), round(top), round(height)),
+                             (c['left'], c['top'], c['height']), c['name'])
+            if c['kind'] not in ('Label', 'ResultLine'):
+                self.assertEqual(round(width), c['width'], c['name'])
+            self.assertEqual(size, '11px', c['name'])
+        form = self.el('Form1').rect
+        self.assertEqual((form['width'], form['height']), (618, 363))
+        family = self.driver.execute_script(
+            'return getComputedStyle(document.getElementById("Edit1")).fontFamily')
+        self.assertTrue(family.startswith('"Liberation Sans", Arial'), family)
+
+    def test_digit_filter_keeps_the_caret_and_recalculates(self):
+        before = self.lines()
+        field = self.el('Edit1')
+        field.send_keys(Keys.HOME, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT)
+        self.count_writes('Height')
+        field.send_keys('x')
+        self.assertEqual(self.value('Edit1'), '1000')
+        self.assertEqual(self.lines(), before)
+        # One Recalculate, as in the window: it writes the line twice.
+        self.assertEqual(self.writes(), 2)
+        field.send_keys('5')
+        self.assertEqual(self.value('Edit1'), '10500')
+        self.assertEqual(self.lines()[3], PREFIXES[3] + '5250,00 c')
+
+    def test_five_characters_at_most(self):
+        before = self.lines()
+        self.el('Edit2').send_keys(Keys.END, '7')
+        self.assertEqual(self.value('Edit2'), '10000')
+        self.assertEqual(self.lines(), before)
+        self.type_number('Edit1', '1234567')
+        self.assertEqual(self.value('Edit1'), '12345')
+
+    def test_pasted_text_keeps_its_digits(self):
+        self.type_number('Edit2', '')
+        self.el('Edit2').click()
+        self.driver.execute_cdp_cmd('Input.insertText', {'text': '1 0a0'})
+        self.assertEqual(self.value('Edit2'), '100')
+        self.assertEqual(self.lines()[0], PREFIXES[0] + '5984,63 м')
+        self.assertIsNone(self.box())
+
+
+class Errors(PageCase):
+    def test_empty_quantity_then_another_substance(self):
+        before = self.lines()
+        self.type_number('Edit2', '')
+        self.assertEqual(self.value('Edit2'), '')
+        self.assertIsNone(self.box())
+        self.assertEqual(self.lines(), before)
+        self.el('ComboBox1').send_keys(Keys.ARROW_DOWN)
+        title, text, buttons, focused = self.wait_box()
+        self.assertEqual((title, buttons, focused), ('Ошибка', ['OK'], 'OK'))
+        self.assertEqual(text, 'Не указано количество СДЯВ (кг): введите целое число.')
+        self.assertEqual(self.lines(), before)
+        self.keys(Keys.ENTER)
+        self.wait_no_box()
+        self.assertEqual(self.active(), 'ComboBox1')
+        self.type_number('Edit2', '10000')
+        self.assertEqual(self.lines(), expected_lines(EXAMPLES[1][3], ','))
+
+    def test_empty_distance_then_another_stability(self):
+        before = self.lines()
+        self.type_number('Edit1', '')
+        self.el('ComboBox2').send_keys(Keys.ARROW_DOWN)
+        title, text, _, _ = self.wait_box()
+        self.assertEqual(title, 'Ошибка')
+        self.assertEqual(text, 'Не указано расстояние до объекта экономики (м): введите целое число.')
+        # The zone's lines are written before the distance is converted.
+        after = self.lines()
+        self.assertEqual(after[0], PREFIXES[0] + '42978,28 м')
+        self.assertNotEqual(after[1:3], before[1:3])
+        self.assertEqual(after[3:], before[3:])
+        # Esc closes the box, and only the box.
+        self.keys(Keys.ESCAPE)
+        self.wait_no_box()
+        time.sleep(0.1)
+        self.assertIsNone(self.box())
+
+    def test_a_letter_typed_while_the_other_field_is_empty_reports_once(self):
+        self.type_number('Edit2', '')
+        self.el('Edit1').send_keys(Keys.END)
+        self.driver.execute_cdp_cmd('Input.insertText', {'text': 'z'})
+        self.wait_box()
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, 'dialog')), 1)
+        self.assertEqual(self.value('Edit1'), '1000')
+
+
+class Exit(PageCase):
+    def ask(self):
+        self.el('Edit1').send_keys(Keys.ESCAPE)
+        title, text, buttons, focused = self.wait_box()
+        self.assertEqual((title, text, buttons, focused),
+                         ('Завершение работы', QUESTION, ['Да', 'Нет'], 'Да'))
+
+    def test_no_and_escape_leave_everything_as_it_was(self):
+        before = self.lines()
+        self.ask()
+        self.keys(Keys.TAB, Keys.ENTER)  # "Нет"
+        self.wait_no_box()
+        self.ask()
+        self.keys(Keys.ESCAPE)
+        self.wait_no_box()
+        self.assertEqual(self.lines(), before)
+        self.assertEqual(self.value('Edit1'), '1000')
+        self.assertTrue(self.el('Edit1').is_enabled())
+        self.assertEqual(self.active(), 'Edit1')
+
+    def test_yes_by_default_ends_the_work_in_place(self):
+        self.el('Button2').send_keys(Keys.SPACE)
+        self.assertEqual(self.wait_box()[0], 'Завершение работы')
+        self.keys(Keys.ENTER)
+        self.wait_no_box()
+        disabled = self.driver.execute_script(
+            'return [...document.querySelectorAll("select, input, button")].map((c) => c.disabled)')
+        self.assertEqual(disabled, [True] * 9)
+        self.assertTrue(self.el('Ended').text)
+        self.keys(Keys.ESCAPE)
+        self.assertIsNone(self.box())
+
+    def test_yes_closes_a_window_the_browser_lets_close(self):
+        first = self.driver.current_window_handle
+        self.driver.execute_script('window.open(arguments[0])', PAGE_URL)
+        second = [h for h in self.driver.window_handles if h != first][0]
+        self.driver.switch_to.window(second)
+        self.wait_ready()
+        self.ask()
+        self.keys(Keys.ENTER)
+        wait_for(lambda: second not in self.driver.window_handles, what='the window to close')
+        self.driver.switch_to.window(first)
+
+
+class SavingCase(PageCase):
+    def setUp(self):
+        self.downloads = tempfile.mkdtemp(prefix='sdyav-downloads-')
+        self.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
+                                    {'behavior': 'allow', 'downloadPath': self.downloads})
+        super().setUp()
+
+    def tearDown(self):
+        shutil.rmtree(self.downloads, ignore_errors=True)
+
+    def expected_bytes(self):
+        return ''.join(line + '\r\n' for line in self.lines()).encode('cp1251')
+
+    def fake_picker(self):
+        self.driver.execute_script("""
+            window.saved = []; window.pickerCalls = []; window.pickerAnswer = 'Итог.txt';
+            window.writeFails = false;
+            window.showSaveFilePicker = async (options) => {
+              window.pickerCalls.push(JSON.parse(JSON.stringify(options)));
+              if (window.pickerAnswer === null) throw new DOMException('no', 'AbortError');
+              return {name: window.pickerAnswer, createWritable: async () => {
+                if (window.writeFails) throw new DOMException('no', 'NoModificationAllowedError');
+                const parts = [];
+                return {write: async (d) => { parts.push(...new Uint8Array(d)); },
+                        close: async () => { window.saved.push(parts); }};
+              }};
+            };
+        """)
+
+    def saved(self, count):
+        return wait_for(lambda: self.driver.execute_script(
+            'return window.saved.length === arguments[0] ? window.saved : null', count),
+            what='the file to be written')
+
+    def downloaded(self, name):
+        path = os.path.join(self.downloads, name)
+        wait_for(lambda: os.path.exists(path) and not any(
+            f.endswith('.crdownload') for f in os.listdir(self.downloads)), what=name)
+        with open(path, 'rb') as f:
+            return f.read()
+
+    def name_box(self):
+        self.assertEqual(self.wait_box()[0], 'Сохранить...')
+        self.assertEqual(self.active(), 'SaveName')
+        return self.value('SaveName')
+
+
+class Save(SavingCase):
+    def test_picker_gets_the_windows_bytes_and_the_last_name(self):
+        self.fake_picker()
+        self.choose('ComboBox3', 3)
+        self.type_number('Edit1', '5')
+        self.el('Button1').send_keys(Keys.ENTER)
+        saved = self.saved(1)
+        self.assertEqual(bytes(saved[0]), self.expected_bytes())
+        self.assertTrue(bytes(saved[0]).startswith(
+            'Глубина зоны заражения: 51167,82 м\r\n'.encode('cp1251')))
+        self.assertIn(b': 0,63 c\r\n', bytes(saved[0]))
+        calls = self.driver.execute_script('return window.pickerCalls')
+        self.assertNotIn('suggestedName', calls[0])
+        self.assertEqual(calls[0]['types'][0]['description'], 'Текстовый файл')
+        self.assertEqual(calls[0]['types'][0]['accept'], {'text/plain': ['.txt']})
+        self.el('Button1').send_keys(Keys.ENTER)
+        self.saved(2)
+        self.assertEqual(self.driver.execute_script('return window.pickerCalls')[1]['suggestedName'],
+                         'Итог.txt')
+
+    def test_picker_cancelled_or_failing(self):
+        self.fake_picker()
+        self.driver.execute_script('window.pickerAnswer = null')
+        self.el('Button1').send_keys(Keys.ENTER)
+        wait_for(lambda: self.driver.execute_script('return window.pickerCalls.length === 1'))
+        time.sleep(0.1)
+        self.assertIsNone(self.box())
+        self.assertEqual(self.driver.execute_script('return window.saved'), [])
+        self.driver.execute_script('window.pickerAnswer = "a.txt"; window.writeFails = true')
+        self.el('Button1').send_keys(Keys.ENTER)
+        title, text, buttons, _ = self.wait_box()
+        self.assertEqual((title, text, buttons), ('Ошибка записи файла', 'Ошибка!', ['OK']))
+
+    def test_without_a_picker_the_pages_dialog_and_a_download(self):
+        self.driver.execute_script('window.showSaveFilePicker = undefined')
+        self.choose('ComboBox1', 3)
+        self.el('Button1').send_keys(Keys.ENTER)
+        self.assertEqual(self.name_box(), '')
+        self.keys(Keys.ENTER)  # no name: the dialog stays
+        time.sleep(0.1)
+        self.assertEqual(self.box()[0], 'Сохранить...')
+        self.keys('итог', Keys.ENTER)
+        self.wait_no_box()
+        data = self.downloaded('итог.txt')
+        self.assertEqual(data, self.expected_bytes())
+        self.assertEqual(len(data), sum(len(l.encode('cp1251')) for l in self.lines()) + 10)
+        self.assertEqual(data.count(b'\r\n'), 5)
+        self.el('Button1').send_keys(Keys.ENTER)
+        self.assertEqual(self.name_box(), 'итог.txt')
+        self.keys(Keys.ESCAPE)
+        self.wait_no_box()
+        time.sleep(0.3)
+        self.assertEqual(os.listdir(self.downloads), ['итог.txt'])
+
+
+class SaveArabic(SavingCase):
+    language = 'ar-EG'
+
+    def test_a_separator_outside_the_code_page_is_saved_as_a_point(self):
+        self.assertEqual(self.lines()[0], PREFIXES[0] + '128934\u066b84 м')
+        self.fake_picker()
+        self.el('Button1').send_keys(Keys.ENTER)
+        saved = bytes(self.saved(1)[0])
+        self.assertEqual(saved, ''.join(
+            line.replace('\u066b', '.') + '\r\n' for line in self.lines()).encode('cp1251'))
+
+
+class Offline(unittest.TestCase):
+    def test_opens_from_file_with_the_network_off(self):
+        driver = start_browser('ru')
+        try:
+            driver.execute_cdp_cmd('Network.enable', {})
+            driver.execute_cdp_cmd('Network.emulateNetworkConditions', {
+                'offline': True, 'latency': 0, 'downloadThroughput': 0,
+                'uploadThroughput': 0})
+            driver.get(PAGE_URL)
+            wait_for(lambda: driver.execute_script(
+                'const f = document.getElementById("Form1");'
+                'return f && f.dataset.state === "ready";'), what='the page')
+            self.assertEqual(driver.find_element(By.ID, 'Height').text,
+                             'Глубина зоны заражения: 128934,84 м')
+            requested = set()
+            for entry in driver.get_log('performance'):
+                message = json.loads(entry['message'])['message']
+                params = message['params']
+                if (message['method'] == 'Network.requestWillBeSent'
+                        and params.get('documentURL') == PAGE_URL):
+                    requested.add(params['request']['url'])
+            # The page itself, and its own module read from inside it.
+            others = {u for u in requested if u != PAGE_URL and not u.startswith('data:')}
+            self.assertEqual(others, set())
+            self.assertIn(PAGE_URL, requested)
+        finally:
+            stop_browser(driver)
+
+
+if __name__ == '__main__':
+    if not PAGE or not os.path.exists(PAGE):
+        sys.exit('usage: page_tests.py PAGE [TestClass ...]')
+    unittest.main(argv=[sys.argv[0], '-v'] + sys.argv[2:])

@@ -1,0 +1,164 @@
+// The page's window: the engine's host operations on the page's controls,
+// which live in JavaScript, and the handlers that the page's events run. The
+// page itself only forwards events and shows what this returns.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <array>
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "sdyav/convert.h"
+#include "sdyav/cp1251.h"
+#include "sdyav/engine.h"
+#include "web_layout.h"
+
+namespace {
+
+using emscripten::val;
+using sdyav::Choice;
+using sdyav::NumberField;
+using sdyav::ResultLine;
+
+int FieldIndex(NumberField field) {
+  return field == NumberField::Distance ? 0 : 1;
+}
+
+// controls is the page's object with the operations below; choices, fields
+// and lines are addressed by their 0-based place (ComboBox1 is 0, Edit1 is
+// 0, Height is 0).
+class WebForm final : public sdyav::ForecastHost {
+ public:
+  explicit WebForm(val controls)
+      : controls_(std::move(controls)), engine_(*this) {}
+
+  // Each handler returns the message of the error report, empty when there
+  // is none; what was written before the failure stays, as in the window.
+  std::string FormCreate() {
+    return Guard([&] {
+      // Read once, as the window reads the regional setting once.
+      separator_ = controls_.call<std::string>("decimalSeparator");
+      engine_.StartUp();
+    });
+  }
+
+  std::string ComboBoxChange(int number) {
+    return Guard([&] {
+      switch (number) {
+        case 1:
+          engine_.LoadSubstanceFactor();
+          engine_.LoadDurationBase();
+          break;
+        case 2:
+          engine_.LoadStabilityFactors();
+          break;
+        case 3:
+          engine_.LoadWindFactors();
+          break;
+        case 4:
+          engine_.LoadStorageFactor();
+          engine_.LoadDurationBase();
+          break;
+        case 5:
+          engine_.LoadTerrainFactor();
+          break;
+        default:
+          throw std::out_of_range("no such selection field");
+      }
+      engine_.Recalculate();
+    });
+  }
+
+  std::string EditChange(int number) {
+    return Guard([&] {
+      NumberFieldChanged(number == 1 ? NumberField::Distance
+                                     : NumberField::Quantity);
+    });
+  }
+
+  // The saved file's bytes, made as the window makes them. Null when a
+  // caption has a character the code page cannot hold: that is a failed
+  // save, never a "?".
+  val ResultsFile() const {
+    std::array<std::string, sdyav::kResultLineCount> captions;
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+      captions[i] = Caption(static_cast<ResultLine>(i));
+    }
+    const std::optional<std::string> bytes =
+        sdyav::EncodeResultsFile(captions, separator_);
+    if (!bytes) {
+      return val::null();
+    }
+    // A copy: the view into the module's memory would not outlive this call.
+    return val::global("Uint8Array")
+        .new_(emscripten::typed_memory_view(
+            bytes->size(),
+            reinterpret_cast<const unsigned char*>(bytes->data())));
+  }
+
+  int ChoicePosition(Choice choice) const override {
+    return controls_.call<int>("choicePosition", static_cast<int>(choice));
+  }
+  void SetChoicePosition(Choice choice, int position) override {
+    controls_.call<void>("setChoicePosition", static_cast<int>(choice),
+                         position);
+  }
+  std::string NumberText(NumberField field) const override {
+    return controls_.call<std::string>("numberText", FieldIndex(field));
+  }
+  std::string Caption(ResultLine line) const override {
+    return controls_.call<std::string>("caption", static_cast<int>(line));
+  }
+  void SetCaption(ResultLine line, const std::string& caption) override {
+    controls_.call<void>("setCaption", static_cast<int>(line), caption);
+  }
+  std::string DecimalSeparator() const override { return separator_; }
+
+ private:
+  template <typename F>
+  std::string Guard(F&& handler) {
+    try {
+      handler();
+    } catch (const std::exception& e) {
+      return e.what();
+    } catch (...) {
+      return "Неизвестная ошибка.";
+    }
+    return {};
+  }
+
+  // The filtered text is written back, and the one recalculation below
+  // stands for the run that a change event of the write would start: the
+  // page's field raises none for a write from code.
+  void NumberFieldChanged(NumberField field) {
+    const std::string text = NumberText(field);
+    const std::string filtered = sdyav::FilterDigits(text);
+    if (filtered != text) {
+      controls_.call<void>("setNumberText", FieldIndex(field), filtered);
+    }
+    if (!NumberText(field).empty()) {
+      engine_.Recalculate();
+    }
+  }
+
+  val controls_;
+  sdyav::ForecastEngine engine_;
+  std::string separator_;
+};
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(sdyav_web) {
+  emscripten::class_<WebForm>("WebForm")
+      .constructor<val>()
+      .function("formCreate", &WebForm::FormCreate)
+      .function("comboBoxChange", &WebForm::ComboBoxChange)
+      .function("editChange", &WebForm::EditChange)
+      .function("resultsFile", &WebForm::ResultsFile);
+  emscripten::function(
+      "filterDigits",
+      +[](const std::string& text) { return sdyav::FilterDigits(text); });
+  emscripten::function("layoutJson", &sdyav::web::LayoutJson);
+}
