@@ -8,17 +8,7 @@ count=${2:-1000000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-awk -v n="$count" 'BEGIN {
-  split("Аммиак,Хлор,Фосген,Сернистый ангидрид", s, ",")
-  split("Инверсия,Изотермия,Конвекция", a, ",")
-  split("Открытое,Обвалованное", st, ",")
-  split("Открытая,Закрытая", t, ",")
-  print "substance,stability,wind,storage,terrain,quantity,distance"
-  for (i = 0; i < n; i++)
-    printf "%s,%s,%d,%s,%s,%d,%d\n", s[i % 4 + 1], a[int(i / 4) % 3 + 1],
-      int(i / 12) % 6 + 1, st[int(i / 72) % 2 + 1], t[int(i / 144) % 2 + 1],
-      (i * 7919) % 100000, (i * 104729) % 100000
-}' >"$work/in.csv"
+awk -v n="$count" -f "$(dirname "$0")/scenarios.awk" >"$work/in.csv"
 
 "$build/batch/sdyav-batch" <"$work/in.csv" >"$work/out.csv"
 bytes=$(stat -c %s "$work/out.csv")

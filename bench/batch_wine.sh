@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Times the Windows sdyav-batch.exe under Wine against the Linux sdyav-batch on
+# the same generated file of scenarios, in the same run, and checks that both
+# write the same bytes. Wine adds its own cost (its start, its system calls),
+# so the ratio is an upper bound for what the program costs on Windows itself.
+# Usage: bench/batch_wine.sh LINUX_BUILD WINDOWS_BUILD [SCENARIOS]
+#   e.g. bench/batch_wine.sh build/dev build/windows-cross
+set -euo pipefail
+linux=${1:?Linux build directory}/batch/sdyav-batch
+windows=${2:?Windows build directory (preset windows-cross)}/batch/sdyav-batch.exe
+wine=$2/wine-run
+count=${3:-1000000}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+awk -v n="$count" -f "$(dirname "$0")/scenarios.awk" >"$work/in.csv"
+"$linux" <"$work/in.csv" >"$work/linux.csv"
+"$wine" "$windows" <"$work/in.csv" >"$work/windows.csv"
+cmp -s "$work/linux.csv" "$work/windows.csv" ||
+  { echo "the Linux and Windows outputs differ" >&2; exit 1; }
+
+best() {  # prints the best wall time of 5 runs, in seconds
+  local best=999999 start end
+  for _ in 1 2 3 4 5; do
+    start=$(date +%s.%N)
+    "$@" <"$work/in.csv" >/dev/null 2>/dev/null
+    end=$(date +%s.%N)
+    best=$(awk -v a="$best" -v s="$start" -v e="$end" 'BEGIN { t = e - s; print (t < a ? t : a) }')
+  done
+  echo "$best"
+}
+lin=$(best "$linux")
+win=$(best "$wine" "$windows")
+# What Wine costs to start a program that does nothing of substance.
+start_cost=$(best "$wine" "$windows" --help)
+awk -v n="$count" -v l="$lin" -v w="$win" -v s="$start_cost" -v out_b="$(stat -c %s "$work/linux.csv")" 'BEGIN {
+  printf "scenarios: %d, output %.1f MB, the same bytes from both\n", n, out_b / 1e6
+  printf "Linux sdyav-batch: %.3f s, %.0f scenarios/s\n", l, n / l
+  printf "sdyav-batch.exe under Wine: %.3f s, %.0f scenarios/s\n", w, n / w
+  printf "Wine start of sdyav-batch.exe --help: %.3f s\n", s
+  printf "ratio Wine / Linux: %.2f (%.2f without the start)\n", w / l, (w - s) / l
+}'
