@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "Accessible.h"
+#include "Actions.h"
 #include "Application.h"
 #include "SafeSave.h"
 #include "sdyav/convert.h"
@@ -155,6 +156,19 @@ void Bind(W*& member, const Built& built, std::string_view name) {
   }
 }
 
+// Runs one handler: an exception cannot pass through Qt's frames, so it is
+// reported here in a message box and the program goes on.
+template <typename F>
+void Guard(QWidget* parent, F&& handler) {
+  try {
+    handler();
+  } catch (...) {
+    TApplication::ShowException(std::current_exception(), parent);
+  }
+}
+
+}  // namespace
+
 void ShowWriteError(QWidget* parent) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка записи файла"),
                   QStringLiteral("Ошибка!"), QMessageBox::Ok, parent);
@@ -173,19 +187,6 @@ void ShowWriteError(QWidget* parent) {
   }
   box.exec();
 }
-
-// Runs one handler: an exception cannot pass through Qt's frames, so it is
-// reported here in a message box and the program goes on.
-template <typename F>
-void Guard(QWidget* parent, F&& handler) {
-  try {
-    handler();
-  } catch (...) {
-    TApplication::ShowException(std::current_exception(), parent);
-  }
-}
-
-}  // namespace
 
 TSaveDialog::TSaveDialog(QWidget* parent) : QFileDialog(parent) {
   setWindowTitle(QStringLiteral("Сохранить..."));
@@ -318,6 +319,7 @@ TForm1::TForm1(QWidget* parent)
   separator_ = QLocale::system().decimalPoint().toStdString();
 
   FormCreate();
+  Actions = new TFormActions(this);
 }
 
 TForm1::~TForm1() = default;

@@ -15,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QShowEvent;
 class TSaveDialog;
+class TFormActions;
 
 class TForm1 : public QWidget, public sdyav::ForecastHost {
   Q_OBJECT
@@ -45,7 +46,8 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
   QLineEdit* Edit2;
   QPushButton* Button1;
   QPushButton* Button2;
-  TSaveDialog* Save;  // built on the first save, then kept
+  TSaveDialog* Save;      // built on the first save, then kept
+  TFormActions* Actions;  // the commands beyond the two buttons
 
   void Edit2Change();
   void Edit1Change();
@@ -68,6 +70,8 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
 
   QComboBox* ComboFor(sdyav::Choice choice) const;
   QLabel* LabelFor(sdyav::ResultLine line) const;
+  // The engine's cells after the last recalculation.
+  const sdyav::ForecastState& Cells() const { return engine_.State(); }
 
   // Writes the five result lines to path, replacing it only with a complete
   // file; false when anything failed, and then the file is as it was.
@@ -94,3 +98,6 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
 };
 
 extern TForm1* Form1;
+
+// The box shown for a file that could not be written.
+void ShowWriteError(QWidget* parent);

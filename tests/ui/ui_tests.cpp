@@ -228,7 +228,8 @@ TEST_F(Window, OpensWithEveryTextAndTheDefaultForecast) {
                             form->Edit2,     form->Button1,   form->Button2};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
     QWidget* next = order[i]->nextInFocusChain();
-    while (next->focusPolicy() == Qt::NoFocus) {
+    // Tab passes over what takes focus only by a click (the result lines).
+    while ((next->focusPolicy() & Qt::TabFocus) == 0) {
       next = next->nextInFocusChain();
     }
     EXPECT_EQ(next, order[i + 1]) << "after " << i;

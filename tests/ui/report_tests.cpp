@@ -1,0 +1,642 @@
+// The window's commands, the report and the zone picture, on Qt's offscreen
+// platform with ru_RU as the regional setting (separator ",").
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <memory>
+
+#include "Actions.h"
+#include "Application.h"
+#include "Report.h"
+#include "Unit1.h"
+#include "ZonePicture.h"
+#include "ZoneWindow.h"
+#include "file_helpers.h"
+#include "modal_driver.h"
+
+namespace {
+
+ModalDriver* g_modals = nullptr;
+
+const QDateTime kMade(QDate(2026, 12, 22), QTime(9, 30));
+
+struct Inputs {
+  std::array<int, sdyav::kChoiceCount> positions;
+  const char* quantity;
+  const char* distance;
+};
+constexpr Inputs kDefault{{0, 0, 0, 0, 0}, "10000", "1000"};
+// A 3,000 km zone with the object at 500 m, and a 60 m zone with the object
+// at 90 km.
+constexpr Inputs kHugeZoneNearObject{{1, 0, 0, 0, 0}, "10000", "500"};
+constexpr Inputs kTinyZoneFarObject{{2, 2, 5, 1, 1}, "1", "90000"};
+// Object outside, near enough to be drawn to scale.
+constexpr Inputs kOutsideToScale{{0, 1, 1, 0, 0}, "20", "600"};
+
+const QString kEmptyQuantity = QStringLiteral(
+    "Ошибка|Не указано количество СДЯВ (кг): введите целое число.|Critical|Ok");
+
+class Commands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    form->Actions->Clock = [] { return kMade; };
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
+  }
+  void TearDown() override {
+    EXPECT_TRUE(g_modals->AllAnswered()) << "an expected box did not appear";
+    g_modals->Clear();
+    Form1 = nullptr;
+    form.reset();
+  }
+
+  void Enter(const Inputs& in) {
+    QComboBox* combos[] = {form->ComboBox1, form->ComboBox2, form->ComboBox3,
+                           form->ComboBox4, form->ComboBox5};
+    for (std::size_t i = 0; i < sdyav::kChoiceCount; ++i) {
+      combos[i]->setCurrentIndex(in.positions[i]);
+      emit combos[i]->activated(in.positions[i]);  // as a pick by the user
+    }
+    form->Edit2->setText(QString::fromLatin1(in.quantity));
+    form->Edit1->setText(QString::fromLatin1(in.distance));
+  }
+
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    // The offscreen platform gives no window back its activation when a box
+    // or a menu closes, and the shortcuts act in the active window.
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form->Edit1, static_cast<Qt::Key>(key), modifiers);
+  }
+
+  // Opens the context menu on a widget and clicks the item; returns the
+  // menu's items.
+  QStringList FromMenu(QWidget* on, const QString& item) {
+    auto seen = std::make_shared<QStringList>();
+    QTimer::singleShot(0, [seen, item] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) {
+        return;
+      }
+      QAction* chosen = nullptr;
+      for (QAction* a : menu->actions()) {
+        if (!a->isSeparator()) {
+          *seen << a->text();
+        }
+        if (a->text() == item) {
+          chosen = a;
+        }
+      }
+      if (chosen == nullptr) {
+        menu->close();
+        return;
+      }
+      QTest::mouseClick(menu, Qt::LeftButton, {},
+                        menu->actionGeometry(chosen).center());
+    });
+    const QPoint at(3, 3);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, on->mapToGlobal(at));
+    QApplication::sendEvent(on, &event);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(seen->contains(item)) << "no menu with " << item.toStdString();
+    return *seen;
+  }
+
+  // The next modal is a file dialog with this title; it gets the path.
+  void ExpectFileDialog(const QString& title, const QString& path,
+                        QStringList* filters = nullptr) {
+    g_modals->Expect([title, path, filters](QWidget* w) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      ASSERT_NE(dialog, nullptr) << ModalDriver::Describe(w).toStdString();
+      EXPECT_EQ(dialog->windowTitle(), title);
+      if (filters != nullptr) {
+        *filters = dialog->nameFilters();
+        *filters << dialog->defaultSuffix();
+      }
+      if (path.isEmpty()) {
+        dialog->reject();
+        return;
+      }
+      const QFileInfo info(path);
+      dialog->setDirectory(info.absolutePath());
+      auto* edit =
+          dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(edit, nullptr);
+      edit->setText(info.fileName());
+      static_cast<QDialog*>(dialog)->accept();
+    });
+  }
+  void ExpectBox(const QString& description, int button = QMessageBox::Ok) {
+    g_modals->Expect([description, button](QWidget* w) {
+      EXPECT_EQ(ModalDriver::Describe(w), description);
+      ModalDriver::Press(w, button);
+    });
+  }
+  void ExpectPrintDialog(bool accept) {
+    g_modals->Expect([accept](QWidget* w) {
+      auto* dialog = qobject_cast<QPrintDialog*>(w);
+      ASSERT_NE(dialog, nullptr) << ModalDriver::Describe(w).toStdString();
+      EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Печать отчёта"));
+      if (accept) {
+        dialog->accept();
+      } else {
+        dialog->reject();
+      }
+    });
+  }
+
+  bool ZoneShown() const {
+    return form->Actions->Zone() != nullptr &&
+           form->Actions->Zone()->isVisible();
+  }
+
+  std::unique_ptr<TForm1> form;
+  QTemporaryDir dir;
+};
+
+// --- The report's text -----------------------------------------------------
+
+const char* const kDefaultReport =
+    R"(Прогноз химической обстановки при аварии со СДЯВ
+Дата и время составления: 22.12.2026 09:30
+
+Исходные данные
+Тип СДЯВ: Аммиак
+Вертикальная устойчивость атмосферы: Инверсия
+Скорость ветра, м/с: 1
+Тип хранилища СДЯВ: Открытое
+Тип местности: Открытая
+Расстояние до объекта экономики, м: 1000
+Колличество СДЯВ, кг: 10000
+
+Результаты прогноза
+Глубина зоны заражения: 128934,84 м
+Ширина зоны заражения: 3868,04 м
+Площадь зоны поражения: 249362864,00 м2
+Время подхода зараженного воздуха к объекту экономики: 500,00 c
+Продолжительность поражающего действия СДЯВ: 1,30 час
+Скорость переноса зараженного воздуха: 2,00 м/с
+Время подхода зараженного воздуха (ч, мин, с): 8 мин 20 с
+Продолжительность поражающего действия (ч, мин, с): 1 ч 18 мин
+
+Вывод
+Объект экономики находится в зоне заражения: облако подойдёт через 8 мин 20 с
+
+Примечания
+1. Зона возможного заражения — сектор радиусом, равным глубине зоны, с углом 180° при скорости ветра 1 м/с.
+
+Прогноз составил: ______________________________   Подпись: ________________
+(фамилия, инициалы, должность)
+)";
+
+const char* const kOutsideReport =
+    R"(Прогноз химической обстановки при аварии со СДЯВ
+Дата и время составления: 22.12.2026 09:30
+
+Исходные данные
+Тип СДЯВ: Фосген
+Вертикальная устойчивость атмосферы: Конвекция
+Скорость ветра, м/с: 6
+Тип хранилища СДЯВ: Обвалованное
+Тип местности: Закрытая
+Расстояние до объекта экономики, м: 90000
+Колличество СДЯВ, кг: 1
+
+Результаты прогноза
+Глубина зоны заражения: 57,07 м
+Ширина зоны заражения: 45,65 м
+Площадь зоны поражения: 1302,68 м2
+Время подхода зараженного воздуха к объекту экономики: 10000,00 c
+Продолжительность поражающего действия СДЯВ: 6,40 час
+Скорость переноса зараженного воздуха: 9,00 м/с
+Время подхода зараженного воздуха (ч, мин, с): 2 ч 46 мин 40 с
+Продолжительность поражающего действия (ч, мин, с): 6 ч 24 мин
+
+Вывод
+Объект экономики вне зоны заражения: глубина зоны 0,057 км меньше расстояния 90,000 км
+
+Примечания
+1. Зона возможного заражения — сектор радиусом, равным глубине зоны, с углом 45° при скорости ветра 6 м/с.
+2. При скорости ветра более 4 м/с методика (РД 52.04.253-90) предусматривает только изотермию: сочетание «Конвекция» и ветра 6 м/с ею не рассматривается, прогноз дан по таблицам программы.
+
+Прогноз составил: ______________________________   Подпись: ________________
+(фамилия, инициалы, должность)
+)";
+
+TEST_F(Commands, CopiedReportIsTheFixtureWithTheInjectedClock) {
+  Key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(),
+            QString::fromUtf8(kDefaultReport));
+
+  Enter(kTinyZoneFarObject);
+  FromMenu(form->Label1, QStringLiteral("Копировать отчёт"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(),
+            QString::fromUtf8(kOutsideReport));
+}
+
+TEST_F(Commands, ReportLinesAreTheWindowsLines) {
+  for (const Inputs& in :
+       {kDefault, kHugeZoneNearObject, kTinyZoneFarObject, kOutsideToScale}) {
+    Enter(in);
+    const QString report = ReportText(form->Actions->Forecast(), kMade);
+    for (QLabel* line :
+         {form->Height, form->Width, form->Square, form->timeA, form->timeB}) {
+      EXPECT_TRUE(
+          report.contains(QLatin1Char('\n') + line->text() + QLatin1Char('\n')))
+          << line->text().toStdString();
+    }
+  }
+}
+
+// --- PDF and print ---------------------------------------------------------
+
+QString Words(const QString& text) { return text.simplified(); }
+
+TEST_F(Commands, PdfHoldsEveryInputLineAndTheVerdictAsText) {
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  ASSERT_FALSE(pdftotext.isEmpty())
+      << "pdftotext missing: scripts/ensure-packages.sh installs it";
+  Enter(kTinyZoneFarObject);
+  const QString path = dir.filePath(QStringLiteral("report"));
+  QStringList filters;
+  ExpectFileDialog(QStringLiteral("Экспорт отчёта"), path, &filters);
+  Key(Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(filters, (QStringList{QStringLiteral("Документ PDF (*.pdf)"),
+                                  QStringLiteral("pdf")}));
+  ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral(".pdf")));
+  EXPECT_TRUE(testfiles::Read(path + ".pdf").startsWith("%PDF"));
+
+  QProcess p;
+  p.start(pdftotext, {path + QStringLiteral(".pdf"), QStringLiteral("-")});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  ASSERT_EQ(p.exitCode(), 0);
+  const QString text = Words(QString::fromUtf8(p.readAllStandardOutput()));
+  // Every line of the report, the picture aside, one page.
+  for (const QString& line :
+       QString::fromUtf8(kOutsideReport).split(QLatin1Char('\n'))) {
+    if (!line.trimmed().isEmpty()) {
+      EXPECT_TRUE(text.contains(Words(line))) << line.toStdString();
+    }
+  }
+  EXPECT_FALSE(text.contains(QChar(0x0C) + QStringLiteral("П")));
+  p.start(QStringLiteral("pdfinfo"), {path + QStringLiteral(".pdf")});
+  if (p.waitForFinished(30000) && p.exitCode() == 0) {
+    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n")))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("A4"))) << info.toStdString();
+  }
+}
+
+TEST_F(Commands, PdfOverAReadOnlyFileFailsAndLeavesIt) {
+  const QString path = dir.filePath(QStringLiteral("kept.pdf"));
+  ASSERT_TRUE(testfiles::Write(path, "earlier"));
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
+  if (QFileInfo(path).isWritable()) {
+    GTEST_SKIP() << "running as a user whom permission bits do not stop";
+  }
+  EXPECT_FALSE(form->Actions->WritePdf(path));
+  EXPECT_EQ(testfiles::Read(path), QByteArray("earlier"));
+  EXPECT_FALSE(form->Actions->WritePdf(dir.path()));  // a folder
+  EXPECT_TRUE(QFileInfo(dir.path()).isDir());
+}
+
+TEST_F(Commands, PrintGoesThroughQtsDialogToThePrinter) {
+  ExpectPrintDialog(false);
+  Key(Qt::Key_P, Qt::ControlModifier);
+  ASSERT_NE(form->Actions->Printer(), nullptr);
+  const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+  form->Actions->Printer()->setOutputFormat(QPrinter::PdfFormat);
+  form->Actions->Printer()->setOutputFileName(path);
+  ExpectPrintDialog(true);
+  FromMenu(form->Panel1, QStringLiteral("Печать отчёта..."));
+  EXPECT_TRUE(testfiles::Read(path).startsWith("%PDF"));
+}
+
+// --- Every command through its shortcut and its menu item ------------------
+
+TEST_F(Commands, MenuHoldsTheCommandsWhereverTheClick) {
+  const QStringList all{
+      QStringLiteral("Сохранить..."),
+      QStringLiteral("Схема зоны заражения"),
+      QStringLiteral("Печать отчёта..."),
+      QStringLiteral("Экспорт отчёта в PDF..."),
+      QStringLiteral("Копировать отчёт"),
+      QStringLiteral("Справка"),
+      QStringLiteral("Выход"),
+  };
+  QStringList shortcuts;
+  for (QAction* a : form->actions()) {
+    shortcuts << a->shortcut().toString(QKeySequence::PortableText);
+  }
+  EXPECT_EQ(shortcuts, (QStringList{"Ctrl+S", "F2", "Ctrl+P", "Ctrl+E",
+                                    "Ctrl+Shift+C", "F1", "Ctrl+Q"}));
+  for (QWidget* on : std::initializer_list<QWidget*>{
+           form->Panel1, form->Label3, form->ComboBox2, form->Button1}) {
+    EXPECT_EQ(FromMenu(on, QStringLiteral("Справка")), all)
+        << on->objectName().toStdString();
+  }
+  // A number field keeps its editing items, a result line its copy.
+  const QStringList edit = FromMenu(form->Edit2, QStringLiteral("Справка"));
+  EXPECT_GT(edit.size(), all.size());
+  EXPECT_EQ(edit.mid(edit.size() - all.size()), all);
+  const QStringList line = FromMenu(form->timeA, QStringLiteral("Справка"));
+  EXPECT_EQ(line.mid(1), all);
+  EXPECT_TRUE(form->Button1->toolTip().contains("Ctrl+S"));
+  EXPECT_TRUE(form->Button2->toolTip().contains("Ctrl+Q"));
+  for (QPushButton* b : {form->Button1, form->Button2}) {
+    EXPECT_TRUE(b->toolTip().contains(QStringLiteral("правой кнопки мыши")));
+  }
+}
+
+TEST_F(Commands, SaveAndExitAreTheButtons) {
+  const QString path = dir.filePath(QStringLiteral("a.txt"));
+  ExpectFileDialog(QStringLiteral("Сохранить..."), path);
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(QFileInfo::exists(path));
+  ExpectFileDialog(QStringLiteral("Сохранить..."), QString());
+  FromMenu(form->Label8, QStringLiteral("Сохранить..."));
+
+  const QString question = QStringLiteral(
+      "Завершение работы|Вы действительно хотите закончить работу с "
+      "программой?|Question|No,Yes");
+  ExpectBox(question, QMessageBox::No);
+  Key(Qt::Key_Q, Qt::ControlModifier);
+  ExpectBox(question, QMessageBox::No);
+  FromMenu(form->Panel1, QStringLiteral("Выход"));
+  EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(Commands, ZoneWindowShowsHidesAndFollowsTheInputs) {
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(ZoneShown());
+  ZoneWindow* zone = form->Actions->Zone();
+  EXPECT_EQ(zone->windowTitle(), QStringLiteral("Схема зоны заражения"));
+  EXPECT_FALSE(zone->isModal());
+  EXPECT_TRUE(zone->isWindow());
+  zone->resize(500, 460);  // resizable
+  QCoreApplication::processEvents();
+  EXPECT_EQ(zone->size(), QSize(500, 460));
+
+  const QImage before = zone->View()->grab().toImage();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QTest::keyClick(form->Edit2, Qt::Key_Backspace);  // 10000 -> 1000
+  QCoreApplication::processEvents();
+  const QImage changed = zone->View()->grab().toImage();
+  EXPECT_NE(changed, before);
+  QTest::keyClick(form->Edit2, Qt::Key_0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(zone->View()->grab().toImage(), before);
+
+  Key(Qt::Key_F2);
+  EXPECT_FALSE(ZoneShown());
+  FromMenu(form->Panel1, QStringLiteral("Схема зоны заражения"));
+  EXPECT_TRUE(ZoneShown());
+  FromMenu(form->Panel1, QStringLiteral("Схема зоны заражения"));
+  EXPECT_FALSE(ZoneShown());
+}
+
+TEST_F(Commands, PictureSavedAsPngAndSvg) {
+  Key(Qt::Key_F2);
+  ZoneWindow* zone = form->Actions->Zone();
+  ASSERT_NE(zone, nullptr);
+  const QString png = dir.filePath(QStringLiteral("zone"));
+  QStringList filters;
+  ExpectFileDialog(QStringLiteral("Сохранить изображение..."), png, &filters);
+  zone->SaveButton()->click();
+  EXPECT_EQ(filters.value(0), QStringLiteral("Изображение PNG (*.png)"));
+  EXPECT_EQ(filters.value(1), QStringLiteral("Рисунок SVG (*.svg)"));
+  const QImage image(png + QStringLiteral(".png"));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GE(image.width(), zone->View()->width());
+
+  const QString svg = dir.filePath(QStringLiteral("zone.svg"));
+  ExpectFileDialog(QStringLiteral("Сохранить изображение..."), svg);
+  zone->SaveButton()->click();
+  const QString text = QString::fromUtf8(testfiles::Read(svg));
+  EXPECT_TRUE(text.contains(QStringLiteral("<svg")));
+  EXPECT_TRUE(
+      text.contains(QStringLiteral("Объект экономики находится в зоне")));
+}
+
+TEST_F(Commands, HelpInRussianNamesEveryShortcut) {
+  Key(Qt::Key_F1);
+  auto* help = qobject_cast<QTextBrowser*>(form->Actions->Help());
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_EQ(help->windowTitle(), QStringLiteral("Справка"));
+  const QString text = help->toPlainText();
+  for (const char* key : {"Ctrl+S", "F2", "Ctrl+P", "Ctrl+E", "Ctrl+Shift+C",
+                          "F1", "Ctrl+Q", "Esc", "м/с", "Глубина зоны",
+                          "Продолжительность", "РД 52.04.253-90", "180°"}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(key))) << key;
+  }
+  help->close();
+  FromMenu(form->Panel1, QStringLiteral("Справка"));
+  EXPECT_TRUE(help->isVisible());
+}
+
+TEST_F(Commands, ResultLinesSelectableTabOrderAsBefore) {
+  for (QLabel* line :
+       {form->Height, form->Width, form->Square, form->timeA, form->timeB}) {
+    EXPECT_TRUE(line->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_FALSE(line->focusPolicy() & Qt::TabFocus);
+  }
+  form->Height->setSelection(24, 9);
+  EXPECT_EQ(form->Height->selectedText(), QStringLiteral("128934,84"));
+  FromMenu(form->Height, QStringLiteral("Копировать строку"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("128934,84"));
+
+  // Tab runs through the same nine controls.
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->ComboBox1->setFocus();
+  QWidget* order[] = {form->ComboBox2, form->ComboBox3, form->ComboBox4,
+                      form->ComboBox5, form->Edit1,     form->Edit2,
+                      form->Button1,   form->Button2,   form->ComboBox1};
+  for (QWidget* next : order) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next)
+        << next->objectName().toStdString();
+  }
+}
+
+TEST_F(Commands, EmptyFieldShowsTheErrorAndProducesNothing) {
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(ZoneShown());
+  form->Edit2->clear();
+  QCoreApplication::processEvents();
+  // The open picture gives up its figures: no zone colour is left in it.
+  const QImage shown = form->Actions->Zone()->View()->grab().toImage();
+  const QRgb zone = 0xFF000000U | zonecolors::kZone;
+  bool zoneColour = false;
+  for (int y = 0; y < shown.height() && !zoneColour; y += 2) {
+    for (int x = 0; x < shown.width() && !zoneColour; x += 2) {
+      zoneColour = shown.pixel(x, y) == zone;
+    }
+  }
+  EXPECT_FALSE(zoneColour);
+  ExpectBox(kEmptyQuantity);
+  form->Actions->Zone()->SaveButton()->click();
+  Key(Qt::Key_F2);
+  EXPECT_FALSE(ZoneShown());
+
+  ExpectBox(kEmptyQuantity);
+  Key(Qt::Key_F2);
+  EXPECT_FALSE(ZoneShown());
+  ExpectBox(kEmptyQuantity);
+  FromMenu(form->Panel1, QStringLiteral("Схема зоны заражения"));
+  EXPECT_FALSE(ZoneShown());
+
+  for (const QString& item : {QStringLiteral("Печать отчёта..."),
+                              QStringLiteral("Экспорт отчёта в PDF..."),
+                              QStringLiteral("Копировать отчёт")}) {
+    ExpectBox(kEmptyQuantity);
+    FromMenu(form->Panel1, item);
+  }
+  for (const auto& [key, modifiers] :
+       {std::pair{Qt::Key_P, Qt::KeyboardModifiers(Qt::ControlModifier)},
+        std::pair{Qt::Key_E, Qt::KeyboardModifiers(Qt::ControlModifier)},
+        std::pair{Qt::Key_C, Qt::KeyboardModifiers(Qt::ControlModifier |
+                                                   Qt::ShiftModifier)}}) {
+    ExpectBox(kEmptyQuantity);
+    Key(key, modifiers);
+  }
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("earlier"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+  EXPECT_EQ(form->Actions->Printer(), nullptr);
+  EXPECT_THROW(form->Actions->WritePdf(dir.filePath("x.pdf")),
+               sdyav::ConversionError);
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("x.pdf")));
+
+  form->Edit2->setText(QStringLiteral("10000"));
+  form->Edit1->clear();
+  ExpectBox(QStringLiteral(
+      "Ошибка|Не указано расстояние до объекта экономики (м): введите целое "
+      "число.|Critical|Ok"));
+  Key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("earlier"));
+}
+
+// --- The picture, offscreen ------------------------------------------------
+
+class Picture : public Commands {
+ protected:
+  static constexpr QSize kSize{700, 600};
+
+  void Render(const Inputs& in) {
+    Enter(in);
+    data = form->Actions->Forecast();
+    image = QImage(kSize, QImage::Format_RGB32);
+    QPainter p(&image);
+    const QRectF area(QPointF(0, 0), kSize);
+    PaintZone(p, area, data, ReportFont());
+    layout =
+        LayoutZone(data, ZoneDiagramRect(area, ReportFont(), ZoneLegend::Full));
+  }
+  QRgb At(QPointF at) const { return image.pixel(at.toPoint()) & 0xFFFFFFU; }
+  // A point on the axis at a fraction of the depth, on the main drawing.
+  QPointF AlongZone(double fraction) const {
+    return layout.source + QPointF(static_cast<double>(data.result.Depth) *
+                                       fraction * layout.scale,
+                                   0);
+  }
+
+  sdyav::ForecastData data;
+  QImage image;
+  ZoneLayout layout;
+};
+
+TEST_F(Picture, HugeZoneWithTheObjectNearTheSource) {
+  Render(kHugeZoneNearObject);
+  ASSERT_TRUE(data.inZone);
+  EXPECT_FALSE(layout.axisBreak);
+  ASSERT_TRUE(layout.inset) << "500 m would fall on the source";
+  // So narrow a zone shows its fill only towards its far end.
+  EXPECT_EQ(At(AlongZone(0.97)), zonecolors::kZone);
+  // Across the wind, inside the sector but outside the narrow zone.
+  EXPECT_EQ(At(AlongZone(0.5) + QPointF(0, -40)), zonecolors::kBackground);
+  // The object in the inset, at its distance by the inset's scale, well
+  // away from the source and from the main drawing's source.
+  EXPECT_EQ(At(layout.object), zonecolors::kObjectInside);
+  EXPECT_NEAR(layout.object.x() - layout.insetSource.x(),
+              data.distance * layout.insetScale, 0.01);
+  EXPECT_GT(layout.object.x() - layout.insetSource.x(), 40);
+  EXPECT_TRUE(layout.insetRect.contains(layout.object));
+  EXPECT_FALSE(layout.insetRect.contains(layout.source));
+  // Around the source the zone is seen in the inset too.
+  EXPECT_EQ(At(QPointF(layout.insetRect.right() - 6, layout.insetSource.y())),
+            zonecolors::kZone);
+}
+
+TEST_F(Picture, TinyZoneWithTheObjectFarAway) {
+  Render(kTinyZoneFarObject);
+  ASSERT_FALSE(data.inZone);
+  EXPECT_FALSE(layout.inset);
+  ASSERT_TRUE(layout.axisBreak) << "90 km to scale would shrink the zone";
+  EXPECT_EQ(At(AlongZone(0.5)), zonecolors::kZone);
+  EXPECT_EQ(At(AlongZone(1.2) + QPointF(0, 12)), zonecolors::kBackground);
+  // The zone is drawn large, the object beyond it, in its own colour.
+  EXPECT_GT(static_cast<double>(data.result.Depth) * layout.scale, 200);
+  EXPECT_GT(layout.object.x(), AlongZone(1.2).x());
+  EXPECT_EQ(At(layout.object), zonecolors::kObjectOutside);
+}
+
+TEST_F(Picture, ObjectsDrawnToScaleWhereTheyFit) {
+  Render(kDefault);
+  EXPECT_TRUE(layout.inset);  // 1 km in a 129 km zone
+  Render(kOutsideToScale);
+  ASSERT_FALSE(data.inZone);
+  EXPECT_FALSE(layout.inset || layout.axisBreak);
+  EXPECT_NEAR(layout.object.x() - layout.source.x(),
+              data.distance * layout.scale, 0.01);
+  EXPECT_EQ(At(layout.object), zonecolors::kObjectOutside);
+  EXPECT_EQ(At(AlongZone(0.5)), zonecolors::kZone);
+  // Width to scale: half the width at the far end, less a pixel, is zone.
+  const double half = static_cast<double>(data.result.Width) / 2 * layout.scale;
+  EXPECT_EQ(At(AlongZone(0.98) + QPointF(0, half * 0.9)), zonecolors::kZone);
+  EXPECT_EQ(At(AlongZone(0.98) + QPointF(0, half * 1.1 + 3)),
+            zonecolors::kBackground);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  qputenv("LC_ALL", "ru_RU.UTF-8");
+  TApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  ModalDriver modals([](const QString& what) {
+    ADD_FAILURE() << "unexpected modal window: " << what.toStdString();
+  });
+  g_modals = &modals;
+  return RUN_ALL_TESTS();
+}

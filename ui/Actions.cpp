@@ -1,0 +1,286 @@
+#include "Actions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextBrowser>
+
+#include "Application.h"
+#include "Report.h"
+#include "Unit1.h"
+#include "ZoneWindow.h"
+
+namespace {
+
+using sdyav::NumberField;
+
+const char* const kHelp =
+    R"(<h3>Оценка химической обстановки при аварии со СДЯВ</h3>
+<p>Программа прогнозирует зону заражения после аварии с выбросом сильнодействующего
+ядовитого вещества (СДЯВ) и пересчитывает результаты сразу после каждого изменения.</p>
+<h4>Исходные данные</h4>
+<ul>
+<li><b>Тип СДЯВ</b> — выброшенное вещество: аммиак, хлор, фосген, сернистый ангидрид.</li>
+<li><b>Вертикальная устойчивость атмосферы</b> — инверсия, изотермия или конвекция; от неё
+зависят глубина, ширина зоны и скорость переноса облака.</li>
+<li><b>Скорость ветра, м/с</b> — от 1 до 6 м/с.</li>
+<li><b>Тип хранилища СДЯВ</b> — открытое или обвалованное (обвалование уменьшает глубину зоны
+и удлиняет поражающее действие).</li>
+<li><b>Тип местности</b> — открытая или закрытая (застройка, лес: глубина втрое меньше).</li>
+<li><b>Расстояние до объекта экономики, м</b> — от источника до объекта по ветру, целое число
+до пяти цифр.</li>
+<li><b>Количество СДЯВ, кг</b> — масса выброшенного вещества, целое число до пяти цифр.</li>
+</ul>
+<p>Поле числа не может быть пустым: пока оно пусто, отчёт, схема и копирование показывают
+сообщение об ошибке и ничего не выдают.</p>
+<h4>Результаты</h4>
+<ul>
+<li><b>Глубина зоны заражения</b>, м — как далеко по ветру от источника опасна концентрация.</li>
+<li><b>Ширина зоны заражения</b>, м — поперёк ветра в конце зоны.</li>
+<li><b>Площадь зоны поражения</b>, м2 — половина произведения глубины на ширину.</li>
+<li><b>Время подхода зараженного воздуха к объекту экономики</b>, c (секунды) — расстояние,
+делённое на скорость переноса облака (скорость ветра, умноженная на коэффициент переноса).</li>
+<li><b>Продолжительность поражающего действия СДЯВ</b>, час.</li>
+</ul>
+<h4>Примечания к прогнозу</h4>
+<p>В отчёте и на схеме указано, находится ли объект в зоне заражения (расстояние не больше
+глубины зоны) и когда подойдёт облако. Зона возможного заражения — сектор радиусом, равным
+глубине зоны, с углом 180° при ветре 1 м/с, 90° при 2 м/с и 45° при 3 м/с и более.
+При ветре более 4 м/с методика РД 52.04.253-90 предусматривает только изотермию; для инверсии
+и конвекции при 5 и 6 м/с прогноз сопровождается примечанием. Примечания не меняют цифр.</p>
+<h4>Команды</h4>
+<p>Все команды есть в меню правой кнопки мыши в любом месте окна.</p>
+<table cellpadding="2">
+<tr><td>Ctrl+S</td><td>Сохранить... — пять строк результатов в текстовый файл</td></tr>
+<tr><td>F2</td><td>Схема зоны заражения — показать или скрыть окно схемы</td></tr>
+<tr><td>Ctrl+P</td><td>Печать отчёта...</td></tr>
+<tr><td>Ctrl+E</td><td>Экспорт отчёта в PDF...</td></tr>
+<tr><td>Ctrl+Shift+C</td><td>Копировать отчёт — текст отчёта в буфер обмена</td></tr>
+<tr><td>F1</td><td>Справка — это окно</td></tr>
+<tr><td>Ctrl+Q, Esc</td><td>Выход (после вопроса)</td></tr>
+</table>
+<p>Строку результата можно выделить мышью и скопировать.</p>)";
+
+const QString kMenuHint =
+    QStringLiteral("Другие команды — в меню правой кнопки мыши.");
+
+}  // namespace
+
+TFormActions::TFormActions(TForm1* form)
+    : QObject(form),
+      Clock([] { return QDateTime::currentDateTime(); }),
+      form_(form) {
+  const auto make = [form](const char* text, const QKeySequence& keys) {
+    auto* action = new QAction(QString::fromUtf8(text), form);
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    form->addAction(action);
+    return action;
+  };
+  SaveAction = make("Сохранить...", QKeySequence(Qt::CTRL | Qt::Key_S));
+  ZoneAction = make("Схема зоны заражения", QKeySequence(Qt::Key_F2));
+  PrintAction = make("Печать отчёта...", QKeySequence(Qt::CTRL | Qt::Key_P));
+  PdfAction =
+      make("Экспорт отчёта в PDF...", QKeySequence(Qt::CTRL | Qt::Key_E));
+  CopyAction =
+      make("Копировать отчёт", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  HelpAction = make("Справка", QKeySequence(Qt::Key_F1));
+  ExitAction = make("Выход", QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+  connect(SaveAction, &QAction::triggered, form->Button1, &QPushButton::click);
+  connect(ExitAction, &QAction::triggered, form->Button2, &QPushButton::click);
+  connect(ZoneAction, &QAction::triggered, this, &TFormActions::ToggleZone);
+  connect(PrintAction, &QAction::triggered, this, &TFormActions::PrintReport);
+  connect(PdfAction, &QAction::triggered, this, &TFormActions::ExportPdf);
+  connect(CopyAction, &QAction::triggered, this, &TFormActions::CopyReport);
+  connect(HelpAction, &QAction::triggered, this, &TFormActions::ShowHelp);
+
+  form->setContextMenuPolicy(Qt::ActionsContextMenu);
+  // Fields and lines have menus of their own; the window's commands follow.
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           form->ComboBox1, form->ComboBox2, form->ComboBox3, form->ComboBox4,
+           form->ComboBox5, form->Edit1, form->Edit2, form->Height, form->Width,
+           form->Square, form->timeA, form->timeB}) {
+    w->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(w, &QWidget::customContextMenuRequested, this,
+            [this, w](const QPoint& at) { ShowMenu(w, at); });
+  }
+  for (QLabel* line :
+       {form->Height, form->Width, form->Square, form->timeA, form->timeB}) {
+    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  }
+
+  form->Button1->setToolTip(
+      QStringLiteral("Сохранить результаты в текстовый файл (Ctrl+S).\n") +
+      kMenuHint);
+  form->Button2->setToolTip(
+      QStringLiteral("Закончить работу с программой (Ctrl+Q, Esc).\n") +
+      kMenuHint);
+
+  // After the window's own handlers, which are connected first.
+  for (QComboBox* combo : {form->ComboBox1, form->ComboBox2, form->ComboBox3,
+                           form->ComboBox4, form->ComboBox5}) {
+    connect(combo, &QComboBox::activated, this,
+            &TFormActions::ZoneInputsChanged);
+  }
+  for (QLineEdit* edit : {form->Edit1, form->Edit2}) {
+    connect(edit, &QLineEdit::textChanged, this,
+            &TFormActions::ZoneInputsChanged);
+  }
+}
+
+TFormActions::~TFormActions() = default;
+
+QWidget* TFormActions::Help() const { return help_; }
+
+template <typename F>
+void TFormActions::Run(F&& command) {
+  try {
+    command();
+  } catch (...) {
+    TApplication::ShowException(std::current_exception(), form_);
+  }
+}
+
+sdyav::ForecastData TFormActions::Forecast() const {
+  // In the order the recalculation reads them, so the same error shows.
+  for (const NumberField field :
+       {NumberField::Quantity, NumberField::Distance}) {
+    sdyav::ConvertNumberText(field, form_->NumberText(field));
+  }
+  return sdyav::DescribeForecast(form_->Cells(),
+                                 sdyav::CurrentPositions(*form_),
+                                 form_->DecimalSeparator());
+}
+
+void TFormActions::ZoneInputsChanged() {
+  if (zone_ != nullptr && zone_->isVisible()) {
+    zone_->View()->update();
+  }
+}
+
+void TFormActions::ShowMenu(QWidget* widget, const QPoint& at) {
+  std::unique_ptr<QMenu> menu;
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    menu.reset(edit->createStandardContextMenu());
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    menu = std::make_unique<QMenu>();
+    QAction* copy = menu->addAction(QStringLiteral("Копировать строку"));
+    connect(copy, &QAction::triggered, label, [label] {
+      QGuiApplication::clipboard()->setText(
+          label->hasSelectedText() ? label->selectedText() : label->text());
+    });
+  } else {
+    // A selection field swallows the menu's event: it gets the window's.
+    menu = std::make_unique<QMenu>();
+  }
+  if (!menu->isEmpty()) {
+    menu->addSeparator();
+  }
+  menu->addActions(form_->actions());
+  menu->exec(widget->mapToGlobal(at));
+}
+
+void TFormActions::ToggleZone() {
+  Run([&] {
+    if (zone_ != nullptr && zone_->isVisible()) {
+      zone_->hide();
+      return;
+    }
+    Forecast();  // an empty field: its error, and no window
+    if (zone_ == nullptr) {
+      zone_ = new ZoneWindow([this] { return Forecast(); }, form_);
+      zone_->addAction(ZoneAction);
+      zone_->resize(zone_->sizeHint());
+    }
+    zone_->show();
+    zone_->raise();
+  });
+}
+
+void TFormActions::PrintReport() {
+  Run([&] {
+    Forecast();
+    if (printer_ == nullptr) {
+      printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+      PrepareReportPage(*printer_);
+      printer_->setDocName(QString::fromUtf8(kReportTitle));
+    }
+    // Made anew each time: it shows the printer's settings as they are now.
+    QPrintDialog dialog(printer_.get(), form_);
+    dialog.setWindowTitle(QStringLiteral("Печать отчёта"));
+    if (dialog.exec() != QDialog::Accepted) {
+      return;
+    }
+    const sdyav::ForecastData data = Forecast();
+    QPainter painter;
+    if (!painter.begin(printer_.get())) {
+      QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка печати"),
+                      QStringLiteral("Не удалось начать печать."),
+                      QMessageBox::Ok, form_);
+      box.exec();
+      return;
+    }
+    PaintReport(painter, *printer_, data, Clock());
+    painter.end();
+  });
+}
+
+bool TFormActions::WritePdf(const QString& path) const {
+  const QByteArray bytes = ReportPdf(Forecast(), Clock());
+  return !bytes.isEmpty() && WriteFileSafely(path, bytes);
+}
+
+void TFormActions::ExportPdf() {
+  Run([&] {
+    Forecast();
+    if (pdfDialog_ == nullptr) {
+      pdfDialog_ = new QFileDialog(form_);
+      pdfDialog_->setWindowTitle(QStringLiteral("Экспорт отчёта"));
+      pdfDialog_->setNameFilter(QStringLiteral("Документ PDF (*.pdf)"));
+      pdfDialog_->setDefaultSuffix(QStringLiteral("pdf"));
+      pdfDialog_->setAcceptMode(QFileDialog::AcceptSave);
+      pdfDialog_->setFileMode(QFileDialog::AnyFile);
+      // Qt's own dialog, as for the text file: Russian, asks before
+      // overwriting, adds the extension.
+      pdfDialog_->setOption(QFileDialog::DontUseNativeDialog, true);
+    }
+    if (pdfDialog_->exec() != QDialog::Accepted ||
+        pdfDialog_->selectedFiles().isEmpty()) {
+      return;
+    }
+    if (!WritePdf(pdfDialog_->selectedFiles().first())) {
+      ShowWriteError(form_);
+    }
+  });
+}
+
+void TFormActions::CopyReport() {
+  Run([&] {
+    QGuiApplication::clipboard()->setText(ReportText(Forecast(), Clock()));
+  });
+}
+
+void TFormActions::ShowHelp() {
+  if (help_ == nullptr) {
+    help_ = new QTextBrowser(form_);
+    help_->setWindowFlags(Qt::Window);
+    help_->setWindowTitle(QStringLiteral("Справка"));
+    help_->setObjectName(QStringLiteral("Help"));
+    help_->setHtml(QString::fromUtf8(kHelp));
+    help_->resize(620, 640);
+  }
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
+}

@@ -1,0 +1,69 @@
+// The window's commands beyond its two buttons: the zone window, the report
+// (print, PDF, clipboard), help, with their shortcuts and the context menu.
+// Nothing here adds a control to the window's layout.
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+#include "sdyav/forecast_data.h"
+
+class QAction;
+class QFileDialog;
+class QPoint;
+class QPrinter;
+class QTextBrowser;
+class QWidget;
+class TForm1;
+class ZoneWindow;
+
+class TFormActions : public QObject {
+  Q_OBJECT
+ public:
+  explicit TFormActions(TForm1* form);
+  ~TFormActions() override;
+
+  QAction* SaveAction;
+  QAction* ZoneAction;
+  QAction* PrintAction;
+  QAction* PdfAction;
+  QAction* CopyAction;
+  QAction* HelpAction;
+  QAction* ExitAction;
+
+  // When a report says it was made; tests set their own.
+  std::function<QDateTime()> Clock;
+
+  // The forecast the window shows. With a number field that does not
+  // convert it throws that field's conversion error: a report never mixes
+  // the figures of two inputs.
+  sdyav::ForecastData Forecast() const;
+
+  // Built on first use; null until then.
+  ZoneWindow* Zone() const { return zone_; }
+  QPrinter* Printer() const { return printer_.get(); }
+  QWidget* Help() const;
+
+  void ToggleZone();
+  void PrintReport();
+  void ExportPdf();
+  void CopyReport();
+  void ShowHelp();
+  // Writes the report of the current forecast as a PDF file; false when
+  // nothing could be written.
+  bool WritePdf(const QString& path) const;
+
+ private:
+  template <typename F>
+  void Run(F&& command);
+  void ShowMenu(QWidget* widget, const QPoint& at);
+  void ZoneInputsChanged();
+
+  TForm1* form_;
+  ZoneWindow* zone_ = nullptr;
+  std::unique_ptr<QPrinter> printer_;
+  QFileDialog* pdfDialog_ = nullptr;
+  QTextBrowser* help_ = nullptr;
+};

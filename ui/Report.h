@@ -1,0 +1,38 @@
+// The report of one forecast: one A4 page in Russian, the same content on
+// paper, in a PDF and as plain text.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+#include "sdyav/forecast_data.h"
+
+class QPainter;
+class QPagedPaintDevice;
+
+inline constexpr const char* kReportTitle =
+    "Прогноз химической обстановки при аварии со СДЯВ";
+
+// The report without the picture, lines ending in "\n".
+QString ReportText(const sdyav::ForecastData& data, const QDateTime& made);
+
+// The page on a device already opened by painter, A4 with its margins set
+// (see PrepareReportPage).
+void PaintReport(QPainter& painter, QPagedPaintDevice& device,
+                 const sdyav::ForecastData& data, const QDateTime& made);
+// A4 portrait with the report's margins.
+void PrepareReportPage(QPagedPaintDevice& device);
+
+// The whole report as the bytes of a PDF file.
+QByteArray ReportPdf(const sdyav::ForecastData& data, const QDateTime& made);
+
+// The font of the report and of the saved picture.
+QFont ReportFont();
+
+// Writes bytes to path as the results file is written; false when anything
+// failed, and then the file is as it was. A read-only file is never
+// written over.
+bool WriteFileSafely(const QString& path, const QByteArray& bytes);

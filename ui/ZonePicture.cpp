@@ -1,0 +1,395 @@
+#include "ZonePicture.h"
+
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QtMath>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kMarginLeft = 40;
+constexpr double kMarginRight = 24;
+constexpr double kMarginTop = 34;
+constexpr double kMarginBottom = 40;
+constexpr double kObjectRadius = 6;
+// An object nearer the source than this many pixels goes into the inset.
+constexpr double kCrowded = 30;
+// An object farther than this many depths lies beyond a break of the axis.
+constexpr double kFarRatio = 3;
+
+QColor Rgb(unsigned rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
+
+QString Qs(const std::string& text) { return QString::fromStdString(text); }
+
+double HalfAngle(const sdyav::ForecastData& d) {
+  return qDegreesToRadians(std::min(d.sectorAngle / 2.0, 90.0));
+}
+
+// The largest 1, 2 or 5 times a power of ten that is at most limit.
+double NiceLength(double limit) {
+  if (!(limit > 0) || !std::isfinite(limit)) {
+    return 0;
+  }
+  const double power = std::pow(10.0, std::floor(std::log10(limit)));
+  for (const double step : {5.0, 2.0, 1.0}) {
+    if (step * power <= limit) {
+      return step * power;
+    }
+  }
+  return power;
+}
+
+QLocale NumberLocale() {
+  QLocale locale = QLocale::system();
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale;
+}
+
+QString LengthText(double metres) {
+  const QLocale locale = NumberLocale();
+  if (metres >= 1000) {
+    return locale.toString(metres / 1000, 'g', 6) + QStringLiteral(" км");
+  }
+  return locale.toString(metres, 'g', 6) + QStringLiteral(" м");
+}
+
+QString DistanceText(std::int32_t metres) {
+  if (metres < 10000) {
+    return QString::number(metres) + QStringLiteral(" м");
+  }
+  return Qs(sdyav::FormatKilometres(
+             metres, QLocale::system().decimalPoint().toStdString())) +
+         QStringLiteral(" км");
+}
+
+QPen OutlinePen(double width = 1.2) {
+  QPen pen(Rgb(0x9C4A12), width);
+  pen.setJoinStyle(Qt::MiterJoin);
+  return pen;
+}
+
+QPen SectorPen() {
+  QPen pen(Rgb(0x333333), 1.2, Qt::DashLine);
+  pen.setCosmetic(true);
+  return pen;
+}
+
+// The zone and the sector, apex at source, wind along +x. Beyond reach
+// pixels nothing is seen: the shapes stop there, which keeps the coordinates
+// of a magnified view within what the rasterizer takes.
+void PaintShapes(QPainter& p, const sdyav::ForecastData& d, QPointF source,
+                 double scale, double reach) {
+  const double depth = static_cast<double>(d.result.Depth) * scale;
+  if (!(depth > 0)) {
+    return;
+  }
+  const double slope = static_cast<double>(d.result.Width) / 2 /
+                       static_cast<double>(d.result.Depth);
+  const bool whole = depth <= reach;
+  const double end = whole ? depth : reach;
+  const QPolygonF zone{source, source + QPointF(end, -slope * end),
+                       source + QPointF(end, slope * end)};
+  p.setPen(OutlinePen());
+  p.setBrush(Rgb(zonecolors::kZone));
+  if (whole) {
+    p.drawPolygon(zone);
+  } else {
+    p.drawPolyline(QPolygonF{zone[1], zone[0], zone[2]});
+    p.setPen(Qt::NoPen);
+    p.drawPolygon(zone);
+  }
+
+  const double half = HalfAngle(d);
+  p.setPen(SectorPen());
+  p.setBrush(Qt::NoBrush);
+  if (whole) {
+    QPainterPath sector(source);
+    const QRectF circle(source - QPointF(depth, depth),
+                        QSizeF(2 * depth, 2 * depth));
+    sector.arcTo(circle, qRadiansToDegrees(half), -2 * qRadiansToDegrees(half));
+    sector.closeSubpath();
+    p.drawPath(sector);
+  } else {
+    const QPointF ray(end * std::cos(half), end * std::sin(half));
+    p.drawLine(source, source + QPointF(ray.x(), -ray.y()));
+    p.drawLine(source, source + ray);
+  }
+}
+
+void PaintSource(QPainter& p, QPointF at) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::black);
+  p.drawRect(QRectF(at - QPointF(4, 4), QSizeF(8, 8)));
+}
+
+void PaintObject(QPainter& p, QPointF at, bool inZone) {
+  p.setPen(QPen(Qt::black, 1.5));
+  p.setBrush(
+      Rgb(inZone ? zonecolors::kObjectInside : zonecolors::kObjectOutside));
+  p.drawEllipse(at, kObjectRadius, kObjectRadius);
+}
+
+// A label beside a point, kept inside bounds.
+void PaintLabel(QPainter& p, QPointF anchor, const QString& text,
+                const QRectF& bounds, bool above = true) {
+  const QFontMetricsF fm(p.font());
+  QRectF box = fm.boundingRect(QRectF(0, 0, bounds.width() * 0.6, 1000),
+                               Qt::AlignLeft | Qt::TextWordWrap, text);
+  box.moveTopLeft(anchor + QPointF(-box.width() / 2,
+                                   above ? -box.height() - kObjectRadius - 3
+                                         : kObjectRadius + 3));
+  if (box.left() < bounds.left() + 2) {
+    box.moveLeft(bounds.left() + 2);
+  }
+  if (box.right() > bounds.right() - 2) {
+    box.moveRight(bounds.right() - 2);
+  }
+  if (box.top() < bounds.top() + 2) {
+    box.moveTop(bounds.top() + 2);
+  }
+  if (box.bottom() > bounds.bottom() - 2) {
+    box.moveBottom(bounds.bottom() - 2);
+  }
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 255, 255, 210));
+  p.drawRect(box.adjusted(-2, 0, 2, 0));
+  p.setPen(Qt::black);
+  p.drawText(box, Qt::AlignLeft | Qt::TextWordWrap, text);
+}
+
+void PaintScaleBar(QPainter& p, QPointF left, double scale, double room) {
+  const double length = NiceLength(room / scale);
+  if (!(length > 0)) {
+    return;
+  }
+  const double px = length * scale;
+  p.setPen(QPen(Qt::black, 1.5));
+  p.setBrush(Qt::NoBrush);
+  p.drawLine(left, left + QPointF(px, 0));
+  p.drawLine(left + QPointF(0, -4), left + QPointF(0, 4));
+  p.drawLine(left + QPointF(px, -4), left + QPointF(px, 4));
+  p.drawLine(left + QPointF(px / 2, -2), left + QPointF(px / 2, 2));
+  p.drawText(QRectF(left.x(), left.y() + 4, std::max(px, 120.0), 20),
+             Qt::AlignLeft | Qt::AlignTop, LengthText(length));
+}
+
+QString ObjectText(const sdyav::ForecastData& d) {
+  QString text =
+      QStringLiteral("Объект экономики, ") + DistanceText(d.distance);
+  if (d.inZone) {
+    text += QStringLiteral("\nподход облака через ") + Qs(d.arrivalText);
+  } else {
+    text += QStringLiteral("\nвне зоны");
+  }
+  return text;
+}
+
+double LegendHeight(const QFont& font, ZoneLegend legend) {
+  const double line = QFontMetricsF(font).lineSpacing();
+  return legend == ZoneLegend::Full ? line * 11.5 : line * 2.6;
+}
+
+}  // namespace
+
+QRectF ZoneDiagramRect(const QRectF& area, const QFont& font,
+                       ZoneLegend legend) {
+  QRectF diagram = area;
+  diagram.setBottom(area.bottom() - LegendHeight(font, legend));
+  return diagram;
+}
+
+ZoneLayout LayoutZone(const sdyav::ForecastData& d, const QRectF& diagram) {
+  ZoneLayout l;
+  const double width =
+      std::max(diagram.width() - kMarginLeft - kMarginRight, 10.0);
+  const double height =
+      std::max(diagram.height() - kMarginTop - kMarginBottom, 10.0);
+  l.source = QPointF(diagram.left() + kMarginLeft,
+                     diagram.top() + kMarginTop + height / 2);
+  const double depth = static_cast<double>(d.result.Depth);
+  const double distance = d.distance;
+  const double halfHeight = depth * std::sin(HalfAngle(d));
+
+  if (!(depth > 0)) {
+    l.scale = width / std::max(distance, 1.0);
+  } else if (distance <= depth) {
+    l.scale = std::min(width / depth, height / 2 / halfHeight);
+  } else if (distance <= kFarRatio * depth) {
+    l.scale = std::min(width / distance, height / 2 / halfHeight);
+  } else {
+    l.axisBreak = true;
+    l.scale = std::min(width * 0.6 / depth, height / 2 / halfHeight);
+  }
+  l.object = l.axisBreak ? l.source + QPointF(width, 0)
+                         : l.source + QPointF(distance * l.scale, 0);
+
+  if (distance > 0 && !l.axisBreak && distance * l.scale < kCrowded) {
+    l.inset = true;
+    const QSizeF size(std::max(diagram.width() * 0.4, 160.0),
+                      std::max(diagram.height() * 0.34, 90.0));
+    l.insetRect =
+        QRectF(QPointF(diagram.right() - size.width() - 6,
+                       diagram.bottom() - kMarginBottom - size.height()),
+               size);
+    l.insetSource = QPointF(l.insetRect.left() + 22, l.insetRect.center().y());
+    l.insetScale = (l.insetRect.width() * 0.55) / distance;
+    l.object = l.insetSource + QPointF(distance * l.insetScale, 0);
+  }
+  return l;
+}
+
+void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
+               const QFont& font, ZoneLegend legend) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  p.setFont(font);
+  p.fillRect(area, Rgb(zonecolors::kBackground));
+
+  const QRectF diagram = ZoneDiagramRect(area, font, legend);
+  const ZoneLayout l = LayoutZone(d, diagram);
+  const QFontMetricsF fm(font);
+
+  p.save();
+  p.setClipRect(diagram);
+  // The axis along the wind.
+  p.setPen(QPen(Rgb(0x777777), 1, Qt::DotLine));
+  p.drawLine(l.source, QPointF(diagram.right() - 4, l.source.y()));
+  PaintShapes(p, d, l.source, l.scale, 1e5);
+  p.restore();
+
+  // The wind, top left.
+  {
+    const QString text = QStringLiteral("Ветер %1 м/с").arg(d.windSpeed);
+    const QPointF at(diagram.left() + 8, diagram.top() + 6 + fm.ascent());
+    p.setPen(Qt::black);
+    p.drawText(at, text);
+    const double x0 = at.x() + fm.horizontalAdvance(text) + 8;
+    const double y = at.y() - fm.ascent() / 2 + 1;
+    p.setPen(QPen(Qt::black, 2));
+    p.drawLine(QPointF(x0, y), QPointF(x0 + 40, y));
+    p.setBrush(Qt::black);
+    p.drawPolygon(QPolygonF{QPointF(x0 + 46, y), QPointF(x0 + 36, y - 5),
+                            QPointF(x0 + 36, y + 5)});
+  }
+
+  // The sector's angle beside its arc.
+  if (d.result.Depth > 0) {
+    const double r = static_cast<double>(d.result.Depth) * l.scale;
+    const double half = HalfAngle(d);
+    QPointF at =
+        l.source + QPointF(r * std::cos(half) * 0.7, -r * std::sin(half) * 0.7);
+    at.setY(std::max(at.y(), diagram.top() + kMarginTop + fm.height()));
+    p.setPen(Rgb(0x333333));
+    p.drawText(at, QStringLiteral("%1°").arg(d.sectorAngle));
+  }
+
+  PaintSource(p, l.source);
+  p.setPen(Qt::black);
+  p.drawText(QPointF(diagram.left() + 4, l.source.y() + 8 + fm.ascent() + 2),
+             QStringLiteral("Источник"));
+
+  if (l.axisBreak) {
+    // Two slanted strokes across the axis: the distance is not to scale.
+    const double zoneEnd =
+        l.source.x() + static_cast<double>(d.result.Depth) * l.scale;
+    const double x = (zoneEnd + l.object.x()) / 2;
+    const double y = l.source.y();
+    p.fillRect(QRectF(x - 5, y - 8, 10, 16), Rgb(zonecolors::kBackground));
+    p.setPen(QPen(Qt::black, 1.5));
+    p.drawLine(QPointF(x - 6, y + 8), QPointF(x - 1, y - 8));
+    p.drawLine(QPointF(x + 1, y + 8), QPointF(x + 6, y - 8));
+    p.setPen(Qt::black);
+    PaintLabel(p, QPointF(x, y), QStringLiteral("не в масштабе"), diagram,
+               false);
+  }
+
+  if (l.inset) {
+    // Where the inset looks, on the main drawing, and the inset itself.
+    const QRectF mark(l.source - QPointF(9, 9), QSizeF(18, 18));
+    p.setPen(QPen(Rgb(0x1D3557), 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(mark);
+    p.drawLine(mark.bottomRight(), l.insetRect.topLeft());
+    p.fillRect(l.insetRect, Rgb(zonecolors::kBackground));
+    p.save();
+    p.setClipRect(l.insetRect);
+    p.setPen(QPen(Rgb(0x777777), 1, Qt::DotLine));
+    p.drawLine(l.insetSource, QPointF(l.insetRect.right(), l.insetSource.y()));
+    PaintShapes(p, d, l.insetSource, l.insetScale, l.insetRect.width() * 2);
+    PaintSource(p, l.insetSource);
+    p.restore();
+    p.setPen(QPen(Rgb(0x1D3557), 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(l.insetRect);
+    p.setPen(Qt::black);
+    p.drawText(
+        l.insetRect.adjusted(6, 4, -6, -4), Qt::AlignLeft | Qt::AlignTop,
+        QStringLiteral("У источника, крупнее в %1 раз")
+            .arg(NumberLocale().toString(l.insetScale / l.scale, 'f', 0)));
+    PaintScaleBar(p, QPointF(l.insetRect.left() + 8, l.insetRect.bottom() - 26),
+                  l.insetScale, l.insetRect.width() * 0.35);
+  }
+
+  PaintObject(p, l.object, d.inZone);
+  p.setPen(Qt::black);
+  PaintLabel(p, l.object, ObjectText(d),
+             l.inset ? l.insetRect.adjusted(0, fm.height(), 0, -28) : diagram);
+
+  PaintScaleBar(p, QPointF(diagram.left() + 10, diagram.bottom() - 28), l.scale,
+                diagram.width() / 4);
+
+  // The legend.
+  const double line = fm.lineSpacing();
+  double y = diagram.bottom() + line * 0.4;
+  const double x = area.left() + 8;
+  const auto swatch = [&](double at, const QString& text, auto&& draw) {
+    draw(QRectF(at, y + 1, 22, line - 3));
+    p.setPen(Qt::black);
+    p.drawText(QPointF(at + 28, y + fm.ascent()), text);
+    return at + 28 + fm.horizontalAdvance(text) + 18;
+  };
+  double at = swatch(x, QStringLiteral("зона заражения"), [&](QRectF r) {
+    p.setPen(OutlinePen());
+    p.setBrush(Rgb(zonecolors::kZone));
+    p.drawRect(r);
+  });
+  at = swatch(
+      at, QStringLiteral("зона возможного заражения, %1°").arg(d.sectorAngle),
+      [&](QRectF r) {
+        p.setPen(SectorPen());
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+      });
+  swatch(at, QStringLiteral("источник"),
+         [&](QRectF r) { PaintSource(p, r.center()); });
+  y += line;
+  at = swatch(x, QStringLiteral("объект в зоне"),
+              [&](QRectF r) { PaintObject(p, r.center(), true); });
+  swatch(at, QStringLiteral("объект вне зоны"),
+         [&](QRectF r) { PaintObject(p, r.center(), false); });
+  y += line;
+  if (legend == ZoneLegend::Full) {
+    y += line * 0.4;
+    p.setPen(Qt::black);
+    for (const std::string& text : d.lines) {
+      p.drawText(QPointF(x, y + fm.ascent()), Qs(text));
+      y += line;
+    }
+    p.drawText(QPointF(x, y + fm.ascent()),
+               QStringLiteral("Скорость переноса зараженного воздуха: ") +
+                   Qs(d.airSpeedText));
+    y += line * 1.2;
+    QFont bold = font;
+    bold.setBold(true);
+    p.setFont(bold);
+    p.drawText(QRectF(x, y, area.width() - 16, line * 3),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Qs(d.verdict));
+    p.setFont(font);
+  }
+  p.restore();
+}
