@@ -73,8 +73,9 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
   // The engine's cells after the last recalculation.
   const sdyav::ForecastState& Cells() const { return engine_.State(); }
 
-  // Writes the five result lines to path, replacing it only with a complete
-  // file; false when anything failed, and then the file is as it was.
+  // Writes the five result lines to path, keeping everything the earlier
+  // file had (see SafeSave.h); false when anything failed, and then the file
+  // is as it was.
   bool WriteResults(const QString& path) const;
 
  protected:
