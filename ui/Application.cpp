@@ -1,10 +1,12 @@
 #include "Application.h"
 
+#include <QDialogButtonBox>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QStringList>
 #include <QStyleFactory>
 #include <QTimer>
@@ -18,10 +20,29 @@
 #include "Unit1.h"
 #include "sdyav/layout.h"
 
+namespace {
+
+// Fusion, with the buttons of every box in the order the program's boxes
+// have on its own platform (Да before Нет), whatever the desktop's order.
+class TStyle : public QProxyStyle {
+ public:
+  TStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+  int styleHint(StyleHint hint, const QStyleOption* option,
+                const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_DialogButtonLayout) {
+      return QDialogButtonBox::WinLayout;
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+}  // namespace
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // One style everywhere, so that the layout is checked against what users
   // see.
-  setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  setStyle(new TStyle);
   setFont(DesignFont());
   setWindowIcon(QIcon(QStringLiteral(":/sdyav/sdyav-64.png")));
   InstallRussianTranslations(*this);
@@ -160,10 +181,17 @@ class DisplayCheck {
 }  // namespace
 
 int RunProgram(int argc, char** argv, const std::function<void()>& started) {
+  // The program takes no arguments: Qt is given the program's name alone,
+  // so -reverse, -style and the like change nothing. Settings from the
+  // environment, QT_SCALE_FACTOR among them, still apply.
+  char fallbackName[] = "sdyav";
+  char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName,
+                    nullptr};
+  int qtArgc = 1;
   std::optional<TApplication> application;
   {
     const DisplayCheck check;
-    application.emplace(argc, argv);
+    application.emplace(qtArgc, qtArgv);
   }
   TApplication& app = *application;
   try {

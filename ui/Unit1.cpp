@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -314,6 +315,8 @@ TForm1::TForm1(QWidget* parent)
   connect(Edit2, &QLineEdit::textChanged, this, &TForm1::Edit2Change);
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  Button1->installEventFilter(this);
+  Button2->installEventFilter(this);
 
   // Read once: the regional setting of the user, as the system reports it.
   separator_ = QLocale::system().decimalPoint().toStdString();
@@ -356,6 +359,21 @@ void TForm1::KeepOnScreen() {
   if (position != frame.topLeft()) {
     move(position);
   }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // A focused button takes Enter as Windows buttons do; no button is the
+  // default, so Enter anywhere else does nothing.
+  if (event->type() == QEvent::KeyPress &&
+      (watched == Button1 || watched == Button2)) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      static_cast<QPushButton*>(watched)->click();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::FormCreate() { engine_.StartUp(); }

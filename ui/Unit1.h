@@ -80,6 +80,8 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Enter on a focused button clicks it, as Space does.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Moves the window, frame included, into the available area of its screen

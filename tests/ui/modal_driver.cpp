@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
+#include <algorithm>
 
 ModalDriver::ModalDriver(std::function<void(const QString&)> onUnexpected)
     : onUnexpected_(std::move(onUnexpected)) {
@@ -98,6 +99,21 @@ QString ModalDriver::Describe(QWidget* modal) {
   return QStringList{box->windowTitle(), box->text(), icon,
                      buttons.join(QLatin1Char(','))}
       .join(QLatin1Char('|'));
+}
+
+QStringList ModalDriver::ButtonsAsShown(QWidget* modal) {
+  QList<QAbstractButton*> buttons = modal->findChildren<QAbstractButton*>();
+  buttons.removeIf([](QAbstractButton* b) { return !b->isVisible(); });
+  std::sort(buttons.begin(), buttons.end(),
+            [](QAbstractButton* a, QAbstractButton* b) {
+              return a->mapToGlobal(QPoint()).x() <
+                     b->mapToGlobal(QPoint()).x();
+            });
+  QStringList texts;
+  for (QAbstractButton* button : buttons) {
+    texts << button->text().remove(QLatin1Char('&'));
+  }
+  return texts;
 }
 
 void ModalDriver::Press(QWidget* modal, int standardButton) {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <deque>
@@ -27,6 +28,8 @@ class ModalDriver : public QObject {
 
   // "title|text|icon|buttons", e.g. "Ошибка записи файла|Ошибка!|Critical|Ok".
   static QString Describe(QWidget* modal);
+  // The texts of a box's buttons, left to right as shown, without "&".
+  static QStringList ButtonsAsShown(QWidget* modal);
   // Clicks the button of that standard kind in a message box.
   static void Press(QWidget* modal, int standardButton);
   // After a box that leaves the save dialog open (an overwrite answered No,

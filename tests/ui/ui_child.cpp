@@ -4,7 +4,8 @@
 //
 //   ui_child [--fsize-limit BYTES] MODE [PATH]
 //   MODE: exit-yes | exit-no-then-close | close | save PATH | separator |
-//         screenshot PATH | plain-host-exit-yes
+//         screenshot PATH | plain-host-exit-yes | exit-return |
+//         report [ARGUMENTS...]
 //
 // Every message box seen is printed as "box: title|text|icon|buttons"; a
 // modal window nobody expected is printed as "unexpected: ..." and closed.
@@ -30,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Application.h"
 #include "Unit1.h"
@@ -119,8 +121,16 @@ int main(int argc, char** argv) {
     return hostStatus;
   }
 
+  // In report mode the words after it go to the program as its arguments.
+  std::vector<char*> programArgs{argv[0]};
+  if (mode == "report") {
+    programArgs.insert(programArgs.end(), argv + first + 1, argv + argc);
+  }
+  const int programArgc = static_cast<int>(programArgs.size());
+  programArgs.push_back(nullptr);
+
   ModalDriver* driver = nullptr;
-  const int status = RunProgram(1, argv, [&] {
+  const int status = RunProgram(programArgc, programArgs.data(), [&] {
     driver = new ModalDriver([](const QString& what) {
       Print(QStringLiteral("unexpected: ") + what);
     });
@@ -135,7 +145,41 @@ int main(int argc, char** argv) {
                 .arg(Form1->Edit1->text()));
     });
     Form1->activateWindow();
-    if (mode == "separator") {
+    if (mode == "report") {
+      // What command-line options and environment settings could change.
+      Print(QStringLiteral("platform: ") + QGuiApplication::platformName());
+      Print(QStringLiteral("direction: ") + (QGuiApplication::isRightToLeft()
+                                                 ? QStringLiteral("rtl")
+                                                 : QStringLiteral("ltr")));
+      Print(QStringLiteral("arguments: %1")
+                .arg(QCoreApplication::arguments().size()));
+      Print(QStringLiteral("title: ") + Form1->windowTitle());
+      Print(QStringLiteral("scale: %1").arg(Form1->devicePixelRatioF()));
+      const QRect frame = Form1->frameGeometry();
+      Print(QStringLiteral("window: %1,%2 client %3x%4 at %5,%6")
+                .arg(frame.x())
+                .arg(frame.y())
+                .arg(Form1->width())
+                .arg(Form1->height())
+                .arg(Form1->geometry().x())
+                .arg(Form1->geometry().y()));
+      QCoreApplication::exit(0);
+    } else if (mode == "exit-return") {
+      // The question answered with the Return key, as it stands.
+      driver->Expect([](QWidget* w) {
+        Print(QStringLiteral("box: ") + ModalDriver::Describe(w));
+        Print(QStringLiteral("order: ") +
+              ModalDriver::ButtonsAsShown(w).join(QLatin1Char(',')));
+        QWidget* focus = w->focusWidget() != nullptr ? w->focusWidget() : w;
+        QTest::keyClick(focus, Qt::Key_Return);
+      });
+      if (!QTest::qWaitForWindowActive(Form1)) {
+        Print(QStringLiteral("window not active"));
+      }
+      Form1->Edit1->setFocus();
+      QTest::keyClick(Form1->Edit1, Qt::Key_Escape);
+      QCoreApplication::postEvent(Form1->windowHandle(), new QCloseEvent);
+    } else if (mode == "separator") {
       Print(QStringLiteral("separator: ") + QLocale::system().decimalPoint());
       Print(QStringLiteral("line: ") + Form1->Height->text());
       QCoreApplication::exit(0);
