@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstring>
 #include <functional>
@@ -40,15 +41,23 @@ struct Child {
 };
 
 // Runs ui_child with args; locale is the regional setting; asUser, when
-// this process is root, drops to the unprivileged user "nobody".
+// this process is root, drops to the unprivileged user "nobody". Each entry
+// of settings, "NAME=value", sets a variable after those; "-NAME" removes it.
 Child RunChild(const QStringList& args,
                const QString& locale = QStringLiteral("ru_RU.UTF-8"),
-               bool asUser = false) {
+               bool asUser = false, const QStringList& settings = {}) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("LC_ALL"), locale);
   env.remove(QStringLiteral("LC_NUMERIC"));
+  for (const QString& setting : settings) {
+    if (setting.startsWith('-')) {
+      env.remove(setting.mid(1));
+    } else {
+      env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    }
+  }
   p.setProcessEnvironment(env);
   QString program = QStringLiteral(UI_CHILD);
   QStringList arguments = args;
@@ -560,6 +569,110 @@ TEST(Program, YesInAHostOfItsOwnEndsThatHostsLoop) {
   EXPECT_TRUE(child.Has(QStringLiteral("loop ended: 0")))
       << child.lines.join('\n').toStdString();
   EXPECT_TRUE(child.Starting(QStringLiteral("unexpected:")).isEmpty());
+}
+
+// What the program reports of itself, with some options on its command line
+// or settings in its environment.
+struct Report {
+  const char* name;
+  QStringList args;      // "@SCREEN@" is a large screen with window frames
+  QStringList settings;  // as RunChild takes them
+  QStringList expected;  // lines, each the start of one the child prints
+};
+
+void PrintTo(const Report& r, std::ostream* os) { *os << r.name; }
+
+class ProgramReports : public ::testing::TestWithParam<Report> {};
+
+TEST_P(ProgramReports, WhatItShows) {
+  // Offscreen, a screen that holds the window at its designed place, with
+  // a frame around it as a window manager draws one.
+  QTemporaryDir dir;
+  const QString screen = dir.filePath(QStringLiteral("screen.json"));
+  Write(screen,
+        R"({"windowFrameMargins": true, "screens": [{"name": "large",
+            "x": 0, "y": 0, "width": 1280, "height": 1024,
+            "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+  QStringList settings;
+  for (const QString& s : GetParam().settings) {
+    settings << QString(s).replace(QStringLiteral("@SCREEN@"), screen);
+  }
+  const Child child =
+      RunChild(GetParam().args, QStringLiteral("ru_RU.UTF-8"), false, settings);
+  EXPECT_FALSE(child.crashed);
+  EXPECT_EQ(child.status, 0);
+  for (const QString& line : GetParam().expected) {
+    EXPECT_EQ(child.Starting(line).size(), 1)
+        << line.toStdString() << " in\n"
+        << child.lines.join('\n').toStdString();
+  }
+  EXPECT_TRUE(child.Starting(QStringLiteral("unexpected:")).isEmpty());
+}
+
+const QString kLargeScreen =
+    QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=@SCREEN@");
+const QString kTitle =
+    QStringLiteral("title: Оценка химической обстановки при аварии со СДЯВ");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramReports,
+    ::testing::Values(
+        // The frame at the designed left and top, the client area inside.
+        Report{"AtTheDesignedPlaceWhereTheScreenAllows",
+               {"report"},
+               {kLargeScreen},
+               {"window: 280,128 client 618x363 at "}},
+        Report{"CommandLineOptionsChangeNothing",
+               {"report", "-reverse", "-style", "Windows", "-platform",
+                "minimal", "-qwindowtitle", "X", "-qwindowgeometry",
+                "100x100+1+1", "-name", "x"},
+               {kLargeScreen},
+               {"platform: offscreen", "direction: ltr", "arguments: 1", kTitle,
+                "window: 280,128 client 618x363 at "}},
+        Report{"TheEnvironmentsScaleStillApplies",
+               {"report"},
+               {"QT_SCALE_FACTOR=2"},
+               {"scale: 2"}},
+        // The numbers' own setting decides, whatever the language.
+        Report{"NumericSettingPointUnderARussianLanguage",
+               {"separator"},
+               {"-LC_ALL", "LANG=ru_RU.UTF-8", "LC_NUMERIC=en_US.UTF-8"},
+               {"separator: .", "line: Глубина зоны заражения: 128934.84 м"}},
+        Report{"NumericSettingCommaUnderAnEnglishLanguage",
+               {"separator"},
+               {"-LC_ALL", "LANG=en_US.UTF-8", "LC_NUMERIC=ru_RU.UTF-8"},
+               {"separator: ,", "line: Глубина зоны заражения: 128934,84 м"}},
+        // Return answers the question with its default, Да: the program ends
+        // at once, the window never closed.
+        Report{"ReturnAnswersTheExitQuestionYes",
+               {"exit-return"},
+               {},
+               {"order: Да,Нет", "quit: visible=1 edit1=1000"}}),
+    [](const ::testing::TestParamInfo<Report>& row) {
+      return std::string(row.param.name);
+    });
+
+// A desktop of its own order (GNOME puts Нет first) still shows Да, Нет:
+// on a virtual X display, where xvfb-run is there.
+TEST(Program, ExitQuestionStandsDaNetOnAGnomeDesktop) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()) {
+    GTEST_SKIP() << "xvfb-run is not installed";
+  }
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+  env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral("xvfb-run"),
+          {QStringLiteral("-a"), QStringLiteral(UI_CHILD),
+           QStringLiteral("exit-return")});
+  ASSERT_TRUE(p.waitForFinished(30000)) << "child did not end";
+  const QStringList lines = QString::fromUtf8(p.readAllStandardOutput())
+                                .split('\n', Qt::SkipEmptyParts);
+  EXPECT_TRUE(lines.contains(QStringLiteral("order: Да,Нет")))
+      << lines.join('\n').toStdString() << "\n"
+      << p.readAllStandardError().toStdString();
 }
 
 TEST(Program, TitleBarCloseEndsWithStatusZero) {

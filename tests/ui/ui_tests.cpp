@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -26,6 +27,7 @@
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
@@ -354,21 +356,27 @@ TEST_F(Window, FailureAfterTheFilterIsReportedOnce) {
   EXPECT_EQ(Lines(), lines);
 }
 
-TEST_F(Window, ClosedTerrainDividesTheDepthByThree) {
-  for (int storage = 0; storage < 2; ++storage) {
-    form->ComboBox5->setCurrentIndex(0);
-    form->ComboBox5Change();
-    form->ComboBox4->setCurrentIndex(storage);
-    form->ComboBox4Change();
-    const double open = Value(form->Height);
-    const double openArea = Value(form->Square);
-    form->ComboBox5->setFocus();
-    QTest::keyClick(form->ComboBox5, Qt::Key_Down);
-    ASSERT_EQ(form->ComboBox5->currentText(), QStringLiteral("Закрытая"));
-    EXPECT_NEAR(Value(form->Height), open / 3, open * 1e-6 + 0.01);
-    EXPECT_NEAR(Value(form->Square), openArea / 9, openArea * 1e-6 + 0.01);
-  }
+// Whatever the storage, each on a window of its own.
+class ClosedTerrain : public Window,
+                      public ::testing::WithParamInterface<int> {};
+
+TEST_P(ClosedTerrain, DividesTheDepthByThree) {
+  form->ComboBox4->setCurrentIndex(GetParam());
+  form->ComboBox4Change();
+  const double open = Value(form->Height);
+  const double openArea = Value(form->Square);
+  form->ComboBox5->setFocus();
+  QTest::keyClick(form->ComboBox5, Qt::Key_Down);
+  ASSERT_EQ(form->ComboBox5->currentText(), QStringLiteral("Закрытая"));
+  EXPECT_NEAR(Value(form->Height), open / 3, open * 1e-6 + 0.01);
+  EXPECT_NEAR(Value(form->Square), openArea / 9, openArea * 1e-6 + 0.01);
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, ClosedTerrain, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& row) {
+                           return std::string(row.param == 0 ? "OpenStorage"
+                                                             : "Embanked");
+                         });
 
 TEST_F(Window, EmbankedStorageChangesDepthAndDuration) {
   form->ComboBox4->setFocus();
@@ -394,25 +402,216 @@ TEST_F(Window, TypingInASelectionFieldPicksAListedEntry) {
             QStringLiteral("Глубина зоны заражения: 3136831,00 м"));
 }
 
-TEST_F(Window, EscapeAsksAndNoChangesNothing) {
-  for (QWidget* focus :
-       {static_cast<QWidget*>(form->Edit1), static_cast<QWidget*>(form->Edit2),
-        static_cast<QWidget*>(form->ComboBox3)}) {
-    // Offscreen, nothing gives the window back its activation after a box.
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    focus->setFocus();
-    const QStringList before = Snapshot();
-    QString seen;
-    ExpectBox(&seen, QMessageBox::No);
-    QTest::keyClick(focus, Qt::Key_Escape);
-    EXPECT_EQ(seen, QStringLiteral(
-                        "Завершение работы|Вы действительно хотите закончить "
-                        "работу с программой?|Question|No,Yes"));
-    EXPECT_EQ(Snapshot(), before);
-    EXPECT_TRUE(form->isVisible());
-  }
+// The exit question, asked from a field or the button and answered anything
+// but Да: it is the box of the program's platform (Да the default, then Нет,
+// as shown), and nothing changes.
+struct ExitQuestion {
+  const char* name;
+  QWidget* (*where)(TForm1&);
+  Qt::Key key;  // pressed there
+  int answer;   // the button pressed, or Esc / closing the box as below
+};
+constexpr int kEscOnTheBox = -1;
+constexpr int kBoxClosed = -2;
+void PrintTo(const ExitQuestion& c, std::ostream* os) { *os << c.name; }
+
+class ExitQuestions : public Window,
+                      public ::testing::WithParamInterface<ExitQuestion> {};
+
+TEST_P(ExitQuestions, AnsweredNotYesChangeNothing) {
+  QWidget* focus = GetParam().where(*form);
+  focus->setFocus();
+  const QStringList before = Snapshot();
+  QString seen;
+  QStringList order;
+  QString byDefault;
+  g_modals->Expect([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr) << ModalDriver::Describe(w).toStdString();
+    seen = ModalDriver::Describe(w);
+    order = ModalDriver::ButtonsAsShown(w);
+    if (box->defaultButton() != nullptr) {
+      byDefault = box->defaultButton()->text().remove('&');
+    }
+    switch (GetParam().answer) {
+      case kEscOnTheBox:
+        QTest::keyClick(
+            box->focusWidget() != nullptr ? box->focusWidget() : box,
+            Qt::Key_Escape);
+        break;
+      case kBoxClosed:
+        box->close();
+        break;
+      default:
+        ModalDriver::Press(w, GetParam().answer);
+    }
+  });
+  QTest::keyClick(focus, GetParam().key);
+  EXPECT_EQ(seen, QStringLiteral(
+                      "Завершение работы|Вы действительно хотите закончить "
+                      "работу с программой?|Question|No,Yes"));
+  EXPECT_EQ(order, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
+  EXPECT_EQ(byDefault, QStringLiteral("Да"));
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(qobject_cast<TApplication*>(qApp)->Exiting());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, ExitQuestions,
+    ::testing::Values(
+        ExitQuestion{"EscInTheDistance_No",
+                     [](TForm1& f) -> QWidget* { return f.Edit1; },
+                     Qt::Key_Escape, QMessageBox::No},
+        ExitQuestion{"EscInTheQuantity_EscOnTheBox",
+                     [](TForm1& f) -> QWidget* { return f.Edit2; },
+                     Qt::Key_Escape, kEscOnTheBox},
+        ExitQuestion{"EscInTheWindSpeed_BoxClosed",
+                     [](TForm1& f) -> QWidget* { return f.ComboBox3; },
+                     Qt::Key_Escape, kBoxClosed},
+        ExitQuestion{"SpaceOnTheExitButton_No",
+                     [](TForm1& f) -> QWidget* { return f.Button2; },
+                     Qt::Key_Space, QMessageBox::No}),
+    [](const ::testing::TestParamInfo<ExitQuestion>& row) {
+      return std::string(row.param.name);
+    });
+
+// Enter on a focused button clicks it, as Space does; no button is the
+// default, so Enter in a number or selection field does nothing.
+struct EnterKey {
+  const char* name;
+  QWidget* (*where)(TForm1&);
+  Qt::KeyboardModifiers modifiers;  // KeypadModifier: the keypad's Enter
+  const char* opens;                // the window that opens, or nothing
+};
+void PrintTo(const EnterKey& c, std::ostream* os) { *os << c.name; }
+
+class EnterKeys : public Window,
+                  public ::testing::WithParamInterface<EnterKey> {};
+
+TEST_P(EnterKeys, ClickOnlyAFocusedButton) {
+  EXPECT_FALSE(form->Button1->isDefault());
+  EXPECT_FALSE(form->Button2->isDefault());
+  QWidget* focus = GetParam().where(*form);
+  focus->setFocus();
+  const QStringList before = Snapshot();
+  QString opened;
+  if (*GetParam().opens != '\0') {
+    g_modals->Expect([&opened](QWidget* w) {
+      opened = w->windowTitle();
+      if (auto* dialog = qobject_cast<QDialog*>(w)) {
+        dialog->reject();
+      }
+    });
+  }
+  const bool keypad = GetParam().modifiers.testFlag(Qt::KeypadModifier);
+  QTest::keyClick(focus, keypad ? Qt::Key_Enter : Qt::Key_Return,
+                  GetParam().modifiers);
+  EXPECT_EQ(opened, QString::fromUtf8(GetParam().opens));
+  EXPECT_EQ(Snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, EnterKeys,
+    ::testing::Values(
+        EnterKey{"OnTheSaveButton",
+                 [](TForm1& f) -> QWidget* { return f.Button1; },
+                 Qt::NoModifier, "Сохранить..."},
+        EnterKey{"KeypadEnterOnTheSaveButton",
+                 [](TForm1& f) -> QWidget* { return f.Button1; },
+                 Qt::KeypadModifier, "Сохранить..."},
+        EnterKey{"OnTheExitButton",
+                 [](TForm1& f) -> QWidget* { return f.Button2; },
+                 Qt::NoModifier, "Завершение работы"},
+        EnterKey{"InTheDistance", [](TForm1& f) -> QWidget* { return f.Edit1; },
+                 Qt::NoModifier, ""},
+        EnterKey{"KeypadEnterInTheQuantity",
+                 [](TForm1& f) -> QWidget* { return f.Edit2; },
+                 Qt::KeypadModifier, ""},
+        EnterKey{"InTheSubstance",
+                 [](TForm1& f) -> QWidget* { return f.ComboBox1; },
+                 Qt::NoModifier, ""}),
+    [](const ::testing::TestParamInfo<EnterKey>& row) {
+      return std::string(row.param.name);
+    });
+
+TEST_F(Window, FocusStartsOnTheSubstanceAndTabGoesRoundTheWindow) {
+  ASSERT_EQ(QApplication::focusWidget(), form->ComboBox1);
+  QStringList visited;
+  for (int i = 0; i < 9; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << QApplication::focusWidget()->objectName();
+  }
+  EXPECT_EQ(visited.join(' '), QStringLiteral("ComboBox2 ComboBox3 ComboBox4 "
+                                              "ComboBox5 Edit1 Edit2 Button1 "
+                                              "Button2 ComboBox1"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                  Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), form->Button2);
+}
+
+// A choice made with the mouse in the list or with the wheel recalculates
+// as one made with the keys.
+enum class Pick { Keys, Popup, Wheel };
+struct ChoiceBy {
+  const char* name;
+  QComboBox* TForm1::*combo;
+  Pick how;
+  const char* depth;  // the depth line after the second entry is chosen
+};
+void PrintTo(const ChoiceBy& c, std::ostream* os) { *os << c.name; }
+
+class ChoicesBy : public Window,
+                  public ::testing::WithParamInterface<ChoiceBy> {};
+
+TEST_P(ChoicesBy, RecalculateAsTheKeysDo) {
+  QComboBox* combo = form.get()->*GetParam().combo;
+  switch (GetParam().how) {
+    case Pick::Keys:
+      combo->setFocus();
+      QTest::keyClick(combo, Qt::Key_Down);
+      break;
+    case Pick::Popup: {
+      QTest::mouseClick(combo, Qt::LeftButton);
+      QAbstractItemView* list = combo->view();
+      ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+      const QRect entry = list->visualRect(combo->model()->index(1, 0));
+      QTest::mouseMove(list->viewport(), entry.center());
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
+      EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }));
+      break;
+    }
+    case Pick::Wheel: {
+      const QPointF at(combo->rect().center());
+      QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(combo, &wheel);
+      break;
+    }
+  }
+  EXPECT_EQ(combo->currentIndex(), 1);
+  EXPECT_EQ(form->Height->text(), QString::fromUtf8(GetParam().depth));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, ChoicesBy,
+    ::testing::Values(ChoiceBy{"Substance_Keys", &TForm1::ComboBox1, Pick::Keys,
+                               "Глубина зоны заражения: 3136831,00 м"},
+                      ChoiceBy{"Substance_Popup", &TForm1::ComboBox1,
+                               Pick::Popup,
+                               "Глубина зоны заражения: 3136831,00 м"},
+                      ChoiceBy{"Substance_Wheel", &TForm1::ComboBox1,
+                               Pick::Wheel,
+                               "Глубина зоны заражения: 3136831,00 м"},
+                      ChoiceBy{"Storage_Keys", &TForm1::ComboBox4, Pick::Keys,
+                               "Глубина зоны заражения: 85956,56 м"},
+                      ChoiceBy{"Storage_Popup", &TForm1::ComboBox4, Pick::Popup,
+                               "Глубина зоны заражения: 85956,56 м"},
+                      ChoiceBy{"Storage_Wheel", &TForm1::ComboBox4, Pick::Wheel,
+                               "Глубина зоны заражения: 85956,56 м"}),
+    [](const ::testing::TestParamInfo<ChoiceBy>& row) {
+      return std::string(row.param.name);
+    });
 
 TEST_F(Window, ErrorReportShowsTheMessage) {
   QString seen;
