@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""The page in headless Chromium against a baseline page, in the same run.
+
+Usage: bench/web_timing.py PAGE [RUNS] [KEYSTROKES]
+
+Prints the size of the page; the time from opening it to the five lines
+painted, first in a fresh profile and then the median of RUNS openings (first contentful paint: the page shows nothing before its form
+holds the results) against a plain page that has the same five lines as
+static text; and the time from a key pressed in the distance field to the
+five lines rewritten and to the next frame, against a plain page whose input
+handler rewrites five lines with no engine behind it. Medians.
+"""
+import gzip
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+PAGE = os.path.abspath(sys.argv[1])
+RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 30
+KEYS = int(sys.argv[3]) if len(sys.argv) > 3 else 200
+
+LINES = [
+    'Глубина зоны заражения: 128934,84 м',
+    'Ширина зоны заражения: 3868,04 м',
+    'Площадь зоны поражения: 249362864,00 м2',
+    'Время подхода зараженного воздуха к объекту экономики: 500,00 c',
+    'Продолжительность поражающего действия СДЯВ: 1,30 час',
+]
+IDS = ['Height', 'Width', 'Square', 'timeA', 'timeB']
+
+BASELINE = """<!doctype html><html lang="ru"><head><meta charset="utf-8"><title>b</title>
+<style>body{font:11px "Liberation Sans",Arial,sans-serif}</style></head><body>
+<input id="Edit1" value="1000" maxlength="5">
+%s
+<script>
+const ids = %r;
+document.getElementById('Edit1').addEventListener('input', (e) => {
+  const v = e.target.value.replace(/[^0-9]/g, '');
+  for (const id of ids) {
+    const line = document.getElementById(id);
+    line.textContent = line.textContent.slice(0, line.textContent.indexOf(': ') + 2) + v + ',00';
+  }
+});
+</script></body></html>
+""" % (''.join('<div id="%s">%s</div>' % (i, t) for i, t in zip(IDS, LINES)), IDS)
+
+# Installed before each keystroke: the time from the key event to the last
+# line written, and to the frame after it.
+PROBE = """
+window.probe = null;
+const last = document.getElementById('timeB');
+if (!window.probeSet) {
+  window.probeSet = true;
+  document.addEventListener('keydown', (e) => {
+    window.probe = {start: e.timeStamp};
+  }, true);
+  document.addEventListener('input', () => {
+    if (window.probe) window.probe.input = performance.now();
+  }, true);
+  new MutationObserver(() => {
+    const p = window.probe;
+    if (!p || p.written) return;
+    p.written = performance.now();
+    requestAnimationFrame(() => setTimeout(() => { p.frame = performance.now(); }, 0));
+  }).observe(last, {childList: true, characterData: true, subtree: true});
+}
+"""
+
+
+def browser(profile):
+    options = webdriver.ChromeOptions()
+    options.binary_location = os.environ.get('CHROMIUM', '/usr/bin/chromium')
+    for arg in ['--headless', '--disable-gpu', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', '--user-data-dir=' + profile, '--window-size=900,700']:
+        options.add_argument(arg)
+    if os.geteuid() == 0:
+        options.add_argument('--no-sandbox')
+    options.add_experimental_option('prefs', {'intl.accept_languages': 'ru'})
+    service = Service(os.environ.get('CHROMEDRIVER', '/usr/bin/chromedriver'))
+    return webdriver.Chrome(service=service, options=options)
+
+
+def open_time(driver, url):
+    driver.get('about:blank')
+    driver.get(url)
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const look = () => {
+          const p = performance.getEntriesByName('first-contentful-paint')[0];
+          if (p && document.getElementById('timeB') &&
+              document.getElementById('timeB').textContent.includes(',')) done(p.startTime);
+          else setTimeout(look, 5);
+        };
+        look();
+    """)
+
+
+def key(driver, text, code, vk):
+    for kind in ('keyDown', 'keyUp'):
+        event = {'type': kind, 'key': text, 'code': code, 'windowsVirtualKeyCode': vk}
+        if kind == 'keyDown' and len(text) == 1:
+            event['text'] = text
+        driver.execute_cdp_cmd('Input.dispatchKeyEvent', event)
+
+
+def keystroke_times(driver, url):
+    driver.get(url)
+    driver.execute_script("document.getElementById('Edit1').focus();"
+                          "const f = document.getElementById('Edit1');"
+                          "f.setSelectionRange(f.value.length, f.value.length);")
+    written, frames, handled = [], [], []
+    for i in range(KEYS):
+        driver.execute_script(PROBE)
+        if i % 2 == 0:
+            key(driver, '7', 'Digit7', 55)
+        else:
+            key(driver, 'Backspace', 'Backspace', 8)
+        p = driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            const look = () => (window.probe && window.probe.frame) ? done(window.probe)
+                                                                   : setTimeout(look, 1);
+            look();
+        """)
+        written.append(p['written'] - p['start'])
+        handled.append(p['written'] - p['input'])
+        frames.append(p['frame'] - p['start'])
+    return (statistics.median(written), statistics.median(frames),
+            statistics.median(handled))
+
+
+def handler_time(driver, url, count=2000):
+    """The input handler alone: the mean over many input events sent from
+    script, which the timer's coarse steps cannot hide."""
+    driver.get(url)
+    return driver.execute_script("""
+        const f = document.getElementById('Edit1');
+        const n = arguments[0];
+        const start = performance.now();
+        for (let i = 0; i < n; i++) {
+          f.value = (i % 2) ? '1000' : '10007';
+          f.dispatchEvent(new Event('input'));
+        }
+        return (performance.now() - start) / n;
+    """, count)
+
+
+def main():
+    work = tempfile.mkdtemp(prefix='sdyav-bench-')
+    try:
+        baseline = os.path.join(work, 'baseline.html')
+        with open(baseline, 'w', encoding='utf-8') as f:
+            f.write(BASELINE)
+        page_url, base_url = 'file://' + PAGE, 'file://' + baseline
+        driver = browser(os.path.join(work, 'profile'))
+        try:
+            page_open, base_open = [], []
+            first = (open_time(driver, page_url), open_time(driver, base_url))
+            for _ in range(RUNS):
+                base_open.append(open_time(driver, base_url))
+                page_open.append(open_time(driver, page_url))
+            page_keys = keystroke_times(driver, page_url)
+            base_keys = keystroke_times(driver, base_url)
+            handlers = (handler_time(driver, page_url), handler_time(driver, base_url))
+        finally:
+            driver.quit()
+        size = os.path.getsize(PAGE)
+        with open(PAGE, 'rb') as f:
+            packed = len(gzip.compress(f.read(), 9))
+        po, bo = statistics.median(page_open), statistics.median(base_open)
+        print('sdyav.html: %d bytes (%.1f KiB), %d bytes gzip -9' % (size, size / 1024, packed))
+        print('open to five lines painted, median of %d: %.1f ms; baseline %.1f ms; '
+              'difference %.1f ms, ratio %.2f' % (RUNS, po, bo, po - bo, po / bo))
+        print('first opening in a fresh profile: %.1f ms; baseline %.1f ms' % first)
+        print('key to five lines rewritten, median of %d: %.3f ms; baseline %.3f ms'
+              % (KEYS, page_keys[0], base_keys[0]))
+        print('input event to five lines rewritten (the handler), median of %d: '
+              '%.3f ms; baseline %.3f ms' % (KEYS, page_keys[2], base_keys[2]))
+        print('one input event handled, mean of 2000 sent from script: %.1f us; '
+              'baseline %.1f us' % (handlers[0] * 1000, handlers[1] * 1000))
+        print('key to the next frame, median of %d: %.2f ms; baseline %.2f ms'
+              % (KEYS, page_keys[1], base_keys[1]))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == '__main__':
+    main()
