@@ -52,9 +52,8 @@
   // pressed, or '' when the box is closed with Esc.
   function messageBox({title, text, icon, buttons, defaultIndex = 0, body}) {
     const id = 'box' + (++boxCount);
-    const dialog = element('dialog', {
-      class: 'box', id, 'aria-labelledby': id + '-title', 'aria-describedby': id + '-text',
-    });
+    const dialog = element('dialog', {class: 'box', id, 'aria-labelledby': id + '-title'});
+    if (!body) dialog.setAttribute('aria-describedby', id + '-text');
     if (icon) dialog.setAttribute('role', 'alertdialog');
     dialog.append(element('div', {class: 'title', id: id + '-title'}, title));
     const form = element('form', {method: 'dialog'});
