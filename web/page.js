@@ -312,6 +312,8 @@
     const form = new Module.WebForm(controls);
     document.body.prepend(root);
     report(form.formCreate());
+    // As the window opens: the keyboard at the first control of the Tab order.
+    if (layout.focusOrder.length) nodes[layout.focusOrder[0]].focus();
     root.dataset.state = 'ready';
 
     selects.forEach((select, i) => {

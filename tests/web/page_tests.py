@@ -216,11 +216,17 @@ class ExamplesEn(ExamplesRu):
 
 class Keyboard(PageCase):
     def test_tab_order_is_the_windows(self):
-        self.driver.execute_script('document.activeElement.blur()')
-        order = []
-        for _ in range(9):
+        # The page opens with the keyboard at the first control.
+        order = [self.active()]
+        for _ in range(8):
             self.keys(Keys.TAB)
             order.append(self.active())
+        back = [self.active()]
+        for _ in range(8):
+            ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB) \
+                .key_up(Keys.SHIFT).perform()
+            back.append(self.active())
+        self.assertEqual(back, order[::-1])
         self.assertEqual(order, ['ComboBox1', 'ComboBox2', 'ComboBox3', 'ComboBox4',
                                  'ComboBox5', 'Edit1', 'Edit2', 'Button1', 'Button2'])
         layout = json.loads(self.driver.execute_script('return Module.layoutJson()'))
