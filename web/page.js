@@ -219,9 +219,9 @@
     const root = element('div', {id: layout.form.name, class: 'form'});
     root.style.width = layout.form.clientWidth + 'px';
     root.style.height = layout.form.clientHeight + 'px';
-    root.style.font = layout.form.fontPixelSize + 'px ' +
+    // The boxes too speak in the window's font.
+    document.body.style.font = layout.form.fontPixelSize + 'px ' +
       layout.form.fontFamilies.map((f) => JSON.stringify(f)).join(', ') + ', sans-serif';
-    root.style.lineHeight = 'normal';
     const nodes = {[layout.form.name]: root};
     const byName = {};
     for (const c of layout.controls) {

@@ -278,6 +278,26 @@ class Keyboard(PageCase):
             'return getComputedStyle(document.getElementById("Edit1")).fontFamily')
         self.assertTrue(family.startswith('"Liberation Sans", Arial'), family)
 
+    def test_every_entry_and_number_fits_its_field(self):
+        # A selection field's arrow lies in its right padding.
+        tight = self.driver.execute_script("""
+            const measure = document.createElement('canvas').getContext('2d');
+            const out = [];
+            for (const f of document.querySelectorAll('select, input')) {
+              const style = getComputedStyle(f);
+              measure.font = style.fontSize + ' ' + style.fontFamily;
+              const room = f.clientWidth - parseFloat(style.paddingLeft) -
+                           parseFloat(style.paddingRight);
+              const texts = f.tagName === 'SELECT' ? [...f.options].map((o) => o.text)
+                                                   : ['99999'];
+              for (const t of texts) {
+                if (measure.measureText(t).width > room) out.push([f.id, t]);
+              }
+            }
+            return out;
+        """)
+        self.assertEqual(tight, [])
+
     def test_digit_filter_keeps_the_caret_and_recalculates(self):
         before = self.lines()
         field = self.el('Edit1')
