@@ -46,7 +46,7 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
   QLineEdit* Edit2;
   QPushButton* Button1;
   QPushButton* Button2;
-  TSaveDialog* Save;      // built on the first save, then kept
+  TSaveDialog* Save;      // built on first use; kept once a name is saved
   TFormActions* Actions;  // the commands beyond the two buttons
 
   void Edit2Change();
