@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "Actions.h"
 #include "Application.h"
 #include "Unit1.h"
+#include "ZoneWindow.h"
 
 namespace {
 
@@ -43,6 +45,46 @@ void BM_LetterIntoDistance(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LetterIntoDistance)->Unit(benchmark::kMicrosecond);
+
+// The same keys with the zone window open: it is drawn again after each.
+void BM_KeyIntoDistanceZoneOpen(benchmark::State& state) {
+  TForm1 form;
+  form.show();
+  form.Actions->ToggleZone();
+  form.Edit1->setFocus();
+  form.Edit1->setText(QStringLiteral("100"));
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    for (const Qt::Key key : {Qt::Key_7, Qt::Key_Backspace}) {
+      QTest::keyClick(form.Edit1, key);
+      QCoreApplication::processEvents();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+  state.SetLabel("items = keystrokes, both windows painted");
+}
+BENCHMARK(BM_KeyIntoDistanceZoneOpen)->Unit(benchmark::kMicrosecond);
+
+// The zone window's drawing alone, at its opening size: argument 0 the
+// default forecast (an inset near the source), 1 a tiny zone with the
+// object far away (a break of the axis).
+void BM_ZoneRedraw(benchmark::State& state) {
+  TForm1 form;
+  form.show();
+  if (state.range(0) != 0) {
+    form.Edit2->setText(QStringLiteral("1"));
+    form.Edit1->setText(QStringLiteral("90000"));
+  }
+  form.Actions->ToggleZone();
+  QCoreApplication::processEvents();
+  ZoneView* view = form.Actions->Zone()->View();
+  for (auto _ : state) {
+    view->repaint();
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("items = redraws");
+}
+BENCHMARK(BM_ZoneRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

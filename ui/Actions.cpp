@@ -117,7 +117,7 @@ TFormActions::TFormActions(TForm1* form)
   }
   for (QLabel* line :
        {form->Height, form->Width, form->Square, form->timeA, form->timeB}) {
-    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    line->installEventFilter(this);
   }
 
   form->Button1->setToolTip(
@@ -140,6 +140,20 @@ TFormActions::TFormActions(TForm1* form)
 }
 
 TFormActions::~TFormActions() = default;
+
+bool TFormActions::eventFilter(QObject* watched, QEvent* event) {
+  // A selectable line draws through a text document, which makes each
+  // keystroke cost several times as much: a line can be selected while the
+  // mouse is over it, and while it holds a selection.
+  if (auto* line = qobject_cast<QLabel*>(watched)) {
+    if (event->type() == QEvent::Enter) {
+      line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    } else if (event->type() == QEvent::Leave && !line->hasSelectedText()) {
+      line->setTextInteractionFlags(Qt::NoTextInteraction);
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
 
 QWidget* TFormActions::Help() const { return help_; }
 

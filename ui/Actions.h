@@ -55,6 +55,9 @@ class TFormActions : public QObject {
   // nothing could be written.
   bool WritePdf(const QString& path) const;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   template <typename F>
   void Run(F&& command);

@@ -1,10 +1,12 @@
 #include "ZonePicture.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QStaticText>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
@@ -24,6 +26,36 @@ constexpr double kFarRatio = 3;
 QColor Rgb(unsigned rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
 
 QString Qs(const std::string& text) { return QString::fromStdString(text); }
+
+// The picture is drawn again on every keystroke and most of its texts stay
+// the same: each is laid out once and kept. wrap > 0 breaks lines there.
+const QStaticText& Prepared(const QString& text, const QFont& font,
+                            double wrap = -1) {
+  static QHash<QString, QStaticText> cache;
+  const QString key =
+      font.key() + QChar(1) + QString::number(wrap) + QChar(1) + text;
+  auto it = cache.constFind(key);
+  if (it == cache.constEnd()) {
+    if (cache.size() > 400) {
+      cache.clear();
+    }
+    QStaticText prepared(
+        QString(text).replace(QChar('\n'), QChar::LineSeparator));
+    prepared.setTextFormat(Qt::PlainText);
+    prepared.setTextWidth(wrap);
+    prepared.prepare(QTransform(), font);
+    it = cache.insert(key, prepared);
+  }
+  return *it;
+}
+
+void Text(QPainter& p, QPointF topLeft, const QString& text, double wrap = -1) {
+  p.drawStaticText(topLeft, Prepared(text, p.font(), wrap));
+}
+
+QSizeF TextSize(const QPainter& p, const QString& text, double wrap = -1) {
+  return Prepared(text, p.font(), wrap).size();
+}
 
 double HalfAngle(const sdyav::ForecastData& d) {
   return qDegreesToRadians(std::min(d.sectorAngle / 2.0, 90.0));
@@ -66,14 +98,16 @@ QString DistanceText(std::int32_t metres) {
          QStringLiteral(" км");
 }
 
-QPen OutlinePen(double width = 1.2) {
-  QPen pen(Rgb(0x9C4A12), width);
+// Lines of one pixel take the rasterizer's fast path, dashes included.
+QPen OutlinePen() {
+  QPen pen(Rgb(0x9C4A12), 1);
+  pen.setCosmetic(true);
   pen.setJoinStyle(Qt::MiterJoin);
   return pen;
 }
 
 QPen SectorPen() {
-  QPen pen(Rgb(0x333333), 1.2, Qt::DashLine);
+  QPen pen(Rgb(0x333333), 1, Qt::DashLine);
   pen.setCosmetic(true);
   return pen;
 }
@@ -136,9 +170,8 @@ void PaintObject(QPainter& p, QPointF at, bool inZone) {
 // A label beside a point, kept inside bounds.
 void PaintLabel(QPainter& p, QPointF anchor, const QString& text,
                 const QRectF& bounds, bool above = true) {
-  const QFontMetricsF fm(p.font());
-  QRectF box = fm.boundingRect(QRectF(0, 0, bounds.width() * 0.6, 1000),
-                               Qt::AlignLeft | Qt::TextWordWrap, text);
+  const double wrap = bounds.width() * 0.6;
+  QRectF box(QPointF(0, 0), TextSize(p, text, wrap));
   box.moveTopLeft(anchor + QPointF(-box.width() / 2,
                                    above ? -box.height() - kObjectRadius - 3
                                          : kObjectRadius + 3));
@@ -158,7 +191,7 @@ void PaintLabel(QPainter& p, QPointF anchor, const QString& text,
   p.setBrush(QColor(255, 255, 255, 210));
   p.drawRect(box.adjusted(-2, 0, 2, 0));
   p.setPen(Qt::black);
-  p.drawText(box, Qt::AlignLeft | Qt::TextWordWrap, text);
+  Text(p, box.topLeft(), text, wrap);
 }
 
 void PaintScaleBar(QPainter& p, QPointF left, double scale, double room) {
@@ -173,8 +206,7 @@ void PaintScaleBar(QPainter& p, QPointF left, double scale, double room) {
   p.drawLine(left + QPointF(0, -4), left + QPointF(0, 4));
   p.drawLine(left + QPointF(px, -4), left + QPointF(px, 4));
   p.drawLine(left + QPointF(px / 2, -2), left + QPointF(px / 2, 2));
-  p.drawText(QRectF(left.x(), left.y() + 4, std::max(px, 120.0), 20),
-             Qt::AlignLeft | Qt::AlignTop, LengthText(length));
+  Text(p, QPointF(left.x(), left.y() + 4), LengthText(length));
 }
 
 QString ObjectText(const sdyav::ForecastData& d) {
@@ -267,7 +299,7 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
     const QString text = QStringLiteral("Ветер %1 м/с").arg(d.windSpeed);
     const QPointF at(diagram.left() + 8, diagram.top() + 6 + fm.ascent());
     p.setPen(Qt::black);
-    p.drawText(at, text);
+    Text(p, at - QPointF(0, fm.ascent()), text);
     const double x0 = at.x() + fm.horizontalAdvance(text) + 8;
     const double y = at.y() - fm.ascent() / 2 + 1;
     p.setPen(QPen(Qt::black, 2));
@@ -285,13 +317,14 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
         l.source + QPointF(r * std::cos(half) * 0.7, -r * std::sin(half) * 0.7);
     at.setY(std::max(at.y(), diagram.top() + kMarginTop + fm.height()));
     p.setPen(Rgb(0x333333));
-    p.drawText(at, QStringLiteral("%1°").arg(d.sectorAngle));
+    Text(p, at - QPointF(0, fm.ascent()),
+         QStringLiteral("%1°").arg(d.sectorAngle));
   }
 
   PaintSource(p, l.source);
   p.setPen(Qt::black);
-  p.drawText(QPointF(diagram.left() + 4, l.source.y() + 8 + fm.ascent() + 2),
-             QStringLiteral("Источник"));
+  Text(p, QPointF(diagram.left() + 4, l.source.y() + 10),
+       QStringLiteral("Источник"));
 
   if (l.axisBreak) {
     // Two slanted strokes across the axis: the distance is not to scale.
@@ -311,7 +344,7 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
   if (l.inset) {
     // Where the inset looks, on the main drawing, and the inset itself.
     const QRectF mark(l.source - QPointF(9, 9), QSizeF(18, 18));
-    p.setPen(QPen(Rgb(0x1D3557), 1.2));
+    p.setPen(QPen(Rgb(0x1D3557), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(mark);
     p.drawLine(mark.bottomRight(), l.insetRect.topLeft());
@@ -327,10 +360,9 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
     p.setBrush(Qt::NoBrush);
     p.drawRect(l.insetRect);
     p.setPen(Qt::black);
-    p.drawText(
-        l.insetRect.adjusted(6, 4, -6, -4), Qt::AlignLeft | Qt::AlignTop,
-        QStringLiteral("У источника, крупнее в %1 раз")
-            .arg(NumberLocale().toString(l.insetScale / l.scale, 'f', 0)));
+    Text(p, l.insetRect.topLeft() + QPointF(6, 4),
+         QStringLiteral("У источника, крупнее в %1 раз")
+             .arg(NumberLocale().toString(l.insetScale / l.scale, 'f', 0)));
     PaintScaleBar(p, QPointF(l.insetRect.left() + 8, l.insetRect.bottom() - 26),
                   l.insetScale, l.insetRect.width() * 0.35);
   }
@@ -350,7 +382,7 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
   const auto swatch = [&](double at, const QString& text, auto&& draw) {
     draw(QRectF(at, y + 1, 22, line - 3));
     p.setPen(Qt::black);
-    p.drawText(QPointF(at + 28, y + fm.ascent()), text);
+    Text(p, QPointF(at + 28, y), text);
     return at + 28 + fm.horizontalAdvance(text) + 18;
   };
   double at = swatch(x, QStringLiteral("зона заражения"), [&](QRectF r) {
@@ -377,18 +409,17 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
     y += line * 0.4;
     p.setPen(Qt::black);
     for (const std::string& text : d.lines) {
-      p.drawText(QPointF(x, y + fm.ascent()), Qs(text));
+      Text(p, QPointF(x, y), Qs(text));
       y += line;
     }
-    p.drawText(QPointF(x, y + fm.ascent()),
-               QStringLiteral("Скорость переноса зараженного воздуха: ") +
-                   Qs(d.airSpeedText));
+    Text(p, QPointF(x, y),
+         QStringLiteral("Скорость переноса зараженного воздуха: ") +
+             Qs(d.airSpeedText));
     y += line * 1.2;
     QFont bold = font;
     bold.setBold(true);
     p.setFont(bold);
-    p.drawText(QRectF(x, y, area.width() - 16, line * 3),
-               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Qs(d.verdict));
+    Text(p, QPointF(x, y), Qs(d.verdict), area.width() - 16);
     p.setFont(font);
   }
   p.restore();

@@ -463,12 +463,28 @@ TEST_F(Commands, HelpInRussianNamesEveryShortcut) {
 }
 
 TEST_F(Commands, ResultLinesSelectableTabOrderAsBefore) {
+  // Selectable under the mouse, and while a selection is held.
   for (QLabel* line :
        {form->Height, form->Width, form->Square, form->timeA, form->timeB}) {
-    EXPECT_TRUE(line->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QTest::mouseMove(line, QPoint(5, 5));
+    EXPECT_TRUE(line->textInteractionFlags() & Qt::TextSelectableByMouse)
+        << line->objectName().toStdString();
     EXPECT_FALSE(line->focusPolicy() & Qt::TabFocus);
   }
-  form->Height->setSelection(24, 9);
+  QTest::mouseMove(form->Panel1, QPoint(600, 5));
+  EXPECT_FALSE(form->timeB->textInteractionFlags() & Qt::TextSelectableByMouse);
+  // From the first digit to the end of the figure, as a drag selects it.
+  const QFontMetrics fm(form->Height->font());
+  const int from =
+      fm.horizontalAdvance(QStringLiteral("Глубина зоны заражения: ")) + 1;
+  const int to =
+      fm.horizontalAdvance(QStringLiteral("Глубина зоны заражения: 128934,84"));
+  QTest::mouseMove(form->Height, QPoint(from, 6));
+  QTest::mousePress(form->Height, Qt::LeftButton, {}, QPoint(from, 6));
+  QTest::mouseMove(form->Height, QPoint(to, 6));
+  QTest::mouseRelease(form->Height, Qt::LeftButton, {}, QPoint(to, 6));
+  QTest::mouseMove(form->Panel1, QPoint(600, 5));
+  EXPECT_TRUE(form->Height->textInteractionFlags() & Qt::TextSelectableByMouse);
   EXPECT_EQ(form->Height->selectedText(), QStringLiteral("128934,84"));
   FromMenu(form->Height, QStringLiteral("Копировать строку"));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("128934,84"));
