@@ -45,6 +45,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setStyle(new TStyle);
   setFont(DesignFont());
   setWindowIcon(QIcon(QStringLiteral(":/sdyav/sdyav-64.png")));
+  setDesktopFileName(QStringLiteral(SDYAV_APP_ID));
   InstallRussianTranslations(*this);
 }
 

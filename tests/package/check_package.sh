@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# Checks the Debian package that cpack makes from a build tree.
+#
+#   check_package.sh CHECK BUILD_DIR SOURCE_DIR VERSION CPACK APP_ID
+#
+# CHECK "build" makes the package afresh in BUILD_DIR/package-check and
+# unpacks it there; every other check reads that package.
+set -euo pipefail
+# The Russian texts are matched as characters.
+export LC_ALL=C.UTF-8
+
+check=$1 build=$2 source=$3 version=$4 cpack=$5 id=$6
+out=$build/package-check
+arch=$(dpkg --print-architecture)
+deb=$out/sdyav_${version}_${arch}.deb
+root=$out/root
+failed=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failed=1
+}
+
+check_build() {
+  rm -rf "$out"
+  mkdir -p "$out"
+  (cd "$build" && "$cpack" -G DEB -B "$out" --config "$build/CPackConfig.cmake")
+  if [ ! -f "$deb" ]; then
+    fail "cpack made no $(basename "$deb"); $out holds: $(ls "$out")"
+    return
+  fi
+  dpkg-deb -x "$deb" "$root"
+}
+
+check_lintian() {
+  # Every tag is shown; an error or a warning fails.
+  lintian --fail-on error,warning --display-info --pedantic --info "$deb" || fail "lintian"
+}
+
+check_appstream() {
+  appstreamcli validate --no-net --strict --pedantic --explain \
+    "$root/usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+  # The tree as installed: the desktop entry the metainfo launches is there.
+  appstreamcli validate-tree --no-net --strict "$root" || fail "appstreamcli validate-tree"
+}
+
+# The value of KEY in the desktop entry's main group.
+desktop_value() {
+  sed -n '/^\[Desktop Entry\]/,/^\[/{s/^'"$1"'=//p}' "$root/usr/share/applications/$id.desktop"
+}
+
+check_desktop() {
+  local file=$root/usr/share/applications/$id.desktop messages
+  [ -f "$file" ] || { fail "no desktop entry named $id.desktop"; return; }
+  # desktop-file-validate returns 0 on warnings and hints: any message fails.
+  messages=$(desktop-file-validate "$file" 2>&1) || true
+  [ -z "$messages" ] || fail "desktop-file-validate: $messages"
+
+  local main=0 category
+  IFS=';' read -ra categories <<<"$(desktop_value Categories)"
+  for category in "${categories[@]}"; do
+    case $category in
+      AudioVideo | Audio | Video | Development | Education | Game | Graphics | Network | Office | \
+        Science | Settings | System | Utility) main=$((main + 1)) ;;
+    esac
+  done
+  [ "$main" -eq 1 ] || fail "Categories names $main main categories, not one: ${categories[*]}"
+  [ -n "$(desktop_value Keywords)" ] || fail "no Keywords"
+  desktop_value 'Keywords\[ru\]' | grep -q -P '\p{Cyrillic}' || fail "no Keywords[ru] in Russian"
+
+  local exec icon
+  exec=$(desktop_value Exec | cut -d' ' -f1)
+  [ -x "$root/usr/bin/$exec" ] || fail "Exec=$exec is not a program of the package"
+  icon=$(desktop_value Icon)
+  [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] ||
+    fail "Icon=$icon has no scalable icon in the package"
+}
+
+check_contents() {
+  local listing
+  listing=$(dpkg-deb -c "$deb")
+  local path
+  for path in \
+    usr/bin/sdyav usr/bin/sdyav-batch \
+    usr/share/man/man1/sdyav.1.gz usr/share/man/man1/sdyav-batch.1.gz \
+    usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
+    usr/share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/sdyav.png \
+    usr/share/icons/hicolor/scalable/apps/sdyav.svg \
+    usr/share/doc/sdyav/copyright usr/share/doc/sdyav/changelog.gz; do
+    grep -q " \./$path\$" <<<"$listing" || fail "the package lacks /$path"
+  done
+  local owners
+  owners=$(awk '$2 != "root/root"' <<<"$listing")
+  [ -z "$owners" ] || fail "not owned by root: $owners"
+
+  local program
+  for program in sdyav sdyav-batch; do
+    grep -q "^-rwxr-xr-x .* \./usr/bin/$program\$" <<<"$listing" ||
+      fail "/usr/bin/$program is not mode 755"
+    if readelf -S -W "$root/usr/bin/$program" | grep -q -E ' \.(symtab|debug_[a-z]+) '; then
+      fail "/usr/bin/$program is not stripped"
+    fi
+  done
+
+  local size actual
+  for size in 48 64 128 256; do
+    actual=$(file -b "$root/usr/share/icons/hicolor/${size}x${size}/apps/sdyav.png")
+    [[ $actual == *"PNG image data, $size x $size,"* ]] || fail "the ${size}x${size} icon is: $actual"
+  done
+
+  cmp -s <(gzip -dc "$root/usr/share/doc/sdyav/changelog.gz") "$source/packaging/changelog" ||
+    fail "changelog.gz is not packaging/changelog"
+  cmp -s "$root/usr/share/doc/sdyav/copyright" "$source/packaging/copyright" ||
+    fail "copyright is not packaging/copyright"
+
+  local page text warnings
+  for page in sdyav sdyav-batch; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l \
+      "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null) || true
+    [ -z "$warnings" ] || fail "$page(1): $warnings"
+  done
+  # The page of sdyav-batch is its --help: every option and every Russian
+  # choice the help names is on the page, whole.
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$root/usr/share/man/man1/sdyav-batch.1.gz" 2>/dev/null)
+  local word
+  while read -r word; do
+    grep -q -F -- "$word" <<<"$text" || fail "sdyav-batch(1) lacks \"$word\" of --help"
+  done < <("$root/usr/bin/sdyav-batch" --help | grep -o -P -- '--[a-z][a-z-]*|\p{Cyrillic}+' | sort -u)
+}
+
+# The value of FIELD in the package's control file.
+field() {
+  dpkg-deb -f "$deb" "$1"
+}
+
+check_control() {
+  [ "$(field Package)" = sdyav ] || fail "Package: $(field Package)"
+  [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
+  [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
+  [ "$(field Section)" = science ] || fail "Section: $(field Section)"
+  [ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
+  [[ "$(field Maintainer)" == "the sdyav developers <"*@*">" ]] || fail "Maintainer: $(field Maintainer)"
+  [ "$(field Recommends)" = qt6-translations-l10n ] || fail "Recommends: $(field Recommends)"
+
+  local depends dependency
+  depends=$(field Depends)
+  # The fonts by name; the libraries as dpkg-shlibdeps found them, with the
+  # least version that the programs need.
+  for dependency in 'fonts-liberation' 'libc6 (>= ' 'libstdc++6 (>= ' 'libqt6core6 (>= ' \
+    'libqt6widgets6 (>= '; do
+    [[ ", $depends" == *", $dependency"* ]] || fail "Depends lacks $dependency: $depends"
+  done
+
+  local description
+  description=$(field Description)
+  local summary=${description%%$'\n'*}
+  [ -n "$summary" ] && [ ${#summary} -le 80 ] || fail "the short description: \"$summary\""
+  [ "$(wc -l <<<"$description")" -ge 4 ] || fail "the long description is missing or short: $description"
+}
+
+check_versions() {
+  local changelog metainfo
+  changelog=$(dpkg-parsechangelog -l "$source/packaging/changelog" -S Version)
+  [ "$changelog" = "$version" ] || fail "packaging/changelog's last entry is $changelog, not $version"
+  metainfo=$(grep -o -m1 '<release version="[^"]*" date="[^"]*"' \
+    "$source/packaging/$id.metainfo.xml" || true)
+  local date
+  date=$(date -u -d "$(dpkg-parsechangelog -l "$source/packaging/changelog" -S Date)" +%F)
+  [ "$metainfo" = "<release version=\"$version\" date=\"$date\"" ] ||
+    fail "the metainfo's last release is $metainfo, not version $version of $date"
+}
+
+declare -F "check_$check" >/dev/null || { echo "no check \"$check\"" >&2; exit 2; }
+"check_$check"
+exit "$failed"
