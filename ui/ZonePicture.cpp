@@ -169,8 +169,13 @@ void PaintObject(QPainter& p, QPointF at, bool inZone) {
 
 // A label beside a point, kept inside bounds.
 void PaintLabel(QPainter& p, QPointF anchor, const QString& text,
-                const QRectF& bounds, bool above = true) {
-  const double wrap = bounds.width() * 0.6;
+                const QRectF& bounds, bool above = true, double share = 0.6) {
+  // Broken into lines only where it does not fit: a laid-out width is the
+  // whole width it was given.
+  double wrap = bounds.width() * share;
+  if (TextSize(p, text).width() <= wrap) {
+    wrap = -1;
+  }
   QRectF box(QPointF(0, 0), TextSize(p, text, wrap));
   box.moveTopLeft(anchor + QPointF(-box.width() / 2,
                                    above ? -box.height() - kObjectRadius - 3
@@ -267,7 +272,9 @@ ZoneLayout LayoutZone(const sdyav::ForecastData& d, const QRectF& diagram) {
         QRectF(QPointF(diagram.right() - size.width() - 6,
                        diagram.bottom() - kMarginBottom - size.height()),
                size);
-    l.insetSource = QPointF(l.insetRect.left() + 22, l.insetRect.center().y());
+    // Low in the inset: its title and the object's label stand above.
+    l.insetSource = QPointF(l.insetRect.left() + 22,
+                            l.insetRect.top() + l.insetRect.height() * 0.64);
     l.insetScale = (l.insetRect.width() * 0.55) / distance;
     l.object = l.insetSource + QPointF(distance * l.insetScale, 0);
   }
@@ -369,8 +376,12 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
 
   PaintObject(p, l.object, d.inZone);
   p.setPen(Qt::black);
-  PaintLabel(p, l.object, ObjectText(d),
-             l.inset ? l.insetRect.adjusted(0, fm.height(), 0, -28) : diagram);
+  if (l.inset) {
+    PaintLabel(p, l.object, ObjectText(d),
+               l.insetRect.adjusted(4, fm.height() + 4, -4, -4), true, 1);
+  } else {
+    PaintLabel(p, l.object, ObjectText(d), diagram);
+  }
 
   PaintScaleBar(p, QPointF(diagram.left() + 10, diagram.bottom() - 28), l.scale,
                 diagram.width() / 4);

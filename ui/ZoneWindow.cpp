@@ -24,7 +24,8 @@ const QString kSvgFilter = QStringLiteral("Рисунок SVG (*.svg)");
 ZoneView::ZoneView(ForecastSource source, QWidget* parent)
     : QWidget(parent), source_(std::move(source)) {
   setObjectName(QStringLiteral("ZoneView"));
-  setMinimumSize(360, 320);
+  // Below this the legend's lines and the labels no longer fit.
+  setMinimumSize(540, 470);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
