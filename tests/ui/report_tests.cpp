@@ -399,9 +399,9 @@ TEST_F(Commands, ZoneWindowShowsHidesAndFollowsTheInputs) {
   EXPECT_EQ(zone->windowTitle(), QStringLiteral("Схема зоны заражения"));
   EXPECT_FALSE(zone->isModal());
   EXPECT_TRUE(zone->isWindow());
-  zone->resize(500, 460);  // resizable
+  zone->resize(900, 760);  // resizable
   QCoreApplication::processEvents();
-  EXPECT_EQ(zone->size(), QSize(500, 460));
+  EXPECT_EQ(zone->size(), QSize(900, 760));
 
   const QImage before = zone->View()->grab().toImage();
   form->activateWindow();
