@@ -33,8 +33,13 @@ check_build() {
 }
 
 check_lintian() {
-  # Every tag is shown; an error or a warning fails.
-  lintian --fail-on error,warning --display-info --pedantic --info "$deb" || fail "lintian"
+  # Every tag is shown, down to the pedantic and experimental ones; an error
+  # or a warning fails.
+  local tags status=0
+  tags=$(lintian --fail-on error,warning --display-info --display-experimental --pedantic \
+    --info "$deb") || status=$?
+  echo "${tags:-lintian: no tag}"
+  [ "$status" -eq 0 ] || fail "lintian"
 }
 
 check_appstream() {
@@ -55,6 +60,7 @@ check_desktop() {
   # desktop-file-validate returns 0 on warnings and hints: any message fails.
   messages=$(desktop-file-validate "$file" 2>&1) || true
   [ -z "$messages" ] || fail "desktop-file-validate: $messages"
+  echo "desktop-file-validate: ${messages:-no message}"
 
   local main=0 category
   IFS=';' read -ra categories <<<"$(desktop_value Categories)"
