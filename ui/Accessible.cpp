@@ -67,6 +67,13 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     return new QAccessibleWidget(static_cast<QWidget*>(object),
                                  QAccessible::Window);
   }
+  // The window's panel is a panel, not a second window frame.
+  if (className == QLatin1String("QFrame")) {
+    auto* widget = static_cast<QWidget*>(object);
+    if (qobject_cast<TForm1*>(widget->parentWidget()) != nullptr) {
+      return new QAccessibleWidget(widget, QAccessible::Pane);
+    }
+  }
   if (className == QLatin1String("QComboBox")) {
     auto* combo = qobject_cast<QComboBox*>(object);
     // Built with the combo box, before it has a name.

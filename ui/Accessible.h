@@ -1,7 +1,8 @@
 // What screen readers are told about the window beyond Qt's defaults.
 #pragma once
 
-// Lets the window be announced as a window named by its caption, and a
-// selection field by its accessible name (its label) rather than by its
-// current entry. Once per process; later calls do nothing.
+// Lets the window be announced as a window named by its caption, its panel
+// as a panel, and a selection field by its accessible name (its label)
+// rather than by its current entry. Once per process; later calls do
+// nothing.
 void InstallAccessibleFactory();

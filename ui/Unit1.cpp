@@ -330,7 +330,8 @@ TForm1::~TForm1() = default;
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!shown_) {
-    // Only now is the frame around the window known.
+    // From here on the frame is known, where the platform draws it; a
+    // window manager may still place its own frame later.
     shown_ = true;
     KeepOnScreen();
   }

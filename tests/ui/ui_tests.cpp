@@ -755,6 +755,9 @@ QString Reading(QObject* object) {
     case QAccessible::StaticText:
       role = QStringLiteral("label");
       break;
+    case QAccessible::Pane:
+      role = QStringLiteral("panel");
+      break;
     default:
       role = QStringLiteral("role %1").arg(iface->role());
   }
@@ -774,13 +777,15 @@ QString Reading(QObject* object) {
 TEST_F(Window, ScreenReaderNamesEveryInputByItsLabel) {
   QStringList reading;
   for (QObject* o : std::initializer_list<QObject*>{
-           form.get(), form->ComboBox1, form->ComboBox2, form->ComboBox3,
-           form->ComboBox4, form->ComboBox5, form->Edit1, form->Edit2}) {
+           form.get(), form->Panel1, form->ComboBox1, form->ComboBox2,
+           form->ComboBox3, form->ComboBox4, form->ComboBox5, form->Edit1,
+           form->Edit2}) {
     reading << Reading(o);
   }
   RecordProperty("reading", reading.join('\n').toStdString());
   const QStringList expected{
       "Form1: window \"Оценка химической обстановки при аварии со СДЯВ\"",
+      "Panel1: panel \"\"",
       "ComboBox1: combo box \"Укажите тип СДЯВ\", labelled by Label1",
       "ComboBox2: combo box \"Укажите вертикальную устойчивость атмосферы\", "
       "labelled by Label3",
