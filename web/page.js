@@ -207,6 +207,195 @@
     if (answer === 'yes') endWork(root);
   }
 
+  // The zone picture, drawn to scale from the module's forecast: the zone,
+  // the sector of possible contamination, the source, the wind, the object,
+  // a scale bar and the legend, as SVG.
+  const SVG = 'http://www.w3.org/2000/svg';
+  const ZONE = {fill: '#f4a261', line: '#9c4a12', inside: '#c1121f', outside: '#2a9d8f'};
+
+  function svg(tag, attributes, text) {
+    const node = document.createElementNS(SVG, tag);
+    for (const [name, value] of Object.entries(attributes || {})) node.setAttribute(name, value);
+    if (text !== undefined) node.textContent = text;
+    return node;
+  }
+
+  // The largest 1, 2 or 5 times a power of ten that is at most limit.
+  function niceLength(limit) {
+    if (!(limit > 0) || !isFinite(limit)) return 0;
+    const power = Math.pow(10, Math.floor(Math.log10(limit)));
+    for (const step of [5, 2, 1]) if (step * power <= limit) return step * power;
+    return power;
+  }
+
+  function lengthText(metres, separator) {
+    const text = (v) => String(+v.toPrecision(6)).replace('.', separator);
+    return metres >= 1000 ? text(metres / 1000) + ' км' : text(metres) + ' м';
+  }
+
+  function zonePicture(d, separator, width, height, fullLegend) {
+    const line = 15;
+    const root = svg('svg', {
+      xmlns: SVG, width, height, viewBox: `0 0 ${width} ${height}`, role: 'img',
+      'font-family': '"Liberation Sans", Arial, sans-serif', 'font-size': 12,
+    });
+    root.append(svg('title', {}, 'Схема зоны заражения'));
+    root.append(svg('rect', {width, height, fill: '#fff'}));
+    if (d.error) {
+      root.append(svg('text', {x: 12, y: 24}, d.error));
+      return root;
+    }
+    const legendHeight = fullLegend ? line * 10.6 : line * 2.6;
+    const diagram = {left: 0, top: 0, width, height: height - legendHeight};
+    const inner = {w: Math.max(width - 64, 10), h: Math.max(diagram.height - 74, 10)};
+    const source = {x: 40, y: 34 + inner.h / 2};
+    const half = Math.min(d.sectorAngle / 2, 90) * Math.PI / 180;
+    const halfHeight = d.depth * Math.sin(half);
+    let scale;
+    let axisBreak = false;
+    if (!(d.depth > 0)) scale = inner.w / Math.max(d.distance, 1);
+    else if (d.distance <= d.depth) scale = Math.min(inner.w / d.depth, inner.h / 2 / halfHeight);
+    else if (d.distance <= 3 * d.depth) scale = Math.min(inner.w / d.distance, inner.h / 2 / halfHeight);
+    else {
+      axisBreak = true;
+      scale = Math.min(inner.w * 0.6 / d.depth, inner.h / 2 / halfHeight);
+    }
+    const object = {x: source.x + (axisBreak ? inner.w : d.distance * scale), y: source.y};
+
+    const clip = svg('g');
+    clip.append(svg('line', {
+      x1: source.x, y1: source.y, x2: width - 4, y2: source.y, stroke: '#777', 'stroke-dasharray': '1 2',
+    }));
+    const depth = d.depth * scale;
+    if (depth > 0) {
+      const spread = d.width / 2 / d.depth * depth;
+      clip.append(svg('polygon', {
+        id: 'ZoneShape', fill: ZONE.fill, stroke: ZONE.line,
+        points: `${source.x},${source.y} ${source.x + depth},${source.y - spread} ${source.x + depth},${source.y + spread}`,
+      }));
+      const ex = source.x + depth * Math.cos(half);
+      const ey = depth * Math.sin(half);
+      clip.append(svg('path', {
+        id: 'ZoneSector', fill: 'none', stroke: '#333', 'stroke-dasharray': '4 3',
+        d: `M${source.x},${source.y} L${ex},${source.y - ey} A${depth},${depth} 0 0 1 ${ex},${source.y + ey} Z`,
+      }));
+      const at = {x: source.x + depth * Math.cos(half) * 0.7,
+        y: Math.max(source.y - depth * Math.sin(half) * 0.7, 34 + line)};
+      clip.append(svg('text', {x: at.x, y: at.y, fill: '#333'}, d.sectorAngle + '°'));
+    }
+    root.append(clip);
+
+    const wind = svg('g');
+    const windText = `Ветер ${d.windSpeed} м/с`;
+    wind.append(svg('text', {x: 8, y: 18}, windText));
+    const x0 = 8 + windText.length * 6.2 + 8;
+    wind.append(svg('line', {x1: x0, y1: 14, x2: x0 + 40, y2: 14, stroke: '#000', 'stroke-width': 2}));
+    wind.append(svg('polygon', {points: `${x0 + 46},14 ${x0 + 36},9 ${x0 + 36},19`}));
+    root.append(wind);
+
+    root.append(svg('rect', {x: source.x - 4, y: source.y - 4, width: 8, height: 8}));
+    root.append(svg('text', {x: 4, y: source.y + 22}, 'Источник'));
+    if (axisBreak) {
+      const x = (source.x + depth + object.x) / 2;
+      root.append(svg('rect', {x: x - 5, y: source.y - 8, width: 10, height: 16, fill: '#fff'}));
+      root.append(svg('path', {
+        d: `M${x - 6},${source.y + 8} L${x - 1},${source.y - 8} M${x + 1},${source.y + 8} L${x + 6},${source.y - 8}`,
+        stroke: '#000', 'stroke-width': 1.5,
+      }));
+      root.append(svg('text', {x, y: source.y + 24, 'text-anchor': 'middle'}, 'не в масштабе'));
+    }
+    root.append(svg('circle', {
+      id: 'ZoneObject', cx: object.x, cy: object.y, r: 6,
+      fill: d.inZone ? ZONE.inside : ZONE.outside, stroke: '#000', 'stroke-width': 1.5,
+    }));
+    const distanceText = d.distance < 10000 ? d.distance + ' м'
+      : (d.distance / 1000).toFixed(3).replace('.', separator) + ' км';
+    const label = svg('text', {x: Math.min(object.x, width - 150), y: object.y - 26, 'text-anchor': 'middle'});
+    label.append(svg('tspan', {x: Math.max(Math.min(object.x, width - 110), 110)}, 'Объект экономики, ' + distanceText));
+    label.append(svg('tspan', {x: Math.max(Math.min(object.x, width - 110), 110), dy: line},
+      d.inZone ? 'подход облака через ' + d.arrivalText : 'вне зоны'));
+    root.append(label);
+
+    const bar = niceLength(width / 4 / scale);
+    if (bar > 0) {
+      const px = bar * scale;
+      const y = diagram.height - 28;
+      root.append(svg('path', {
+        d: `M10,${y} h${px} M10,${y - 4} v8 M${10 + px},${y - 4} v8 M${10 + px / 2},${y - 2} v4`,
+        stroke: '#000', 'stroke-width': 1.5, fill: 'none',
+      }));
+      root.append(svg('text', {x: 10, y: y + 16}, lengthText(bar, separator)));
+    }
+
+    let y = diagram.height + line;
+    const legend = svg('g');
+    const item = (x, text, swatch) => {
+      legend.append(swatch(x, y - 10));
+      legend.append(svg('text', {x: x + 28, y}, text));
+      return x + 28 + text.length * 6.2 + 18;
+    };
+    let x = item(8, 'зона заражения', (x1, y1) => svg('rect', {
+      x: x1, y: y1, width: 22, height: 11, fill: ZONE.fill, stroke: ZONE.line}));
+    x = item(x, `зона возможного заражения, ${d.sectorAngle}°`, (x1, y1) => svg('rect', {
+      x: x1, y: y1, width: 22, height: 11, fill: 'none', stroke: '#333', 'stroke-dasharray': '4 3'}));
+    item(x, 'источник', (x1, y1) => svg('rect', {x: x1 + 7, y: y1 + 1, width: 8, height: 8}));
+    y += line;
+    x = item(8, 'объект в зоне', (x1, y1) => svg('circle', {
+      cx: x1 + 11, cy: y1 + 5, r: 6, fill: ZONE.inside, stroke: '#000'}));
+    item(x, 'объект вне зоны', (x1, y1) => svg('circle', {
+      cx: x1 + 11, cy: y1 + 5, r: 6, fill: ZONE.outside, stroke: '#000'}));
+    if (fullLegend) {
+      y += line * 1.4;
+      for (const text of d.lines) {
+        legend.append(svg('text', {x: 8, y}, text));
+        y += line;
+      }
+      legend.append(svg('text', {x: 8, y}, 'Скорость переноса зараженного воздуха: ' + d.airSpeedText));
+      y += line * 1.2;
+      legend.append(svg('text', {x: 8, y, 'font-weight': 'bold'}, d.verdict));
+    }
+    root.append(legend);
+    return root;
+  }
+
+  // The report of the current forecast as a page of its own for printing.
+  function reportPage(d, separator) {
+    const page = element('article', {id: 'Report'});
+    const two = (n) => String(n).padStart(2, '0');
+    const now = new Date();
+    page.append(element('h1', {}, 'Прогноз химической обстановки при аварии со СДЯВ'),
+      element('p', {}, `Дата и время составления: ${two(now.getDate())}.${two(now.getMonth() + 1)}.` +
+        `${now.getFullYear()} ${two(now.getHours())}:${two(now.getMinutes())}`));
+    if (d.error) {
+      page.append(element('p', {}, d.error));
+      return page;
+    }
+    const names = ['Тип СДЯВ', 'Вертикальная устойчивость атмосферы', 'Скорость ветра, м/с',
+      'Тип хранилища СДЯВ', 'Тип местности'];
+    const section = (heading, rows) => {
+      page.append(element('h2', {}, heading));
+      for (const row of rows) page.append(element('p', {}, row));
+    };
+    section('Исходные данные', [
+      ...names.map((n, i) => n + ': ' + d.choiceTexts[i]),
+      'Расстояние до объекта экономики, м: ' + d.distance,
+      'Колличество СДЯВ, кг: ' + d.quantity,
+    ]);
+    section('Результаты прогноза', [
+      ...d.lines,
+      'Скорость переноса зараженного воздуха: ' + d.airSpeedText,
+      'Время подхода зараженного воздуха (ч, мин, с): ' + d.arrivalText,
+      'Продолжительность поражающего действия (ч, мин, с): ' + d.durationText,
+    ]);
+    section('Вывод', [d.verdict]);
+    section('Примечания', d.notes.map((n, i) => `${i + 1}. ${n}`));
+    page.append(zonePicture(d, separator, 640, 400, false));
+    page.append(element('p', {class: 'signature'},
+      'Прогноз составил: ______________________________   Подпись: ________________'),
+    element('p', {class: 'hint'}, '(фамилия, инициалы, должность)'));
+    return page;
+  }
+
   function place(node, c) {
     node.classList.add('control');
     node.style.left = c.left + 'px';
@@ -316,11 +505,59 @@
     if (layout.focusOrder.length) nodes[layout.focusOrder[0]].focus();
     root.dataset.state = 'ready';
 
+    const separator = decimalSeparator();
+    const forecast = () => JSON.parse(form.forecastJson());
+    // The zone window: beside the form, drawn again after every change.
+    const zone = element('dialog', {id: 'Zone', class: 'zone', 'aria-labelledby': 'ZoneTitle'});
+    zone.append(element('div', {class: 'title', id: 'ZoneTitle'}, 'Схема зоны заражения'));
+    const drawZone = () => {
+      if (!zone.open) return;
+      const old = zone.querySelector('svg');
+      const picture = zonePicture(forecast(), separator, 680, 600, true);
+      if (old) old.replaceWith(picture); else zone.append(picture);
+    };
+    document.body.append(zone);
+    const toggleZone = () => {
+      if (zone.open) {
+        zone.close();
+        return;
+      }
+      // A window beside the form: the keyboard stays where it was.
+      const back = document.activeElement;
+      zone.show();
+      drawZone();
+      if (back && back !== document.body) back.focus();
+    };
+    const changed = (message) => {
+      report(message);
+      drawZone();
+    };
+    // The report is what the browser prints, from its own command too.
+    window.addEventListener('beforeprint', () => {
+      const old = document.getElementById('Report');
+      const page = reportPage(forecast(), separator);
+      if (old) old.replaceWith(page); else document.body.append(page);
+    });
+    const printReport = () => {
+      const d = forecast();
+      if (d.error) showError(d.error); else window.print();
+    };
+
     selects.forEach((select, i) => {
-      select.addEventListener('change', () => report(form.comboBoxChange(i + 1)));
+      select.addEventListener('change', () => changed(form.comboBoxChange(i + 1)));
     });
     edits.forEach((field, i) => {
-      field.addEventListener('input', () => report(form.editChange(i + 1)));
+      field.addEventListener('input', () => changed(form.editChange(i + 1)));
+    });
+    // The window's command keys: F2 the zone, Ctrl+P the report, Ctrl+S save.
+    document.addEventListener('keydown', (event) => {
+      if (ended || document.querySelector('dialog:modal')) return;
+      const ctrl = event.ctrlKey && !event.altKey && !event.shiftKey;
+      if (event.key === 'F2' && !event.ctrlKey && !event.altKey) toggleZone();
+      else if (ctrl && (event.key === 'p' || event.key === 'P')) printReport();
+      else if (ctrl && (event.key === 's' || event.key === 'S')) nodes.Button1.click();
+      else return;
+      event.preventDefault();
     });
     let saving = false;
     nodes.Button1.addEventListener('click', async () => {
@@ -338,7 +575,7 @@
       // Esc anywhere in the page, a number field included, is the cancel
       // button; inside a box Esc belongs to the box.
       document.addEventListener('keydown', (event) => {
-        if (event.key !== 'Escape' || ended || document.querySelector('dialog[open]')) return;
+        if (event.key !== 'Escape' || ended || document.querySelector('dialog:modal')) return;
         event.preventDefault();
         nodes[cancel.name].click();
       });

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "json.h"
 #include "sdyav/convert.h"
 #include "sdyav/cp1251.h"
 #include "sdyav/engine.h"
@@ -76,6 +77,25 @@ class WebForm final : public sdyav::ForecastHost {
       NumberFieldChanged(number == 1 ? NumberField::Distance
                                      : NumberField::Quantity);
     });
+  }
+
+  // The forecast the lines show, as JSON, for the zone picture and the
+  // report; with a number field that does not convert, that field's error,
+  // as {"error": message}: a report never mixes the figures of two inputs.
+  std::string ForecastJson() const {
+    try {
+      for (const NumberField field :
+           {NumberField::Quantity, NumberField::Distance}) {
+        sdyav::ConvertNumberText(field, NumberText(field));
+      }
+      return sdyav::web::ForecastJson(sdyav::DescribeForecast(
+          engine_.State(), sdyav::CurrentPositions(*this), separator_));
+    } catch (const std::exception& e) {
+      std::string out = "{";
+      sdyav::web::AppendMember(out, "error", e.what());
+      sdyav::web::Close(out, '}');
+      return out;
+    }
   }
 
   // The saved file's bytes, made as the window makes them. Null when a
@@ -156,7 +176,8 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("formCreate", &WebForm::FormCreate)
       .function("comboBoxChange", &WebForm::ComboBoxChange)
       .function("editChange", &WebForm::EditChange)
-      .function("resultsFile", &WebForm::ResultsFile);
+      .function("resultsFile", &WebForm::ResultsFile)
+      .function("forecastJson", &WebForm::ForecastJson);
   emscripten::function(
       "filterDigits",
       +[](const std::string& text) { return sdyav::FilterDigits(text); });

@@ -1,46 +1,13 @@
 #include "web_layout.h"
 
-#include <cstdio>
 #include <string_view>
 
+#include "json.h"
 #include "sdyav/layout.h"
 #include "sdyav/tables.h"
 
 namespace sdyav::web {
 namespace {
-
-void AppendString(std::string& out, std::string_view text) {
-  out += '"';
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else {
-      out += c;  // UTF-8 passes as it is
-    }
-  }
-  out += '"';
-}
-
-void AppendMember(std::string& out, std::string_view name,
-                  std::string_view text) {
-  AppendString(out, name);
-  out += ':';
-  AppendString(out, text);
-  out += ',';
-}
-
-void AppendMember(std::string& out, std::string_view name, int value) {
-  AppendString(out, name);
-  out += ':';
-  out += std::to_string(value);
-  out += ',';
-}
 
 std::string_view KindName(ControlKind kind) {
   switch (kind) {
@@ -62,15 +29,6 @@ std::string_view KindName(ControlKind kind) {
       return "CancelButton";
   }
   return "";
-}
-
-// Drops the comma after an object's last member or an array's last element.
-void Close(std::string& out, char bracket) {
-  if (out.back() == ',') {
-    out.back() = bracket;
-  } else {
-    out += bracket;
-  }
 }
 
 }  // namespace
@@ -118,6 +76,46 @@ std::string LayoutJson() {
   out += ",\"focusOrder\":[";
   for (const ControlLayout* c : FocusOrder()) {
     AppendString(out, c->name);
+    out += ',';
+  }
+  Close(out, ']');
+  out += '}';
+  return out;
+}
+
+std::string ForecastJson(const ForecastData& d) {
+  std::string out = "{\"choiceTexts\":[";
+  for (const std::string_view text : d.choiceTexts) {
+    AppendString(out, text);
+    out += ',';
+  }
+  Close(out, ']');
+  out += ',';
+  AppendMember(out, "quantity", d.quantity);
+  AppendMember(out, "distance", d.distance);
+  AppendMember(out, "windSpeed", d.windSpeed);
+  AppendMember(out, "depth", static_cast<double>(d.result.Depth));
+  AppendMember(out, "width", static_cast<double>(d.result.Width));
+  AppendMember(out, "area", static_cast<double>(d.result.Area));
+  AppendMember(out, "time", static_cast<double>(d.result.Time));
+  AppendMember(out, "duration", static_cast<double>(d.result.Duration));
+  out += "\"lines\":[";
+  for (const std::string& line : d.lines) {
+    AppendString(out, line);
+    out += ',';
+  }
+  Close(out, ']');
+  out += ',';
+  AppendMember(out, "airSpeedText", d.airSpeedText);
+  AppendMember(out, "arrivalText", d.arrivalText);
+  AppendMember(out, "durationText", d.durationText);
+  AppendName(out, "inZone");
+  out += d.inZone ? "true," : "false,";
+  AppendMember(out, "verdict", d.verdict);
+  AppendMember(out, "sectorAngle", d.sectorAngle);
+  out += "\"notes\":[";
+  for (const std::string& note : d.notes) {
+    AppendString(out, note);
     out += ',';
   }
   Close(out, ']');

@@ -157,7 +157,7 @@ class PageCase(unittest.TestCase):
     def box(self):
         """The open modal box as (title, text, button labels, focused label)."""
         return self.driver.execute_script("""
-            const d = document.querySelector('dialog[open]');
+            const d = document.querySelector('dialog.box[open]');
             if (!d) return null;
             const text = d.querySelector('.text');
             return [d.querySelector('.title').textContent,
@@ -370,7 +370,7 @@ class Errors(PageCase):
         self.el('Edit1').send_keys(Keys.END)
         self.driver.execute_cdp_cmd('Input.insertText', {'text': 'z'})
         self.wait_box()
-        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, 'dialog')), 1)
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, 'dialog.box')), 1)
         self.assertEqual(self.value('Edit1'), '1000')
 
 
@@ -530,6 +530,73 @@ class SaveArabic(SavingCase):
         saved = bytes(self.saved(1)[0])
         self.assertEqual(saved, ''.join(
             line.replace('\u066b', '.') + '\r\n' for line in self.lines()).encode('cp1251'))
+
+
+class ZoneAndReport(PageCase):
+    def zone(self):
+        return self.driver.execute_script("""
+            const z = document.getElementById('Zone');
+            if (!z.open) return null;
+            const o = z.querySelector('#ZoneObject');
+            return [z.querySelector('#ZoneShape') !== null, o && o.getAttribute('fill'),
+                    z.querySelector('svg').textContent];
+        """)
+
+    def test_f2_shows_the_zone_beside_the_form_and_follows_every_change(self):
+        self.el('Edit1').send_keys(Keys.F2)
+        shape, fill, text = self.zone()
+        self.assertTrue(shape)
+        self.assertEqual(fill, '#c1121f')  # 1000 m: inside the zone
+        self.assertIn('Объект экономики, 1000 м', text)
+        self.assertIn('подход облака через 8 мин 20 с', text)
+        self.assertEqual(self.active(), 'Edit1')
+        # Chlorine at wind 6, 99999 m away: outside, drawn beyond a break.
+        self.choose('ComboBox3', 5)
+        self.type_number('Edit1', '99999')
+        self.type_number('Edit2', '1')
+        _, fill, text = self.zone()
+        self.assertEqual(fill, '#2a9d8f')
+        self.assertIn('вне зоны', text)
+        self.assertIn('не в масштабе', text)
+        self.assertIn(self.lines()[0], text)
+        # Esc still asks, with the zone open.
+        self.keys(Keys.ESCAPE)
+        self.assertEqual(self.wait_box()[0], 'Завершение работы')
+        self.keys(Keys.TAB, Keys.ENTER)
+        self.wait_no_box()
+        self.el('Edit1').send_keys(Keys.F2)
+        self.assertIsNone(self.zone())
+
+    def test_the_printed_page_is_the_report(self):
+        self.choose('ComboBox1', 1)
+        self.driver.execute_script("window.dispatchEvent(new Event('beforeprint'))")
+        report = self.el('Report')
+        text = report.get_attribute('textContent')
+        for heading in ['Прогноз химической обстановки при аварии со СДЯВ', 'Исходные данные',
+                        'Результаты прогноза', 'Вывод', 'Примечания', 'Прогноз составил:']:
+            self.assertIn(heading, text)
+        for line in self.lines():
+            self.assertIn(line, text)
+        self.assertIn('Тип СДЯВ: Хлор', text)
+        self.assertIn('Объект экономики находится в зоне заражения', text)
+        self.assertEqual(len(report.find_elements(By.CSS_SELECTOR, 'svg')), 1)
+        self.driver.execute_cdp_cmd('Emulation.setEmulatedMedia', {'media': 'print'})
+        try:
+            shown = self.driver.execute_script("""
+                return ['Form1', 'Report'].map(
+                  (n) => getComputedStyle(document.getElementById(n)).display);
+            """)
+        finally:
+            self.driver.execute_cdp_cmd('Emulation.setEmulatedMedia', {'media': ''})
+        self.assertEqual(shown, ['none', 'block'])
+
+    def test_no_report_of_an_empty_field(self):
+        self.type_number('Edit2', '')
+        self.driver.execute_script('window.print = () => { window.printed = true; }')
+        self.el('Edit1').send_keys(Keys.CONTROL, 'p')
+        title, text, _, _ = self.wait_box()
+        self.assertEqual((title, text), ('Ошибка', 'Не указано количество СДЯВ (кг): введите целое число.'))
+        self.assertIsNone(self.driver.execute_script('return window.printed'))
 
 
 class Offline(unittest.TestCase):
