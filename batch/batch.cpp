@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "csv_reader.h"
+#include "messages.h"
 #include "scenario_answers.h"
 
 namespace sdyav::batch {
@@ -22,10 +23,14 @@ constexpr std::size_t kBufferBytes =
 
 class BatchRun::Impl {
  public:
-  Impl(Sink out, Sink err)
+  Impl(Sink out, Sink err, BatchOptions options)
       : out_(std::move(out)),
         err_(std::move(err)),
-        reader_([this](const CsvRecord& r) { OnRecord(r); }),
+        options_(options),
+        // In Windows-1251 the mark's bytes are letters.
+        bomChecked_(options.encoding == Encoding::Cp1251),
+        reader_([this](const CsvRecord& r) { OnRecord(r); }, options.separator),
+        encoding_(options.encoding),
         buffer_(new char[kBufferBytes]) {}
 
   void Feed(std::string_view chunk) {
@@ -42,7 +47,10 @@ class BatchRun::Impl {
         return;
       }
       bomChecked_ = true;
-      if (start_ != kBom) {
+      if (start_ == kBom) {
+        dialect_.bom = true;
+        encoding_.Decide(Encoding::Utf8);
+      } else {
         reader_.Feed(start_);
       }
     }
@@ -60,8 +68,8 @@ class BatchRun::Impl {
       reader_.Finish();
     }
     if (!headerSeen_ && !headerBad_) {
-      err_("missing header line: the first line must be " +
-           std::string(kInputHeader) + "\n");
+      err_(Message("missing header line: the first line must be " +
+                   ExpectedHeader()));
       headerBad_ = true;
     }
     if (used_ > 0) {
@@ -86,43 +94,70 @@ class BatchRun::Impl {
       OnHeader(record);
       return;
     }
+    if (!encoding_.Decided()) {
+      for (const std::string_view field : record.fields) {
+        encoding_.See(field);
+      }
+      dialect_.encoding = encoding_.Decided().value_or(Encoding::Utf8);
+    }
     const std::optional<std::size_t> length =
-        answers_.Answer(record, Room(), problem_);
+        answers_.Answer(record, dialect_, Room(), problem_);
     if (!length) {
-      Bad(record.line, problem_);
+      anyBad_ = true;
+      err_(LineMessage(record.line, problem_));
       return;
     }
     used_ += *length;
     FlushIfFull();
   }
 
+  std::string ExpectedHeader() const {
+    if (options_.separator != 0) {
+      return HeaderNames(options_.separator);
+    }
+    return HeaderNames(',') + " or " + HeaderNames(';');
+  }
+
   void OnHeader(const CsvRecord& record) {
+    // No separator met means one field: nothing to join.
+    const char separator = reader_.Separator();
     std::string joined;
     for (std::size_t i = 0; i < record.fields.size(); ++i) {
-      joined += i == 0 ? "" : ",";
+      if (i != 0) {
+        joined += separator;
+      }
       joined += record.fields[i];
     }
     if (record.problem != CsvRecord::Problem::None ||
         record.fields.size() != ScenarioAnswers::kFieldCount ||
-        joined != kInputHeader) {
-      const std::string what = record.problem == CsvRecord::Problem::None
-                                   ? "wrong header " + Shown(joined)
-                                   : ProblemText(record.problem);
-      err_("line " + std::to_string(record.line) + ": " + what +
-           ": the first line must be " + std::string(kInputHeader) + "\n");
+        joined != HeaderNames(separator)) {
+      const std::string what =
+          record.problem == CsvRecord::Problem::None
+              ? "wrong header " +
+                    Shown(joined, encoding_.Decided().value_or(Encoding::Utf8))
+              : ProblemText(record.problem);
+      err_(LineMessage(record.line,
+                       what + ": the first line must be " + ExpectedHeader()));
       headerBad_ = true;
       return;
     }
     headerSeen_ = true;
-    constexpr std::size_t kHeaderBytes =
-        kInputHeader.size() + kResultColumns.size() + 1;
-    static_assert(kHeaderBytes <= ScenarioAnswers::kMaxLineBytes);
-    char* p = Room().data();
-    std::memcpy(p, kInputHeader.data(), kInputHeader.size());
-    p += kInputHeader.size();
-    std::memcpy(p, kResultColumns.data(), kResultColumns.size());
-    p[kResultColumns.size()] = '\n';
-    used_ += kHeaderBytes;
+    dialect_.separator = separator;
+    dialect_.crlf = record.crlf;
+    dialect_.encoding = encoding_.Decided().value_or(Encoding::Utf8);
+    std::string header(dialect_.bom ? kBom : "");
+    header += joined;
+    for (const std::string_view name :
+         {"depth", "width", "area", "time", "duration"}) {
+      header += separator;
+      header += name;
+    }
+    header += dialect_.LineEnd();
+    if (header.size() > ScenarioAnswers::kMaxLineBytes) {
+      throw std::logic_error("header longer than a line");
+    }
+    std::memcpy(Room().data(), header.data(), header.size());
+    used_ += header.size();
   }
 
   // The free space after what the buffer holds: never less than one line.
@@ -132,11 +167,6 @@ class BatchRun::Impl {
     }
     return std::span<char, ScenarioAnswers::kMaxLineBytes>(
         buffer_.get() + used_, ScenarioAnswers::kMaxLineBytes);
-  }
-
-  void Bad(std::size_t line, const std::string& what) {
-    anyBad_ = true;
-    err_("line " + std::to_string(line) + ": " + what + "\n");
   }
 
   void FlushIfFull() {
@@ -152,9 +182,12 @@ class BatchRun::Impl {
 
   Sink out_;
   Sink err_;
+  BatchOptions options_;
   std::string start_;  // the input's first bytes, until the mark is known
-  bool bomChecked_ = false;
+  bool bomChecked_;
   CsvReader reader_;
+  EncodingDecision encoding_;
+  Dialect dialect_;
   ScenarioAnswers answers_;
   std::string problem_;
   std::unique_ptr<char[]> buffer_;
@@ -164,8 +197,8 @@ class BatchRun::Impl {
   bool anyBad_ = false;
 };
 
-BatchRun::BatchRun(Sink out, Sink err)
-    : impl_(std::make_unique<Impl>(std::move(out), std::move(err))) {}
+BatchRun::BatchRun(Sink out, Sink err, BatchOptions options)
+    : impl_(std::make_unique<Impl>(std::move(out), std::move(err), options)) {}
 BatchRun::~BatchRun() = default;
 
 void BatchRun::Feed(std::string_view chunk) { impl_->Feed(chunk); }
@@ -174,15 +207,16 @@ bool BatchRun::Done() const { return impl_->Done(); }
 
 int BatchRun::Finish() { return impl_->Finish(); }
 
-std::string_view Usage() {
-  return R"(Usage: sdyav-batch [--help] < scenarios.csv > results.csv
+std::string Usage() {
+  return R"(Usage: sdyav-batch [OPTION]... < scenarios.csv > results.csv
 
 Forecasts the chemical situation for many scenarios at once, with exactly the
 figures the sdyav window shows.
 
-Input (standard input, UTF-8 CSV): the first line must be
+Input (standard input, CSV): the first line must be
   substance,stability,wind,storage,terrain,quantity,distance
-then one scenario per line:
+or the same names with ";" between them, as Russian spreadsheet programs
+write it; then one scenario per line:
   substance  Аммиак | Хлор | Фосген | Сернистый ангидрид
   stability  Инверсия | Изотермия | Конвекция
   wind       1 | 2 | 3 | 4 | 5 | 6   (m/s)
@@ -191,21 +225,34 @@ then one scenario per line:
   quantity   kg, 1 to 5 decimal digits (leading zeros allowed)
   distance   m, 1 to 5 decimal digits (leading zeros allowed)
 Fields may be quoted as CSV allows; LF or CR LF line ends; empty lines are
-ignored.
+ignored. The text is UTF-8, with or without a byte-order mark, or
+Windows-1251: the first letters outside ASCII tell which.
 
-Output (standard output, UTF-8 CSV): the header with
-,depth,width,area,time,duration added, then for each scenario its seven
-fields and the five results with two decimals and "." as separator:
-depth and width in m, area in m2, time in s, duration in h.
+Output (standard output, CSV): the header with depth, width, area, time and
+duration added, then for each scenario its seven fields and the five results
+with two decimals: depth and width in m, area in m2, time in s, duration in
+h. It is written as the input was: the same separator, encoding, byte-order
+mark and line ends; with ";" the figures have a decimal comma, else a point.
+
+Options:
+  --encoding=utf-8|cp1251  read and write this encoding, whatever the input
+  --delimiter=,|;          use this separator, whatever the header
+  -h, --help               show this text and exit
+  --version                show the version and exit
 
 A bad line (unknown choice, wrong number of fields, a number that is not 1 to
-5 digits, a quote left open) is reported on standard error as "line N: ..."
-and skipped; every other line is still answered, in order.
+5 digits, a quote left open) is reported on standard error as
+"sdyav-batch: line N: ..." and skipped; every other line is still answered,
+in order.
 
 Exit status: 0 all lines answered; 1 some lines were bad; 2 the header line
-is missing or wrong, an unknown argument was given, or input or output
+is missing or wrong, an argument was not understood, or input or output
 failed.
+
+Report bugs to )" SDYAV_BUG_REPORTS R"(.
 )";
 }
+
+std::string Version() { return "sdyav-batch " SDYAV_VERSION "\n"; }
 
 }  // namespace sdyav::batch

@@ -4,27 +4,35 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "csv_reader.h"
+#include "dialect.h"
 
 namespace sdyav::batch {
 
+// The header with "," between the names; ";" is as good.
 inline constexpr std::string_view kInputHeader =
     "substance,stability,wind,storage,terrain,quantity,distance";
-inline constexpr std::string_view kResultColumns =
-    ",depth,width,area,time,duration";
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitBadLines = 1;
 inline constexpr int kExitBadHeader = 2;
+
+// What the command line fixes; the rest the input decides.
+struct BatchOptions {
+  std::optional<Encoding> encoding;
+  char separator = 0;  // ',' or ';'; 0: the header's
+};
 
 class BatchRun {
  public:
   using Sink = std::function<void(std::string_view)>;
 
   // out receives results in blocks; err receives whole diagnostic lines.
-  BatchRun(Sink out, Sink err);
+  BatchRun(Sink out, Sink err, BatchOptions options = {});
   ~BatchRun();
   BatchRun(const BatchRun&) = delete;
   BatchRun& operator=(const BatchRun&) = delete;
@@ -41,6 +49,8 @@ class BatchRun {
 };
 
 // --help text.
-std::string_view Usage();
+std::string Usage();
+// --version text.
+std::string Version();
 
 }  // namespace sdyav::batch

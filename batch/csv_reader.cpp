@@ -6,7 +6,53 @@
 
 namespace sdyav::batch {
 
-CsvReader::CsvReader(Callback onRecord) : onRecord_(std::move(onRecord)) {
+namespace {
+
+// Feed divides the work three ways, fastest first:
+// - at the start of a record, a whole line up to its LF with no quote
+//   opening a field is split in place (TryPlainLine): nearly every scenario;
+// - inside a field, the bytes up to the next one that can mean something
+//   are copied at once (PutRun);
+// - that byte, and everything else, goes through the state machine (Take,
+//   Step).
+// (After a record has passed the bound, the rest of its line is dropped
+// whole.) A run-ends table tells the run copier where to stop: bit 1 for a byte
+// that ends an unquoted run (the separator, CR, LF), bit 2 for one that ends a
+// quoted run ('"', LF). LF has both, 3, though it is an ordinary byte inside
+// quotes: so no LF is ever inside a run, and each one reaches CountLineEnd.
+constexpr unsigned char kEndsUnquoted = 1;
+constexpr unsigned char kEndsQuoted = 2;
+constexpr std::array<unsigned char, 256> RunEnds(std::string_view separators) {
+  std::array<unsigned char, 256> t{};
+  for (const char c : separators) {
+    t[static_cast<unsigned char>(c)] = kEndsUnquoted;
+  }
+  t[static_cast<unsigned char>('\r')] = kEndsUnquoted;
+  t[static_cast<unsigned char>('\n')] = kEndsUnquoted | kEndsQuoted;
+  t[static_cast<unsigned char>('"')] = kEndsQuoted;
+  return t;
+}
+constexpr std::array<unsigned char, 256> kRunEndsComma = RunEnds(",");
+constexpr std::array<unsigned char, 256> kRunEndsSemicolon = RunEnds(";");
+constexpr std::array<unsigned char, 256> kRunEndsEither = RunEnds(",;");
+
+const unsigned char* RunEndsFor(char separator) {
+  switch (separator) {
+    case ',':
+      return kRunEndsComma.data();
+    case ';':
+      return kRunEndsSemicolon.data();
+    default:
+      return kRunEndsEither.data();
+  }
+}
+
+}  // namespace
+
+CsvReader::CsvReader(Callback onRecord, char separator)
+    : onRecord_(std::move(onRecord)),
+      separator_(separator),
+      runEnds_(RunEndsFor(separator)) {
   text_.reserve(kMaxRecordBytes);
   raw_.reserve(kMaxRecordBytes + 2);
   record_.line = 1;
@@ -32,6 +78,7 @@ void CsvReader::EndRecord() {
 void CsvReader::Deliver() {
   onRecord_(record_);
   record_.line = line_;
+  record_.crlf = false;
 }
 
 void CsvReader::Restart() {
@@ -42,7 +89,20 @@ void CsvReader::Restart() {
   pendingCr_ = false;
   state_ = State::FieldStart;
   record_.problem = CsvRecord::Problem::None;
+  record_.crlf = false;
   record_.line = line_;
+}
+
+bool CsvReader::IsSeparator(char c) {
+  if (c == separator_) {
+    return true;
+  }
+  if (separator_ == 0 && (c == ',' || c == ';')) {
+    separator_ = c;
+    runEnds_ = RunEndsFor(c);
+    return true;
+  }
+  return false;
 }
 
 bool CsvReader::Count(std::size_t n) {
@@ -59,6 +119,7 @@ bool CsvReader::Count(std::size_t n) {
 void CsvReader::GiveUp() {
   record_.problem = CsvRecord::Problem::TooLong;
   record_.blank = false;
+  record_.crlf = false;
   record_.fields.clear();
   onRecord_(record_);
   Restart();
@@ -77,6 +138,7 @@ bool CsvReader::ResumeAfterQuote() {
   record_.line = quoteLine_;
   record_.problem = CsvRecord::Problem::UnclosedQuote;
   record_.blank = false;
+  record_.crlf = false;
   record_.fields.clear();
   onRecord_(record_);
   line_ = quoteLine_ + 1;
@@ -84,33 +146,6 @@ bool CsvReader::ResumeAfterQuote() {
   Feed(rest);
   return true;
 }
-
-namespace {
-
-// Feed divides the work three ways, fastest first:
-// - at the start of a record, a whole line up to its LF with no quote
-//   opening a field is split in place (TryPlainLine): nearly every scenario;
-// - inside a field, the bytes up to the next one that can mean something
-//   are copied at once (PutRun);
-// - that byte, and everything else, goes through the state machine (Take,
-//   Step).
-// (After a record has passed the bound, the rest of its line is dropped
-// whole.) kRunEnds tells the run copier where to stop: bit 1 for a byte that
-// ends an unquoted run (',', CR, LF), bit 2 for one that ends a quoted run
-// ('"', LF). LF has both, 3, though it is an ordinary byte inside quotes: so
-// no LF is ever inside a run, and each one reaches CountLineEnd.
-constexpr unsigned char kEndsUnquoted = 1;
-constexpr unsigned char kEndsQuoted = 2;
-constexpr std::array<unsigned char, 256> kRunEnds = [] {
-  std::array<unsigned char, 256> t{};
-  t[static_cast<unsigned char>(',')] = kEndsUnquoted;
-  t[static_cast<unsigned char>('\r')] = kEndsUnquoted;
-  t[static_cast<unsigned char>('\n')] = kEndsUnquoted | kEndsQuoted;
-  t[static_cast<unsigned char>('"')] = kEndsQuoted;
-  return t;
-}();
-
-}  // namespace
 
 void CsvReader::Feed(std::string_view chunk) {
   std::size_t i = 0;
@@ -142,7 +177,7 @@ void CsvReader::Feed(std::string_view chunk) {
           i + std::min(chunk.size() - i, kMaxRecordBytes + 1 - recordBytes_);
       std::size_t j = i;
       while (j < stop &&
-             (kRunEnds[static_cast<unsigned char>(chunk[j])] & mask) == 0) {
+             (runEnds_[static_cast<unsigned char>(chunk[j])] & mask) == 0) {
         ++j;
       }
       if (j > i) {
@@ -160,7 +195,9 @@ void CsvReader::Take(char c) {
   if (pendingCr_) {
     pendingCr_ = false;
     // A CR that does not end the line is an ordinary byte.
-    if (c != '\n') {
+    if (c == '\n') {
+      record_.crlf = true;
+    } else {
       if (!Count(1)) {
         return;
       }
@@ -182,8 +219,12 @@ std::size_t CsvReader::TryPlainLine(std::string_view rest) {
   if (end == std::string_view::npos || end > kMaxRecordBytes) {
     return 0;
   }
+  if (separator_ == 0) {
+    return 0;  // the state machine decides it
+  }
   std::string_view line = rest.substr(0, end);
-  if (!line.empty() && line.back() == '\r') {
+  const bool crlf = !line.empty() && line.back() == '\r';
+  if (crlf) {
     line.remove_suffix(1);
   }
   record_.blank = line.empty();
@@ -195,7 +236,7 @@ std::size_t CsvReader::TryPlainLine(std::string_view rest) {
     if (begin < line.size() && line[begin] == '"') {
       return 0;
     }
-    const std::size_t comma = line.find(',', begin);
+    const std::size_t comma = line.find(separator_, begin);
     if (comma == std::string_view::npos) {
       record_.fields.push_back(line.substr(begin));
       break;
@@ -203,6 +244,7 @@ std::size_t CsvReader::TryPlainLine(std::string_view rest) {
     record_.fields.push_back(line.substr(begin, comma - begin));
     begin = comma + 1;
   }
+  record_.crlf = crlf;
   CountLineEnd();
   Deliver();
   return end + 1;
@@ -227,7 +269,7 @@ void CsvReader::Step(char c) {
         state_ = State::Quoted;
         quoteLine_ = line_;
         quoteRaw_ = raw_.size();
-      } else if (c == ',') {
+      } else if (IsSeparator(c)) {
         EndField();
       } else if (c == '\n') {
         EndField();
@@ -238,7 +280,7 @@ void CsvReader::Step(char c) {
       }
       break;
     case State::Unquoted:
-      if (c == ',') {
+      if (IsSeparator(c)) {
         EndField();
       } else if (c == '\n') {
         EndField();
@@ -258,7 +300,7 @@ void CsvReader::Step(char c) {
       if (c == '"') {
         text_.push_back(c);
         state_ = State::Quoted;
-      } else if (c == ',') {
+      } else if (IsSeparator(c)) {
         EndField();
       } else if (c == '\n') {
         EndField();

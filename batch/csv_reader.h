@@ -1,5 +1,6 @@
-// Splits CSV text, fed in chunks of any size, into records. Quoted fields may
-// hold commas, doubled quotes and line breaks; CR LF ends a line like LF.
+// Splits CSV text, fed in chunks of any size, into records. Fields are
+// separated by ',' or ';'; quoted fields may hold separators, doubled quotes
+// and line breaks; CR LF ends a line like LF.
 // Memory is bounded: a record longer than kMaxRecordBytes is reported, not
 // kept, and reading goes on at the next line. When the record passed the
 // bound inside a quoted field, or the input ended there, the quote is taken
@@ -21,6 +22,7 @@ struct CsvRecord {
   // of the quote.
   std::size_t line = 0;
   bool blank = false;  // nothing on the line but its end
+  bool crlf = false;   // the record ended with CR LF
   Problem problem = Problem::None;
   std::vector<std::string_view> fields;  // valid until the callback returns
 };
@@ -30,7 +32,12 @@ class CsvReader {
   static constexpr std::size_t kMaxRecordBytes = 4096;
   using Callback = std::function<void(const CsvRecord&)>;
 
-  explicit CsvReader(Callback onRecord);
+  // separator ',' or ';'; or 0: either, until the first one met outside
+  // quotes decides.
+  explicit CsvReader(Callback onRecord, char separator = ',');
+
+  // The separator in use, 0 while none has been met.
+  char Separator() const { return separator_; }
 
   void Feed(std::string_view chunk);
   // Ends the input: a last record without a line end is delivered.
@@ -62,7 +69,11 @@ class CsvReader {
   void EndField();
   void EndRecord();
 
+  bool IsSeparator(char c);
+
   Callback onRecord_;
+  char separator_;
+  const unsigned char* runEnds_;  // see kRunEnds in the .cpp
   State state_ = State::FieldStart;
   std::size_t line_ = 1;
   std::size_t recordBytes_ = 0;  // bytes counted against the bound

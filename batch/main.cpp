@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "batch.h"
+#include "messages.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -21,8 +22,22 @@ bool WriteAll(std::FILE* stream, std::string_view data) {
 }
 
 int CannotWrite(int error) {
-  std::fprintf(stderr, "sdyav-batch: cannot write standard output: %s\n",
-               std::strerror(error));
+  WriteAll(stderr,
+           sdyav::batch::Message(std::string("cannot write standard output: ") +
+                                 std::strerror(error)));
+  return sdyav::batch::kExitBadHeader;
+}
+
+// --help and --version: the text, every byte of it, or the failure.
+int Print(const std::string& text) {
+  if (!WriteAll(stdout, text) || std::fflush(stdout) != 0) {
+    return CannotWrite(errno);
+  }
+  return sdyav::batch::kExitOk;
+}
+
+int Fail(const std::string& text) {
+  WriteAll(stderr, sdyav::batch::Message(text));
   return sdyav::batch::kExitBadHeader;
 }
 
@@ -36,18 +51,40 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
+  sdyav::batch::BatchOptions options;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 ||
-        std::strcmp(argv[i], "-h") == 0) {
-      if (!WriteAll(stdout, sdyav::batch::Usage()) ||
-          std::fflush(stdout) != 0) {
-        return CannotWrite(errno);
-      }
-      return 0;
+    const std::string_view arg = argv[i];
+    const auto value = [&](std::string_view option) {
+      return arg.substr(option.size());
+    };
+    if (arg == "--help" || arg == "-h") {
+      return Print(sdyav::batch::Usage());
     }
-    std::fprintf(stderr, "sdyav-batch: unknown argument \"%s\"; see --help\n",
-                 argv[i]);
-    return sdyav::batch::kExitBadHeader;
+    if (arg == "--version") {
+      return Print(sdyav::batch::Version());
+    }
+    if (arg.starts_with("--encoding=")) {
+      const std::string_view name = value("--encoding=");
+      if (name == "utf-8") {
+        options.encoding = sdyav::batch::Encoding::Utf8;
+      } else if (name == "cp1251") {
+        options.encoding = sdyav::batch::Encoding::Cp1251;
+      } else {
+        return Fail("unknown encoding " + sdyav::batch::Shown(name) +
+                    ": use --encoding=utf-8 or --encoding=cp1251");
+      }
+    } else if (arg.starts_with("--delimiter=")) {
+      const std::string_view name = value("--delimiter=");
+      if (name == "," || name == ";") {
+        options.separator = name.front();
+      } else {
+        return Fail("unknown delimiter " + sdyav::batch::Shown(name) +
+                    ": use --delimiter=, or --delimiter=;");
+      }
+    } else {
+      return Fail("unknown argument " + sdyav::batch::Shown(arg) +
+                  "; see --help");
+    }
   }
   try {
     // The first failed write ends the run: nobody reads what would follow.
@@ -58,7 +95,7 @@ int main(int argc, char** argv) {
             writeError = errno != 0 ? errno : EIO;
           }
         },
-        [](std::string_view line) { WriteAll(stderr, line); });
+        [](std::string_view line) { WriteAll(stderr, line); }, options);
     static char chunk[1U << 16U];
     std::size_t got = 0;
     while (!run.Done() &&
@@ -69,8 +106,7 @@ int main(int argc, char** argv) {
       }
     }
     if (std::ferror(stdin) != 0) {
-      std::fprintf(stderr, "sdyav-batch: cannot read standard input\n");
-      return sdyav::batch::kExitBadHeader;
+      return Fail("cannot read standard input");
     }
     const int status = run.Finish();
     if (writeError == 0 && std::fflush(stdout) != 0) {
@@ -81,7 +117,7 @@ int main(int argc, char** argv) {
     }
     return status;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "sdyav-batch: %s\n", e.what());
+    WriteAll(stderr, sdyav::batch::Message(e.what()));
     return sdyav::batch::kExitBadHeader;
   }
 }

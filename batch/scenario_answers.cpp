@@ -5,16 +5,17 @@
 #include <cstring>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
-#include "batch.h"
+#include "messages.h"
+#include "sdyav/cp1251.h"
 
 namespace sdyav::batch {
 namespace {
 
-constexpr std::size_t kShownChars = 60;
-
-constexpr std::array<std::string_view, kChoiceCount> kChoiceColumns{
-    "substance", "stability", "wind", "storage", "terrain"};
+constexpr std::array<std::string_view, ScenarioAnswers::kFieldCount>
+    kFieldNames{"substance", "stability", "wind",    "storage",
+                "terrain",   "quantity",  "distance"};
 
 std::string Allowed(const ChoiceList& list) {
   std::string out;
@@ -49,48 +50,14 @@ bool SameText(std::string_view a, std::string_view b) {
   return true;
 }
 
-int FindPosition(const ChoiceList& list, std::string_view text) {
-  for (std::size_t i = 0; i < list.entries.size(); ++i) {
-    if (SameText(list.entries[i], text)) {
+int FindPosition(const std::vector<std::string_view>& entries,
+                 std::string_view text) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (SameText(entries[i], text)) {
       return static_cast<int>(i);
     }
   }
   return -1;
-}
-
-// The length of the valid UTF-8 sequence at s[i], or 0 (no overlongs, no
-// surrogates, nothing past U+10FFFF).
-std::size_t Utf8Length(std::string_view s, std::size_t i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    return 1;
-  }
-  std::size_t n = 0;
-  unsigned char lo = 0x80;  // the second byte's range, where the lead limits it
-  unsigned char hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    n = 2;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    n = 3;
-    lo = b0 == 0xE0 ? 0xA0 : 0x80;
-    hi = b0 == 0xED ? 0x9F : 0xBF;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    n = 4;
-    lo = b0 == 0xF0 ? 0x90 : 0x80;
-    hi = b0 == 0xF4 ? 0x8F : 0xBF;
-  } else {
-    return 0;
-  }
-  if (s.size() - i < n) {
-    return 0;
-  }
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) {
-      return 0;
-    }
-  }
-  return n;
 }
 
 bool IsFiveDigitsAtMost(std::string_view text) {
@@ -106,54 +73,6 @@ bool IsFiveDigitsAtMost(std::string_view text) {
 }
 
 }  // namespace
-
-std::string Shown(std::string_view field) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = "\"";
-  const auto escape = [&](std::string_view bytes) {
-    for (const char c : bytes) {
-      const auto b = static_cast<unsigned char>(c);
-      out += "\\x";
-      out += kHex[b >> 4U];
-      out += kHex[b & 0xFU];
-    }
-  };
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < field.size();) {
-    if (++chars > kShownChars) {
-      out += "...";
-      break;
-    }
-    const std::size_t n = Utf8Length(field, i);
-    const std::string_view one = field.substr(i, n == 0 ? 1 : n);
-    i += one.size();
-    const auto lead = static_cast<unsigned char>(one[0]);
-    // Invalid bytes, C0 controls and DEL, C1 controls (U+0080..U+009F).
-    if (n == 0 || lead < 0x20 || lead == 0x7F ||
-        (lead == 0xC2 && static_cast<unsigned char>(one[1]) < 0xA0)) {
-      escape(one);
-    } else {
-      out += one;
-    }
-  }
-  out += '"';
-  return out;
-}
-
-std::string ProblemText(CsvRecord::Problem problem) {
-  switch (problem) {
-    case CsvRecord::Problem::None:
-      break;
-    case CsvRecord::Problem::TooLong:
-      return "line longer than " + std::to_string(CsvReader::kMaxRecordBytes) +
-             " bytes";
-    case CsvRecord::Problem::UnclosedQuote:
-      return "a quote opened here is not closed";
-    case CsvRecord::Problem::TextAfterQuote:
-      return "text after the closing quote of a field";
-  }
-  return {};
-}
 
 int ScenarioAnswers::Host::ChoicePosition(Choice choice) const {
   return positions[static_cast<std::size_t>(choice)];
@@ -171,40 +90,69 @@ void ScenarioAnswers::Host::SetCaption(ResultLine /*line*/,
                                        const std::string& /*caption*/) {}
 std::string ScenarioAnswers::Host::DecimalSeparator() const { return "."; }
 
-ScenarioAnswers::ScenarioAnswers() : engine_(host_) {}
+std::string HeaderNames(char separator) {
+  std::string out;
+  for (const std::string_view name : kFieldNames) {
+    if (!out.empty()) {
+      out += separator;
+    }
+    out += name;
+  }
+  return out;
+}
+
+ScenarioAnswers::ScenarioAnswers() : engine_(host_) {
+  for (std::size_t c = 0; c < kChoiceCount; ++c) {
+    const ChoiceList& list = ChoiceEntries(static_cast<Choice>(c));
+    for (const std::string_view entry : list.entries) {
+      const std::optional<std::string> bytes = EncodeCp1251(entry);
+      if (!bytes) {
+        throw std::logic_error("a choice outside Windows-1251");
+      }
+      cp1251Texts_[c].push_back(*bytes);
+    }
+  }
+  for (std::size_t c = 0; c < kChoiceCount; ++c) {
+    const ChoiceList& list = ChoiceEntries(static_cast<Choice>(c));
+    for (std::size_t i = 0; i < list.entries.size(); ++i) {
+      entries_[0][c].push_back(list.entries[i]);
+      entries_[1][c].push_back(cp1251Texts_[c][i]);
+    }
+  }
+}
 
 std::optional<std::size_t> ScenarioAnswers::Answer(
-    const CsvRecord& record, std::span<char, kMaxLineBytes> out,
-    std::string& problem) {
+    const CsvRecord& record, const Dialect& dialect,
+    std::span<char, kMaxLineBytes> out, std::string& problem) {
   if (record.problem != CsvRecord::Problem::None) {
     problem = ProblemText(record.problem);
     return std::nullopt;
   }
   const auto& f = record.fields;
   if (f.size() != kFieldCount) {
-    problem = "expected 7 fields (" + std::string(kInputHeader) + "), found " +
-              std::to_string(f.size());
+    problem = "expected 7 fields (" + HeaderNames(dialect.separator) +
+              "), found " + std::to_string(f.size());
     return std::nullopt;
   }
+  const auto& entries = entries_[dialect.encoding == Encoding::Utf8 ? 0 : 1];
   std::size_t combination = 0;
   for (std::size_t i = 0; i < kChoiceCount; ++i) {
-    const ChoiceList& list = ChoiceEntries(static_cast<Choice>(i));
-    const int position = FindPosition(list, f[i]);
+    const int position = FindPosition(entries[i], f[i]);
     if (position < 0) {
-      problem = std::string(kChoiceColumns[i]) + " " + Shown(f[i]) +
-                " is not one of: " + Allowed(list);
+      problem =
+          std::string(kFieldNames[i]) + " " + Shown(f[i], dialect.encoding) +
+          " is not one of: " + Allowed(ChoiceEntries(static_cast<Choice>(i)));
       return std::nullopt;
     }
     host_.positions[i] = position;
     combination =
-        combination * list.entries.size() + static_cast<std::size_t>(position);
+        combination * entries[i].size() + static_cast<std::size_t>(position);
   }
-  static constexpr std::array<std::pair<std::size_t, NumberField>, 2> kNumbers{
-      {{5, NumberField::Quantity}, {6, NumberField::Distance}}};
-  for (const auto& [index, field] : kNumbers) {
+  for (const std::size_t index : {std::size_t{5}, std::size_t{6}}) {
     if (!IsFiveDigitsAtMost(f[index])) {
-      problem = std::string(index == 5 ? "quantity" : "distance") + " " +
-                Shown(f[index]) + " must be 1 to 5 decimal digits (0-9)";
+      problem = std::string(kFieldNames[index]) + " " +
+                Shown(f[index], dialect.encoding) +
+                " must be 1 to 5 decimal digits (0-9)";
       return std::nullopt;
     }
   }
@@ -232,18 +180,22 @@ std::optional<std::size_t> ScenarioAnswers::Answer(
   char* p = out.data();
   for (std::size_t i = 0; i < f.size(); ++i) {
     if (i != 0) {
-      *p++ = ',';
+      *p++ = dialect.separator;
     }
     std::memcpy(p, f[i].data(), f[i].size());
     p += f[i].size();
   }
   char* const end = out.data() + out.size();
+  const char decimal = dialect.DecimalSeparator();
+  const std::string_view decimalText(&decimal, 1);
   for (const float value : {result.Depth, result.Width, result.Area,
                             result.Time, result.Duration}) {
-    *p++ = ',';
-    p += WriteFixed2(std::span<char>(p, end), value, ".");
+    *p++ = dialect.separator;
+    p += WriteFixed2(std::span<char>(p, end), value, decimalText);
   }
-  *p++ = '\n';
+  const std::string_view lineEnd = dialect.LineEnd();
+  std::memcpy(p, lineEnd.data(), lineEnd.size());
+  p += lineEnd.size();
   return static_cast<std::size_t>(p - out.data());
 }
 

@@ -7,8 +7,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "csv_reader.h"
+#include "dialect.h"
 #include "sdyav/engine.h"
 #include "sdyav/format.h"
 
@@ -22,18 +24,23 @@ class ScenarioAnswers {
   static constexpr std::size_t kFieldCount = 7;
 
   // The longest answer line: the seven fields, whose bytes the reader bounds
-  // by the record's, a separator before each field but the first and before
-  // each of the five results, the results with their decimal separator, and
-  // the line end.
+  // by the record's, a one-byte separator before each field but the first
+  // and before each of the five results, the results with their one-byte
+  // decimal separator, and the line end, CR LF at most.
   static constexpr std::size_t kMaxLineBytes =
       CsvReader::kMaxRecordBytes + (kFieldCount - 1) +
-      kResultLineCount * (1 + Fixed2Room(".")) + 1;
+      kResultLineCount * (1 + Fixed2Room(".")) + 2;
 
   ScenarioAnswers();
+  // The engine holds on to host_.
+  ScenarioAnswers(const ScenarioAnswers&) = delete;
+  ScenarioAnswers& operator=(const ScenarioAnswers&) = delete;
 
-  // Writes the answer line of a good record into out and returns its length;
-  // for a bad record, returns nullopt and sets problem.
+  // Writes the answer line of a good record, in the dialect, into out and
+  // returns its length; for a bad record, returns nullopt and sets problem
+  // (messages show the fields decoded from dialect.encoding).
   std::optional<std::size_t> Answer(const CsvRecord& record,
+                                    const Dialect& dialect,
                                     std::span<char, kMaxLineBytes> out,
                                     std::string& problem);
 
@@ -58,14 +65,14 @@ class ScenarioAnswers {
 
   Host host_;
   ForecastEngine engine_;
+  // Each choice list's texts as UTF-8 ([0]) and as Windows-1251 ([1]).
+  std::array<std::vector<std::string>, kChoiceCount> cp1251Texts_;
+  std::array<std::array<std::vector<std::string_view>, kChoiceCount>, 2>
+      entries_;
   std::array<std::optional<ForecastState>, kCombinations> factors_{};
 };
 
-// A field as the user can read it on one line, in quotes: controls and bytes
-// that are not UTF-8 escaped as \xHH, long texts cut.
-std::string Shown(std::string_view field);
-
-// What is wrong with a record the reader flagged.
-std::string ProblemText(CsvRecord::Problem problem);
+// The seven column names between separators.
+std::string HeaderNames(char separator);
 
 }  // namespace sdyav::batch

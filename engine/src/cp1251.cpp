@@ -137,4 +137,28 @@ std::optional<char32_t> DecodeCp1251Byte(unsigned char byte) {
   return c;
 }
 
+std::optional<std::string> DecodeCp1251(std::string_view cp1251) {
+  std::string out;
+  out.reserve(cp1251.size() * 2);
+  for (const char byte : cp1251) {
+    const std::optional<char32_t> c =
+        DecodeCp1251Byte(static_cast<unsigned char>(byte));
+    if (!c) {
+      return std::nullopt;
+    }
+    // The code page reaches U+2122 at most: three UTF-8 bytes.
+    if (*c < 0x80) {
+      out += static_cast<char>(*c);
+    } else if (*c < 0x800) {
+      out += static_cast<char>(0xC0U | (*c >> 6U));
+      out += static_cast<char>(0x80U | (*c & 0x3FU));
+    } else {
+      out += static_cast<char>(0xE0U | (*c >> 12U));
+      out += static_cast<char>(0x80U | ((*c >> 6U) & 0x3FU));
+      out += static_cast<char>(0x80U | (*c & 0x3FU));
+    }
+  }
+  return out;
+}
+
 }  // namespace sdyav

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "sdyav/cp1251.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -27,12 +28,24 @@ struct Outcome {
   int status;
 };
 
+std::string CrLf(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') {
+      out += '\r';
+    }
+    out += c;
+  }
+  return out;
+}
+
 // Fed in chunks of the given size to show the reader keeps state across
 // chunk borders.
-Outcome RunBatch(const std::string& input, std::size_t chunk = 1U << 20U) {
+Outcome RunBatch(const std::string& input, std::size_t chunk = 1U << 20U,
+                 BatchOptions options = {}) {
   Outcome o;
   BatchRun run([&](std::string_view d) { o.out.append(d); },
-               [&](std::string_view d) { o.err.append(d); });
+               [&](std::string_view d) { o.err.append(d); }, options);
   for (std::size_t i = 0; i < input.size(); i += chunk) {
     run.Feed(std::string_view(input).substr(i, chunk));
   }
@@ -78,15 +91,18 @@ TEST(Batch, QuotedFieldsCrLfAndBlankLines) {
       "\"Сернистый \"\"ангидрид\",Инверсия,1,Открытое,Открытая,1,1\r\n"
       "\"Хлор,\nИнверсия\",1,Открытое,Открытая,1,1\n"
       "Хлор,Инверсия,1,Открытое,Открытая,1,1");
-  EXPECT_EQ(o.out, std::string(kOutHeader) +
-                       "Хлор,Инверсия,1,Открытое,Открытая,10000,1000,"
-                       "3136831.00,94104.93,147595624448.00,500.00,1.20\n"
-                       "Хлор,Инверсия,1,Открытое,Открытая,1,1,"
-                       "6758.10,202.74,685078.25,0.50,1.20\n");
+  // Written as it was read: the mark, CR LF.
+  EXPECT_EQ(o.out, "\xEF\xBB\xBF" +
+                       CrLf(std::string(kOutHeader) +
+                            "Хлор,Инверсия,1,Открытое,Открытая,10000,1000,"
+                            "3136831.00,94104.93,147595624448.00,500.00,1.20\n"
+                            "Хлор,Инверсия,1,Открытое,Открытая,1,1,"
+                            "6758.10,202.74,685078.25,0.50,1.20\n"));
   EXPECT_EQ(o.err,
-            "line 4: substance \"Сернистый \"ангидрид\" is not one of: Аммиак, "
+            "sdyav-batch: line 4: substance \"Сернистый \"ангидрид\" is not "
+            "one of: Аммиак, "
             "Хлор, Фосген, Сернистый ангидрид\n"
-            "line 5: expected 7 fields "
+            "sdyav-batch: line 5: expected 7 fields "
             "(substance,stability,wind,storage,terrain,quantity,distance), "
             "found 6\n");
   EXPECT_EQ(o.status, kExitBadLines);
@@ -128,7 +144,8 @@ TEST(Batch, BadLinesAreNamedAndSkipped) {
   for (const Case& c : cases) {
     const Outcome o = RunBatch(std::string(kHeader) + c.line + "\n" +
                                "Хлор,Инверсия,2,Открытое,Открытая,1,1\n");
-    EXPECT_EQ(o.err, "line 2: " + std::string(c.message) + "\n") << c.line;
+    EXPECT_EQ(o.err, "sdyav-batch: line 2: " + std::string(c.message) + "\n")
+        << c.line;
     // The line after a bad one is still answered.
     EXPECT_NE(o.out.find("Хлор,Инверсия,2,"), std::string::npos) << c.line;
     EXPECT_EQ(o.status, kExitBadLines) << c.line;
@@ -141,8 +158,8 @@ TEST(Batch, LongLinesAndLongFieldsStayBounded) {
       std::string(kHeader) + huge + "\n" + "Хлор," + std::string(200, 'y') +
       ",1,Открытое,Открытая,1,1\n" + "Хлор,Инверсия,1,Открытое,Открытая,1,1\n");
   EXPECT_EQ(o.err,
-            "line 2: line longer than 4096 bytes\n"
-            "line 3: stability \"" +
+            "sdyav-batch: line 2: line longer than 4096 bytes\n"
+            "sdyav-batch: line 3: stability \"" +
                 std::string(60, 'y') +
                 "...\" is not one of: Инверсия, Изотермия, Конвекция\n");
   EXPECT_NE(o.out.find("Хлор,Инверсия,1,Открытое,Открытая,1,1,6758.10"),
@@ -186,6 +203,7 @@ struct RunCase {
   std::string out;
   std::string err;
   int status;
+  BatchOptions options{};
 };
 
 // Every case at several chunk sizes: the outcome never depends on where the
@@ -194,7 +212,7 @@ void ExpectRuns(const std::vector<RunCase>& cases) {
   for (const RunCase& c : cases) {
     for (const std::size_t chunk :
          {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20U}) {
-      const Outcome o = RunBatch(c.input, chunk);
+      const Outcome o = RunBatch(c.input, chunk, c.options);
       EXPECT_EQ(o.out, c.out) << c.name << ", chunk " << chunk;
       EXPECT_EQ(o.err, c.err) << c.name << ", chunk " << chunk;
       EXPECT_EQ(o.status, c.status) << c.name << ", chunk " << chunk;
@@ -211,44 +229,50 @@ TEST(Batch, StrayQuotesAndLongLinesLoseOneLineEach) {
       {"QuoteAtLineStartOfALongFile",
        kHeader + good + "\"" + good + Repeat(good, 1005),
        kOutHeader + Repeat(kGoodAnswer, 1006),
-       "line 3: a quote opened here is not closed\n", kExitBadLines},
+       "sdyav-batch: line 3: a quote opened here is not closed\n",
+       kExitBadLines},
       {"QuoteInALaterField",
        std::string(kHeader) + "Хлор,\"Инверсия,1,Открытое,Открытая,1,1\n" +
            Repeat(good, 200),
        kOutHeader + Repeat(kGoodAnswer, 200),
-       "line 2: a quote opened here is not closed\n", kExitBadLines},
+       "sdyav-batch: line 2: a quote opened here is not closed\n",
+       kExitBadLines},
       {"QuoteNearTheEnd", kHeader + good + "\"" + good + good,
        kOutHeader + Repeat(kGoodAnswer, 2),
-       "line 3: a quote opened here is not closed\n", kExitBadLines},
+       "sdyav-batch: line 3: a quote opened here is not closed\n",
+       kExitBadLines},
       {"QuoteOnTheLastLine", kHeader + good + "\"" + kGood,
        kOutHeader + Repeat(kGoodAnswer, 1),
-       "line 3: a quote opened here is not closed\n", kExitBadLines},
+       "sdyav-batch: line 3: a quote opened here is not closed\n",
+       kExitBadLines},
       {"CrLfLines",
        "substance,stability,wind,storage,terrain,quantity,distance\r\n\"" +
            std::string(kGood) + "\r\n" +
            Repeat(std::string(kGood) + "\r\n", 200),
-       kOutHeader + Repeat(kGoodAnswer, 200),
-       "line 2: a quote opened here is not closed\n", kExitBadLines},
+       CrLf(kOutHeader + Repeat(kGoodAnswer, 200)),
+       "sdyav-batch: line 2: a quote opened here is not closed\n",
+       kExitBadLines},
       {"TwoQuotes",
        kHeader + ("\"" + good) + Repeat(good, 150) + ("\"" + good) +
            Repeat(good, 150),
        kOutHeader + Repeat(kGoodAnswer, 300),
-       "line 2: a quote opened here is not closed\n"
-       "line 153: a quote opened here is not closed\n",
+       "sdyav-batch: line 2: a quote opened here is not closed\n"
+       "sdyav-batch: line 153: a quote opened here is not closed\n",
        kExitBadLines},
       // The record began on line 2 with a field closed on line 3; the quote
       // that stays open is line 3's, and reading goes on at line 4.
       {"QuoteOpenedOnTheRecordsSecondLine",
        kHeader + std::string("\"a\nb\",x,\"c\n") + Repeat(good, 200),
        kOutHeader + Repeat(kGoodAnswer, 200),
-       "line 3: a quote opened here is not closed\n", kExitBadLines},
+       "sdyav-batch: line 3: a quote opened here is not closed\n",
+       kExitBadLines},
       {"QuotedFieldLongerThanALine", kHeader + ("\"" + longLine + "\n") + good,
        kOutHeader + Repeat(kGoodAnswer, 1),
-       "line 2: line longer than 4096 bytes\n", kExitBadLines},
+       "sdyav-batch: line 2: line longer than 4096 bytes\n", kExitBadLines},
       // Past the bound, quotes mean nothing until the line ends.
       {"QuotePastTheBound", kHeader + (longLine + ",\"abc\n") + good + good,
        kOutHeader + Repeat(kGoodAnswer, 2),
-       "line 2: line longer than 4096 bytes\n", kExitBadLines},
+       "sdyav-batch: line 2: line longer than 4096 bytes\n", kExitBadLines},
   });
 }
 
@@ -270,28 +294,59 @@ TEST(Batch, MessagesEscapeControlsAndInvalidBytes) {
       {"\xED\xA0\x80", "\\xED\\xA0\\x80"},  // surrogate
       {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // past U+10FFFF
   };
+  // A good line first: the first letters outside ASCII decide the encoding.
   for (const Case& c : cases) {
-    const Outcome o =
-        RunBatch(std::string(kHeader) + c.field +
-                 ",Инверсия,1,Открытое,Открытая,1,1\n" + kGood + "\n");
-    EXPECT_EQ(o.err, "line 2: substance \"" + std::string(c.shown) +
+    const Outcome o = RunBatch(std::string(kHeader) + kGood + "\n" + c.field +
+                               ",Инверсия,1,Открытое,Открытая,1,1\n");
+    EXPECT_EQ(o.err, "sdyav-batch: line 3: substance \"" +
+                         std::string(c.shown) +
                          "\" is not one of: Аммиак, Хлор, Фосген, Сернистый "
                          "ангидрид\n")
         << c.shown;
     EXPECT_EQ(o.out, kOutHeader + std::string(kGoodAnswer)) << c.shown;
   }
   // Cut after 60 characters, an escaped byte counting as one.
-  const Outcome o = RunBatch(std::string(kHeader) + std::string(61, '\xFF') +
-                             ",Инверсия,1,Открытое,Открытая,1,1\n");
-  EXPECT_EQ(o.err, "line 2: substance \"" + Repeat("\\xFF", 60) +
+  const Outcome o =
+      RunBatch(std::string(kHeader) + kGood + "\n" + std::string(61, '\xFF') +
+               ",Инверсия,1,Открытое,Открытая,1,1\n");
+  EXPECT_EQ(o.err, "sdyav-batch: line 3: substance \"" + Repeat("\\xFF", 60) +
                        "...\" is not one of: Аммиак, Хлор, Фосген, "
                        "Сернистый ангидрид\n");
+}
+
+// In Windows-1251 a message shows the field decoded to UTF-8; 0x80..0x9F are
+// letters and signs there, all but 0x98, which is no character.
+TEST(Batch, MessagesDecodeWindows1251) {
+  struct Case {
+    const char* field;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"\xD5\xEB\xEE\xF0\xF0", "Хлорр"},
+      {"\xD5\xEB\xEE\xF0\x98", "Хлор\\x98"},
+      {"\x85\x80\xB9", "…Ђ№"},
+      {"\x1B\x7F", "\\x1B\\x7F"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o =
+        RunBatch(std::string(kHeader) +
+                 "\xD5\xEB\xEE\xF0,\xC8\xED\xE2\xE5\xF0\xF1\xE8\xFF,1,"
+                 "\xCE\xF2\xEA\xF0\xFB\xF2\xEE\xE5,"
+                 "\xCE\xF2\xEA\xF0\xFB\xF2\xE0\xFF,1,1\n" +
+                 c.field + ",1,1,1,1,1,1\n");
+    EXPECT_EQ(o.err, "sdyav-batch: line 3: substance \"" +
+                         std::string(c.shown) +
+                         "\" is not one of: Аммиак, Хлор, Фосген, Сернистый "
+                         "ангидрид\n")
+        << c.shown;
+  }
 }
 
 TEST(Batch, HeaderAfterBlankLinesAndMarks) {
   const std::string mustBe =
       ": the first line must be "
-      "substance,stability,wind,storage,terrain,quantity,distance\n";
+      "substance,stability,wind,storage,terrain,quantity,distance or "
+      "substance;stability;wind;storage;terrain;quantity;distance\n";
   const std::string good = std::string(kGood) + "\n";
   ExpectRuns({
       {"BlankLinesFirst", "\n\r\n" + (kHeader + good),
@@ -300,17 +355,20 @@ TEST(Batch, HeaderAfterBlankLinesAndMarks) {
        "\xEF\xBB\xBF\"substance\",stability,wind,storage,terrain,quantity,"
        "distance\n" +
            good,
-       kOutHeader + std::string(kGoodAnswer), "", kExitOk},
+       "\xEF\xBB\xBF" + (kOutHeader + std::string(kGoodAnswer)), "", kExitOk},
       {"BomThenBlankLine", "\xEF\xBB\xBF\n" + (kHeader + good),
-       kOutHeader + std::string(kGoodAnswer), "", kExitOk},
+       "\xEF\xBB\xBF" + (kOutHeader + std::string(kGoodAnswer)), "", kExitOk},
       {"FirstLineTooLong", std::string(5000, 'x') + "\n" + kHeader + good, "",
-       "line 1: line longer than 4096 bytes" + mustBe, kExitBadHeader},
-      {"QuoteNotClosed", "\"" + (kHeader + good), "",
-       "line 1: a quote opened here is not closed" + mustBe, kExitBadHeader},
-      {"HalfABom", "\xEF\xBB", "",
-       "line 1: wrong header \"\\xEF\\xBB\"" + mustBe, kExitBadHeader},
-      {"OnlyBlankLines", "\n\r\n\n", "", "missing header line" + mustBe,
+       "sdyav-batch: line 1: line longer than 4096 bytes" + mustBe,
        kExitBadHeader},
+      {"QuoteNotClosed", "\"" + (kHeader + good), "",
+       "sdyav-batch: line 1: a quote opened here is not closed" + mustBe,
+       kExitBadHeader},
+      {"HalfABom", "\xEF\xBB", "",
+       "sdyav-batch: line 1: wrong header \"\\xEF\\xBB\"" + mustBe,
+       kExitBadHeader},
+      {"OnlyBlankLines", "\n\r\n\n", "",
+       "sdyav-batch: missing header line" + mustBe, kExitBadHeader},
   });
 }
 
@@ -365,29 +423,211 @@ TEST(BatchTool, ExitStatuses) {
   EXPECT_EQ(RunTool("--frobnicate", "", out), 2);
 }
 
+// The dialects of the spreadsheets people use, each read and written back as
+// it came: encoding, mark, separator (with the decimal comma after ";"),
+// line ends.
+struct DialectCase {
+  const char* name;
+  Encoding encoding;
+  bool bom;
+  char separator;
+  bool crlf;
+};
+
+std::string InDialect(std::string text, const DialectCase& d,
+                      bool figures = false) {
+  if (d.separator == ';') {
+    for (char& c : text) {
+      if (c == ',') {
+        c = ';';
+      } else if (figures && c == '.') {
+        c = ',';
+      }
+    }
+  }
+  if (d.crlf) {
+    text = CrLf(text);
+  }
+  if (d.encoding == Encoding::Cp1251) {
+    text = EncodeCp1251(text).value();
+  }
+  return (d.bom ? "\xEF\xBB\xBF" : "") + text;
+}
+
+constexpr DialectCase kDialects[] = {
+    {"Utf8Comma", Encoding::Utf8, false, ',', false},
+    {"Utf8CommaCrLf", Encoding::Utf8, false, ',', true},
+    {"Utf8Semicolon", Encoding::Utf8, false, ';', false},
+    {"Utf8SemicolonCrLf", Encoding::Utf8, false, ';', true},
+    {"Utf8BomComma", Encoding::Utf8, true, ',', false},
+    {"Utf8BomSemicolonCrLf", Encoding::Utf8, true, ';', true},
+    {"Cp1251Comma", Encoding::Cp1251, false, ',', false},
+    {"Cp1251CommaCrLf", Encoding::Cp1251, false, ',', true},
+    {"Cp1251Semicolon", Encoding::Cp1251, false, ';', false},
+    {"Cp1251SemicolonCrLf", Encoding::Cp1251, false, ';', true},
+};
+
+TEST(Batch, EveryDialectInAndOut) {
+  // An ASCII line that is bad decides nothing; "Сернистый ангидрид" has a
+  // space, so its letters come in two runs.
+  const std::string input =
+      std::string(kHeader) + "x,1\n" +
+      "Сернистый ангидрид,Инверсия,4,Обвалованное,Открытая,99999,99999\n"
+      "\"Хлор\",Изотермия,3,Обвалованное,Закрытая,500,2500\n";
+  const std::string answers =
+      std::string(kOutHeader) +
+      "Сернистый ангидрид,Инверсия,4,Обвалованное,Открытая,99999,99999,"
+      "371909.97,11157.30,2074755328.00,12499.88,9.89\n"
+      "Хлор,Изотермия,3,Обвалованное,Закрытая,500,2500,"
+      "15160.84,2274.13,17238828.00,555.56,11.00\n";
+  for (const DialectCase& d : kDialects) {
+    const std::string fields = d.separator == ';'
+                                   ? "substance;stability;wind;storage;"
+                                     "terrain;quantity;distance"
+                                   : kInputHeader.data();
+    const std::string bad = "sdyav-batch: line 2: expected 7 fields (" +
+                            fields.substr(0, fields.find('\n')) +
+                            "), found 2\n";
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{1} << 20U}) {
+      const Outcome o = RunBatch(InDialect(input, d), chunk);
+      EXPECT_EQ(o.out, InDialect(answers, d, true)) << d.name;
+      EXPECT_EQ(o.err, bad) << d.name;
+      EXPECT_EQ(o.status, kExitBadLines) << d.name;
+    }
+  }
+  // One dialect byte for byte, so that no mistake shared by the table and
+  // the program goes unseen.
+  EXPECT_EQ(RunBatch("substance;stability;wind;storage;terrain;quantity;"
+                     "distance\r\n\xD5\xEB\xEE\xF0;\xC8\xED\xE2\xE5\xF0\xF1\xE8"
+                     "\xFF;1;\xCE\xF2\xEA\xF0\xFB\xF2\xEE\xE5;\xCE\xF2\xEA\xF0"
+                     "\xFB\xF2\xE0\xFF;1;1\r\n")
+                .out,
+            "substance;stability;wind;storage;terrain;quantity;distance;"
+            "depth;width;area;time;duration\r\n\xD5\xEB\xEE\xF0;\xC8\xED\xE2"
+            "\xE5\xF0\xF1\xE8\xFF;1;\xCE\xF2\xEA\xF0\xFB\xF2\xEE\xE5;\xCE\xF2"
+            "\xEA\xF0\xFB\xF2\xE0\xFF;1;1;6758,10;202,74;685078,25;0,50;1,20"
+            "\r\n");
+}
+
+// What the options fix, and what the first letters decide.
+TEST(Batch, OptionsOverrideTheInput) {
+  const std::string good = std::string(kGood) + "\n";
+  const std::string cp1251Good = EncodeCp1251(good).value();
+  const std::string semicolons =
+      "substance;stability;wind;storage;terrain;quantity;distance";
+  const BatchOptions utf8{Encoding::Utf8, 0};
+  const BatchOptions cp1251{Encoding::Cp1251, 0};
+  const BatchOptions comma{std::nullopt, ','};
+  const BatchOptions semicolon{std::nullopt, ';'};
+  const std::string notOneOf =
+      "\" is not one of: Аммиак, Хлор, Фосген, Сернистый ангидрид\n";
+  ExpectRuns({
+      {"SemicolonWantedCommaGiven", kHeader + good, "",
+       "sdyav-batch: line 1: wrong header \"" + std::string(kInputHeader) +
+           "\": the first line must be " + semicolons + "\n",
+       kExitBadHeader, semicolon},
+      {"CommaWantedSemicolonGiven", semicolons + "\n", "",
+       "sdyav-batch: line 1: wrong header \"" + semicolons +
+           "\": the first line must be " + std::string(kInputHeader) + "\n",
+       kExitBadHeader, comma},
+      {"SemicolonHeaderCommaLines", semicolons + "\n" + good,
+       semicolons + ";depth;width;area;time;duration\n",
+       "sdyav-batch: line 2: expected 7 fields (" + semicolons + "), found 1\n",
+       kExitBadLines},
+      {"HeaderOfNeither",
+       "substance|stability|wind|storage|terrain|quantity|distance\n", "",
+       "sdyav-batch: line 1: wrong header \"substance|stability|wind|storage|"
+       "terrain|quantity|distance\": the first line must be " +
+           std::string(kInputHeader) + " or " + semicolons + "\n",
+       kExitBadHeader},
+      {"Utf8ReadAsCp1251", kHeader + good, kOutHeader,
+       "sdyav-batch: line 2: substance \"РҐР»РѕСЂ" + notOneOf, kExitBadLines,
+       cp1251},
+      {"Cp1251ReadAsUtf8", kHeader + cp1251Good, kOutHeader,
+       "sdyav-batch: line 2: substance \"\\xD5\\xEB\\xEE\\xF0" + notOneOf,
+       kExitBadLines, utf8},
+      {"MarkKeptAsLettersInCp1251", "\xEF\xBB\xBF" + (kHeader + cp1251Good), "",
+       "sdyav-batch: line 1: wrong header \"п»ї" +
+           std::string(kInputHeader.substr(0, 57)) +
+           "...\": the first line must be " + std::string(kInputHeader) +
+           " or " + semicolons + "\n",
+       kExitBadHeader, cp1251},
+      {"MarkWithUtf8Given", "\xEF\xBB\xBF" + (kHeader + good),
+       "\xEF\xBB\xBF" + (kOutHeader + std::string(kGoodAnswer)), "", kExitOk,
+       utf8},
+      {"FirstLettersDecide", kHeader + cp1251Good + good,
+       kOutHeader + EncodeCp1251(kGoodAnswer).value(),
+       "sdyav-batch: line 3: substance \"РҐР»РѕСЂ" + notOneOf, kExitBadLines},
+  });
+}
+
 #ifndef _WIN32
-// Runs a bash script with SIGPIPE ignored, as a shell loop or a service
-// may leave it, and $BATCH naming the tool; gives the exit status and what
-// the tool wrote to standard error.
-int RunScript(const std::string& script, std::string& err) {
-  // CTest runs tests side by side: a file of this test's own.
-  const std::string errFile =
-      ::testing::TempDir() + "batch_err_" +
-      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
-  const std::string cmd = "BATCH='" + std::string(SDYAV_BATCH_EXE) +
-                          "' bash -c 'trap \"\" PIPE; " + script + "' 2>" +
-                          errFile;
-  const int status = std::system(cmd.c_str());
-  err.clear();
-  if (std::FILE* f = std::fopen(errFile.c_str(), "rb")) {
+std::string ReadFile(const std::string& path) {
+  std::string text;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
     char buf[4096];
     std::size_t n = 0;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-      err.append(buf, n);
+      text.append(buf, n);
     }
     std::fclose(f);
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return text;
+}
+
+// Runs a bash script with SIGPIPE ignored, as a shell loop or a service
+// may leave it, and $BATCH naming the tool; gives what the script wrote and
+// its exit status.
+Outcome RunScript(const std::string& script) {
+  // CTest runs tests side by side: files of this test's own.
+  const std::string base =
+      ::testing::TempDir() + "batch_" +
+      ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string cmd = "BATCH='" + std::string(SDYAV_BATCH_EXE) +
+                          "' bash -c 'trap \"\" PIPE; " + script + "' >" +
+                          base + ".out 2>" + base + ".err";
+  const int status = std::system(cmd.c_str());
+  return {ReadFile(base + ".out"), ReadFile(base + ".err"),
+          WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+TEST(BatchTool, ArgumentsAndTheirMessages) {
+  struct Case {
+    const char* args;
+    std::string out;
+    std::string err;
+    int status;
+  };
+  const Case cases[] = {
+      {"--version", "sdyav-batch " SDYAV_PROJECT_VERSION "\n", "", kExitOk},
+      {"--encoding=latin1", "",
+       "sdyav-batch: unknown encoding \"latin1\": use --encoding=utf-8 or "
+       "--encoding=cp1251\n",
+       kExitBadHeader},
+      {"--delimiter=tab", "",
+       "sdyav-batch: unknown delimiter \"tab\": use --delimiter=, or "
+       "--delimiter=;\n",
+       kExitBadHeader},
+      {"--frobnicate", "",
+       "sdyav-batch: unknown argument \"--frobnicate\"; see --help\n",
+       kExitBadHeader},
+      {"--delimiter=\\; --encoding=cp1251 </dev/null", "",
+       "sdyav-batch: missing header line: the first line must be "
+       "substance;stability;wind;storage;terrain;quantity;distance\n",
+       kExitBadHeader},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunScript("$BATCH " + std::string(c.args));
+    EXPECT_EQ(o.out, c.out) << c.args;
+    EXPECT_EQ(o.err, c.err) << c.args;
+    EXPECT_EQ(o.status, c.status) << c.args;
+  }
+  const Outcome help = RunScript("$BATCH --help");
+  EXPECT_EQ(help.status, kExitOk);
+  const std::string last = "\nReport bugs to ";
+  ASSERT_NE(help.out.rfind(last), std::string::npos);
+  EXPECT_EQ(help.out.find('\n', help.out.rfind(last) + 1), help.out.size() - 1)
+      << "the report address is the last line";
 }
 
 // The tool stops at the first write that fails, and says so; `timeout`
@@ -412,21 +652,21 @@ TEST(BatchTool, StopsAtTheFirstFailedWrite) {
        "sdyav-batch: cannot write standard output: Broken pipe\n"},
   };
   for (const Case& c : cases) {
-    std::string err;
-    const int status = RunScript(c.script, err);
-    EXPECT_EQ(status, kExitBadHeader) << c.name;
-    EXPECT_EQ(err, c.err) << c.name;
+    const Outcome o = RunScript(c.script);
+    EXPECT_EQ(o.status, kExitBadHeader) << c.name;
+    EXPECT_EQ(o.err, c.err) << c.name;
   }
 }
 
 // A wrong header is the answer: no more input is read.
 TEST(BatchTool, EndlessInputAfterAWrongHeader) {
-  std::string err;
-  EXPECT_EQ(RunScript("timeout 30 $BATCH </dev/zero >/dev/null", err),
-            kExitBadHeader);
-  EXPECT_EQ(err,
-            "line 1: line longer than 4096 bytes: the first line must be "
-            "substance,stability,wind,storage,terrain,quantity,distance\n");
+  const Outcome o = RunScript("timeout 30 $BATCH </dev/zero");
+  EXPECT_EQ(o.status, kExitBadHeader);
+  EXPECT_EQ(
+      o.err,
+      "sdyav-batch: line 1: line longer than 4096 bytes: the first line "
+      "must be substance,stability,wind,storage,terrain,quantity,distance "
+      "or substance;stability;wind;storage;terrain;quantity;distance\n");
 }
 
 #endif

@@ -86,5 +86,26 @@ TEST(Cp1251, EveryAssignedByteRoundTrips) {
   EXPECT_EQ(assigned, 255);
 }
 
+// The whole code page both ways: decoding every byte and encoding the text
+// back gives the same bytes, and a text of only the unassigned byte, or with
+// it anywhere, decodes to nothing.
+TEST(Cp1251, DecodesTheWholeCodePageAndBack) {
+  std::string page;
+  for (int b = 1; b < 256; ++b) {
+    if (b != 0x98) {
+      page += static_cast<char>(b);
+    }
+  }
+  const std::optional<std::string> utf8 = DecodeCp1251(page);
+  ASSERT_TRUE(utf8.has_value());
+  EXPECT_EQ(EncodeCp1251(*utf8), page);
+  EXPECT_EQ(DecodeCp1251("\xD5\xEB\xEE\xF0 \xA8\xB8\xB9\x88\x99"),
+            std::string("Хлор Ёё№€™"));
+  EXPECT_EQ(DecodeCp1251(""), std::string());
+  for (const char* text : {"\x98", "\xD5\x98", "abc\x98"}) {
+    EXPECT_EQ(DecodeCp1251(text), std::nullopt) << text;
+  }
+}
+
 }  // namespace
 }  // namespace sdyav

@@ -23,4 +23,7 @@ std::optional<std::string> EncodeResultsFile(
 // Every byte of the code page has a character except 0x98.
 std::optional<char32_t> DecodeCp1251Byte(unsigned char byte);
 
+// UTF-8 out; nullopt when a byte is 0x98, which has no character.
+std::optional<std::string> DecodeCp1251(std::string_view cp1251);
+
 }  // namespace sdyav
