@@ -21,6 +21,10 @@ constexpr std::size_t kBufferBytes =
 
 }  // namespace
 
+// In input order: the byte-order mark, the header (separator, line ends),
+// then for each record the encoding decision, which only the records before
+// it can change, and its answer, which depends on nothing else; the answers
+// leave in order.
 class BatchRun::Impl {
  public:
   Impl(Sink out, Sink err, BatchOptions options)

@@ -49,13 +49,14 @@ const unsigned char* RunEndsFor(char separator) {
 
 }  // namespace
 
-CsvReader::CsvReader(Callback onRecord, char separator)
+CsvReader::CsvReader(Callback onRecord, char separator, std::size_t firstLine)
     : onRecord_(std::move(onRecord)),
       separator_(separator),
-      runEnds_(RunEndsFor(separator)) {
+      runEnds_(RunEndsFor(separator)),
+      line_(firstLine) {
   text_.reserve(kMaxRecordBytes);
   raw_.reserve(kMaxRecordBytes + 2);
-  record_.line = 1;
+  record_.line = firstLine;
 }
 
 void CsvReader::EndField() {

@@ -33,8 +33,10 @@ class CsvReader {
   using Callback = std::function<void(const CsvRecord&)>;
 
   // separator ',' or ';'; or 0: either, until the first one met outside
-  // quotes decides.
-  explicit CsvReader(Callback onRecord, char separator = ',');
+  // quotes decides. firstLine numbers the first line fed, for a reader that
+  // starts inside a text at a record's start.
+  explicit CsvReader(Callback onRecord, char separator = ',',
+                     std::size_t firstLine = 1);
 
   // The separator in use, 0 while none has been met.
   char Separator() const { return separator_; }

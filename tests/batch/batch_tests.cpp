@@ -423,6 +423,30 @@ TEST(BatchTool, ExitStatuses) {
   EXPECT_EQ(RunTool("--frobnicate", "", out), 2);
 }
 
+// A reader can start inside a text, at a record's start, with its line
+// number and separator already known: what a worker given part of the input
+// needs.
+TEST(CsvReader, StartsAtAGivenLineWithAGivenSeparator) {
+  std::string seen;
+  CsvReader reader(
+      [&](const CsvRecord& r) {
+        seen += std::to_string(r.line) + ":" +
+                std::to_string(static_cast<int>(r.problem)) +
+                (r.crlf ? " crlf" : "");
+        for (const std::string_view field : r.fields) {
+          seen += " [" + std::string(field) + "]";
+        }
+        seen += "\n";
+      },
+      ';', 41);
+  reader.Feed("a,b;\"c;\"\"d\"\n\"x\ne;f\r\n");
+  reader.Finish();
+  EXPECT_EQ(seen,
+            "41:0 [a,b] [c;\"d]\n"
+            "42:2\n"
+            "43:0 crlf [e] [f]\n");
+}
+
 // The dialects of the spreadsheets people use, each read and written back as
 // it came: encoding, mark, separator (with the decimal comma after ";"),
 // line ends.
