@@ -34,6 +34,10 @@ awk -v n="$per_choice" 'BEGIN {
     }
 }' >"$work/in/sample.csv"
 sed 's/$/\r/' "$work/in/sample.csv" >"$work/in/sample-crlf.csv"
+# The dialect of Russian spreadsheets: ";", Windows-1251, CR LF; and UTF-8
+# with a byte-order mark.
+sed 's/,/;/g; s/$/\r/' "$work/in/sample.csv" | iconv -f UTF-8 -t CP1251 >"$work/in/sample-cp1251.csv"
+{ printf '\xef\xbb\xbf'; cat "$work/in/sample.csv"; } >"$work/in/sample-bom.csv"
 cp examples/scenarios.csv "$work/in/"
 # The fuzz corpus, less the byte that picks the chunk size: bad lines, quotes,
 # long fields, missing headers.
@@ -42,30 +46,38 @@ for f in tests/batch/fuzz/corpus/*; do
 done
 
 runs=0
-for input in "$work/in"/*; do
-  for args in ""; do
-    name=$(basename "$input")${args:+ $args}
-    set +e
-    # shellcheck disable=SC2086
-    "$linux" $args <"$input" >"$work/linux.out" 2>"$work/linux.err"
-    linux_status=$?
-    # shellcheck disable=SC2086
-    "$wine" "$windows" $args <"$input" >"$work/windows.out" 2>"$work/windows.err"
-    windows_status=$?
-    set -e
-    if [ "$linux_status" != "$windows_status" ]; then
-      echo "$name: exit status $linux_status on Linux, $windows_status on Windows" >&2
+compare() {  # input, arguments...
+  local input=$1 name
+  shift
+  name="$(basename "$input")${*:+ $*}"
+  set +e
+  "$linux" "$@" <"$input" >"$work/linux.out" 2>"$work/linux.err"
+  local linux_status=$?
+  "$wine" "$windows" "$@" <"$input" >"$work/windows.out" 2>"$work/windows.err"
+  local windows_status=$?
+  set -e
+  if [ "$linux_status" != "$windows_status" ]; then
+    echo "$name: exit status $linux_status on Linux, $windows_status on Windows" >&2
+    exit 1
+  fi
+  for stream in out err; do
+    if ! cmp -s "$work/linux.$stream" "$work/windows.$stream"; then
+      echo "$name: standard $stream differs between Linux and Windows:" >&2
+      diff <(od -c "$work/linux.$stream") <(od -c "$work/windows.$stream") | head -20 >&2
       exit 1
     fi
-    for stream in out err; do
-      if ! cmp -s "$work/linux.$stream" "$work/windows.$stream"; then
-        echo "$name: standard $stream differs between Linux and Windows:" >&2
-        diff <(od -c "$work/linux.$stream") <(od -c "$work/windows.$stream") | head -20 >&2
-        exit 1
-      fi
-    done
-    runs=$((runs + 1))
   done
+  runs=$((runs + 1))
+}
+
+for input in "$work/in"/*; do
+  compare "$input"
 done
+# Each dialect forced on the other's input, and the texts of the options.
+compare "$work/in/sample.csv" --encoding=cp1251 --delimiter=";"
+compare "$work/in/sample-cp1251.csv" --encoding=utf-8 --delimiter=,
+compare "$work/in/scenarios.csv" --help
+compare "$work/in/scenarios.csv" --version
+compare "$work/in/scenarios.csv" --frobnicate
 echo "Linux and Windows sdyav-batch: the same bytes and status on $runs runs" \
-  "($(($(wc -l <"$work/in/sample.csv") - 1)) sampled scenarios, LF and CR LF, and $(ls tests/batch/fuzz/corpus | wc -l) fuzz inputs)"
+  "($(($(wc -l <"$work/in/sample.csv") - 1)) sampled scenarios, both dialects, and $(ls tests/batch/fuzz/corpus | wc -l) fuzz inputs)"
