@@ -134,7 +134,7 @@ bool CsvReader::ResumeAfterQuote() {
   if (lf == std::string::npos) {
     return false;
   }
-  // Shorter than the bound, so reading it again cannot come back here.
+  // No longer than the bound, so reading it again cannot come back here.
   const std::string rest = raw_.substr(lf + 1);
   record_.line = quoteLine_;
   record_.problem = CsvRecord::Problem::UnclosedQuote;
