@@ -20,8 +20,8 @@
   };
 
   let boxCount = 0;
+  let pictureCount = 0;
   let ended = false;
-  let lastFileName = '';
 
   function element(tag, attributes, text) {
     const node = document.createElement(tag);
@@ -99,15 +99,16 @@
 
   // The page's own name dialog where the browser has no save picker; the
   // name gets the default extension when it has none.
-  async function askFileName(offered) {
+  async function askFileName(offered, kind) {
     const body = element('div', {class: 'field'});
     const input = element('input', {id: 'SaveName', type: 'text', autocomplete: 'off'});
     input.value = offered;
     input.autofocus = true;
     body.append(element('label', {for: 'SaveName'}, 'Имя файла:'), input,
-      element('span', {}, 'Тип файла:'), element('span', {}, 'Текстовый файл (*.txt)'));
+      element('span', {}, 'Тип файла:'),
+      element('span', {}, `${kind.description} (*.${kind.extension})`));
     const answer = messageBox({
-      title: 'Сохранить...', body,
+      title: kind.title, body,
       buttons: [{label: 'Сохранить', value: 'save'}, {label: 'Отмена', value: 'cancel'}],
     });
     // An empty name is no answer: the dialog stays.
@@ -125,11 +126,11 @@
     });
     if (await answer !== 'save') return null;
     const name = input.value.trim();
-    return name.includes('.') ? name : name + '.txt';
+    return name.includes('.') ? name : name + '.' + kind.extension;
   }
 
-  function download(name, bytes) {
-    const url = URL.createObjectURL(new Blob([bytes], {type: 'text/plain'}));
+  function download(name, bytes, type) {
+    const url = URL.createObjectURL(new Blob([bytes], {type}));
     const link = element('a', {href: url, download: name});
     document.body.append(link);
     link.click();
@@ -144,23 +145,38 @@
     });
   }
 
-  async function saveResults(form) {
+  // What each save offers, and the name it was last saved with (none the
+  // first time).
+  const RESULTS = {
+    title: 'Сохранить...', description: 'Текстовый файл', type: 'text/plain', extension: 'txt',
+    last: '',
+  };
+  const PICTURE = {
+    title: 'Сохранить изображение...', description: 'Рисунок SVG', type: 'image/svg+xml',
+    extension: 'svg', last: '',
+  };
+
+  // Asks for a name with the browser's save picker, or the page's own
+  // dialog where it has none, and writes what bytesOf() gives once the name
+  // is chosen; null from it is a failed save.
+  async function saveFile(kind, bytesOf) {
     if (typeof window.showSaveFilePicker === 'function') {
       let handle = null;
       try {
-        const options = {types: [{description: 'Текстовый файл', accept: {'text/plain': ['.txt']}}]};
-        if (lastFileName) options.suggestedName = lastFileName;
+        const options = {
+          types: [{description: kind.description, accept: {[kind.type]: ['.' + kind.extension]}}],
+        };
+        if (kind.last) options.suggestedName = kind.last;
         handle = await window.showSaveFilePicker(options);
       } catch (e) {
         if (e.name === 'AbortError') return;
         handle = null;  // a picker that may not run here: the page's own dialog
       }
       if (handle) {
-        lastFileName = handle.name;
-        // The lines as they stand once the name is chosen.
-        const bytes = form.resultsFile();
+        kind.last = handle.name;
+        const bytes = bytesOf();
         try {
-          if (!bytes) throw new Error('not in the code page');
+          if (!bytes) throw new Error('nothing to write');
           const stream = await handle.createWritable();
           await stream.write(bytes);
           await stream.close();
@@ -170,15 +186,15 @@
         return;
       }
     }
-    const name = await askFileName(lastFileName);
+    const name = await askFileName(kind.last, kind);
     if (name === null) return;
-    lastFileName = name;
-    const bytes = form.resultsFile();
+    kind.last = name;
+    const bytes = bytesOf();
     if (!bytes) {
       await writeError();
       return;
     }
-    download(name, bytes);
+    download(name, bytes, kind.type);
   }
 
   // Where the browser does not let the page close itself, the page stops
@@ -187,7 +203,7 @@
     ended = true;
     window.close();
     if (window.closed) return;
-    for (const control of root.querySelectorAll('select, input, button')) {
+    for (const control of document.querySelectorAll('select, input, button')) {
       control.disabled = true;
     }
     const status = element('div', {class: 'status', role: 'status', id: 'Ended'},
@@ -262,28 +278,71 @@
     }
     const object = {x: source.x + (axisBreak ? inner.w : d.distance * scale), y: source.y};
 
-    const clip = svg('g');
-    clip.append(svg('line', {
-      x1: source.x, y1: source.y, x2: width - 4, y2: source.y, stroke: '#777', 'stroke-dasharray': '1 2',
-    }));
     const depth = d.depth * scale;
+    // The zone and the sector from a source point; beyond reach pixels
+    // nothing is seen, and the shapes stop there.
+    const shapes = (group, at, k, reach) => {
+      group.append(svg('line', {
+        x1: at.x, y1: at.y, x2: width - 4, y2: at.y, stroke: '#777', 'stroke-dasharray': '1 2',
+      }));
+      const r = d.depth * k;
+      if (!(r > 0)) return;
+      const slope = d.width / 2 / d.depth;
+      const end = Math.min(r, reach);
+      group.append(svg('polygon', {
+        class: 'zone-shape', fill: ZONE.fill, stroke: ZONE.line,
+        points: `${at.x},${at.y} ${at.x + end},${at.y - slope * end} ${at.x + end},${at.y + slope * end}`,
+      }));
+      const ex = end * Math.cos(half);
+      const ey = end * Math.sin(half);
+      group.append(svg('path', {
+        class: 'zone-sector', fill: 'none', stroke: '#333', 'stroke-dasharray': '4 3',
+        d: r <= reach
+          ? `M${at.x},${at.y} L${at.x + ex},${at.y - ey} A${r},${r} 0 0 1 ${at.x + ex},${at.y + ey} Z`
+          : `M${at.x + ex},${at.y - ey} L${at.x},${at.y} L${at.x + ex},${at.y + ey}`,
+      }));
+    };
+    const clipped = (rect) => {
+      const id = 'zone-clip-' + (++pictureCount);
+      const clip = svg('clipPath', {id});
+      clip.append(svg('rect', rect));
+      root.append(clip);
+      return svg('g', {'clip-path': `url(#${id})`});
+    };
+    const main = clipped({x: 0, y: 0, width, height: diagram.height});
+    shapes(main, source, scale, 1e5);
     if (depth > 0) {
-      const spread = d.width / 2 / d.depth * depth;
-      clip.append(svg('polygon', {
-        id: 'ZoneShape', fill: ZONE.fill, stroke: ZONE.line,
-        points: `${source.x},${source.y} ${source.x + depth},${source.y - spread} ${source.x + depth},${source.y + spread}`,
-      }));
-      const ex = source.x + depth * Math.cos(half);
-      const ey = depth * Math.sin(half);
-      clip.append(svg('path', {
-        id: 'ZoneSector', fill: 'none', stroke: '#333', 'stroke-dasharray': '4 3',
-        d: `M${source.x},${source.y} L${ex},${source.y - ey} A${depth},${depth} 0 0 1 ${ex},${source.y + ey} Z`,
-      }));
       const at = {x: source.x + depth * Math.cos(half) * 0.7,
         y: Math.max(source.y - depth * Math.sin(half) * 0.7, 34 + line)};
-      clip.append(svg('text', {x: at.x, y: at.y, fill: '#333'}, d.sectorAngle + '°'));
+      main.append(svg('text', {x: at.x, y: at.y, fill: '#333'}, d.sectorAngle + '°'));
     }
-    root.append(clip);
+    root.append(main);
+
+    // An object too near the source to be seen goes into a magnified inset.
+    let inset = null;
+    if (d.distance > 0 && !axisBreak && d.distance * scale < 30) {
+      const w = Math.max(width * 0.4, 160);
+      const h = Math.max(diagram.height * 0.34, 90);
+      inset = {x: width - w - 6, y: diagram.height - 40 - h, w, h};
+      inset.source = {x: inset.x + 22, y: inset.y + h * 0.64};
+      inset.scale = w * 0.55 / d.distance;
+      object.x = inset.source.x + d.distance * inset.scale;
+      object.y = inset.source.y;
+      root.append(svg('path', {
+        d: `M${source.x - 9},${source.y - 9} h18 v18 h-18 Z M${source.x + 9},${source.y + 9} L${inset.x},${inset.y}`,
+        stroke: '#1d3557', fill: 'none',
+      }));
+      root.append(svg('rect', {x: inset.x, y: inset.y, width: w, height: h, fill: '#fff'}));
+      const view = clipped({x: inset.x, y: inset.y, width: w, height: h});
+      shapes(view, inset.source, inset.scale, w * 2);
+      view.append(svg('rect', {x: inset.source.x - 4, y: inset.source.y - 4, width: 8, height: 8}));
+      root.append(view);
+      root.append(svg('rect', {
+        x: inset.x, y: inset.y, width: w, height: h, fill: 'none', stroke: '#1d3557', 'stroke-width': 1.5,
+      }));
+      root.append(svg('text', {x: inset.x + 6, y: inset.y + 16},
+        `У источника, крупнее в ${Math.round(inset.scale / scale)} раз`));
+    }
 
     const wind = svg('g');
     const windText = `Ветер ${d.windSpeed} м/с`;
@@ -305,27 +364,32 @@
       root.append(svg('text', {x, y: source.y + 24, 'text-anchor': 'middle'}, 'не в масштабе'));
     }
     root.append(svg('circle', {
-      id: 'ZoneObject', cx: object.x, cy: object.y, r: 6,
+      class: 'zone-object', cx: object.x, cy: object.y, r: 6,
       fill: d.inZone ? ZONE.inside : ZONE.outside, stroke: '#000', 'stroke-width': 1.5,
     }));
     const distanceText = d.distance < 10000 ? d.distance + ' м'
       : (d.distance / 1000).toFixed(3).replace('.', separator) + ' км';
-    const label = svg('text', {x: Math.min(object.x, width - 150), y: object.y - 26, 'text-anchor': 'middle'});
-    label.append(svg('tspan', {x: Math.max(Math.min(object.x, width - 110), 110)}, 'Объект экономики, ' + distanceText));
-    label.append(svg('tspan', {x: Math.max(Math.min(object.x, width - 110), 110), dy: line},
+    const bounds = inset ? {lo: inset.x, hi: inset.x + inset.w} : {lo: 0, hi: width};
+    const labelX = bounds.hi - bounds.lo < 220 ? (bounds.lo + bounds.hi) / 2
+      : Math.max(Math.min(object.x, bounds.hi - 110), bounds.lo + 110);
+    const label = svg('text', {y: object.y - 26, 'text-anchor': 'middle'});
+    label.append(svg('tspan', {x: labelX}, 'Объект экономики, ' + distanceText));
+    label.append(svg('tspan', {x: labelX, dy: line},
       d.inZone ? 'подход облака через ' + d.arrivalText : 'вне зоны'));
     root.append(label);
 
-    const bar = niceLength(width / 4 / scale);
-    if (bar > 0) {
-      const px = bar * scale;
-      const y = diagram.height - 28;
+    const scaleBar = (x, y, k, room) => {
+      const bar = niceLength(room / k);
+      if (!(bar > 0)) return;
+      const px = bar * k;
       root.append(svg('path', {
-        d: `M10,${y} h${px} M10,${y - 4} v8 M${10 + px},${y - 4} v8 M${10 + px / 2},${y - 2} v4`,
+        d: `M${x},${y} h${px} M${x},${y - 4} v8 M${x + px},${y - 4} v8 M${x + px / 2},${y - 2} v4`,
         stroke: '#000', 'stroke-width': 1.5, fill: 'none',
       }));
-      root.append(svg('text', {x: 10, y: y + 16}, lengthText(bar, separator)));
-    }
+      root.append(svg('text', {x, y: y + 16}, lengthText(bar, separator)));
+    };
+    scaleBar(10, diagram.height - 28, scale, width / 4);
+    if (inset) scaleBar(inset.x + 8, inset.y + inset.h - 26, inset.scale, inset.w * 0.35);
 
     let y = diagram.height + line;
     const legend = svg('g');
@@ -510,11 +574,21 @@
     // The zone window: beside the form, drawn again after every change.
     const zone = element('dialog', {id: 'Zone', class: 'zone', 'aria-labelledby': 'ZoneTitle'});
     zone.append(element('div', {class: 'title', id: 'ZoneTitle'}, 'Схема зоны заражения'));
+    const saveImage = element('button', {type: 'button', id: 'SaveImage'}, 'Сохранить изображение...');
+    const zoneButtons = element('div', {class: 'zone-buttons'});
+    zoneButtons.append(saveImage);
+    zone.append(zoneButtons);
+    saveImage.addEventListener('click', () => saveFile(PICTURE, () => {
+      const d = forecast();
+      if (d.error) return null;
+      const text = new XMLSerializer().serializeToString(zonePicture(d, separator, 680, 600, true));
+      return new TextEncoder().encode('<?xml version="1.0" encoding="UTF-8"?>\n' + text + '\n');
+    }));
     const drawZone = () => {
       if (!zone.open) return;
       const old = zone.querySelector('svg');
       const picture = zonePicture(forecast(), separator, 680, 600, true);
-      if (old) old.replaceWith(picture); else zone.append(picture);
+      if (old) old.replaceWith(picture); else zoneButtons.before(picture);
     };
     document.body.append(zone);
     const toggleZone = () => {
@@ -564,7 +638,8 @@
       if (saving) return;
       saving = true;
       try {
-        await saveResults(form);
+        // The lines as they stand once the name is chosen.
+        await saveFile(RESULTS, () => form.resultsFile());
       } finally {
         saving = false;
       }

@@ -172,6 +172,27 @@ class PageCase(unittest.TestCase):
     def wait_no_box(self):
         wait_for(lambda: self.box() is None, what='the box to close')
 
+    def fake_picker(self):
+        self.driver.execute_script("""
+            window.saved = []; window.pickerCalls = []; window.pickerAnswer = 'Итог.txt';
+            window.writeFails = false;
+            window.showSaveFilePicker = async (options) => {
+              window.pickerCalls.push(JSON.parse(JSON.stringify(options)));
+              if (window.pickerAnswer === null) throw new DOMException('no', 'AbortError');
+              return {name: window.pickerAnswer, createWritable: async () => {
+                if (window.writeFails) throw new DOMException('no', 'NoModificationAllowedError');
+                const parts = [];
+                return {write: async (d) => { parts.push(...new Uint8Array(d)); },
+                        close: async () => { window.saved.push(parts); }};
+              }};
+            };
+        """)
+
+    def saved(self, count):
+        return wait_for(lambda: self.driver.execute_script(
+            'return window.saved.length === arguments[0] ? window.saved : null', count),
+            what='the file to be written')
+
     def count_writes(self, name):
         """Counts from now the writes to a result line."""
         self.driver.execute_script("""
@@ -401,7 +422,8 @@ class Exit(PageCase):
         self.wait_no_box()
         disabled = self.driver.execute_script(
             'return [...document.querySelectorAll("select, input, button")].map((c) => c.disabled)')
-        self.assertEqual(disabled, [True] * 9)
+        self.assertGreaterEqual(len(disabled), 9)
+        self.assertTrue(all(disabled), disabled)
         self.assertTrue(self.el('Ended').text)
         self.keys(Keys.ESCAPE)
         self.assertIsNone(self.box())
@@ -430,27 +452,6 @@ class SavingCase(PageCase):
 
     def expected_bytes(self):
         return ''.join(line + '\r\n' for line in self.lines()).encode('cp1251')
-
-    def fake_picker(self):
-        self.driver.execute_script("""
-            window.saved = []; window.pickerCalls = []; window.pickerAnswer = 'Итог.txt';
-            window.writeFails = false;
-            window.showSaveFilePicker = async (options) => {
-              window.pickerCalls.push(JSON.parse(JSON.stringify(options)));
-              if (window.pickerAnswer === null) throw new DOMException('no', 'AbortError');
-              return {name: window.pickerAnswer, createWritable: async () => {
-                if (window.writeFails) throw new DOMException('no', 'NoModificationAllowedError');
-                const parts = [];
-                return {write: async (d) => { parts.push(...new Uint8Array(d)); },
-                        close: async () => { window.saved.push(parts); }};
-              }};
-            };
-        """)
-
-    def saved(self, count):
-        return wait_for(lambda: self.driver.execute_script(
-            'return window.saved.length === arguments[0] ? window.saved : null', count),
-            what='the file to be written')
 
     def downloaded(self, name):
         path = os.path.join(self.downloads, name)
@@ -537,8 +538,8 @@ class ZoneAndReport(PageCase):
         return self.driver.execute_script("""
             const z = document.getElementById('Zone');
             if (!z.open) return null;
-            const o = z.querySelector('#ZoneObject');
-            return [z.querySelector('#ZoneShape') !== null, o && o.getAttribute('fill'),
+            const o = z.querySelector('.zone-object');
+            return [z.querySelector('.zone-shape') !== null, o && o.getAttribute('fill'),
                     z.querySelector('svg').textContent];
         """)
 
@@ -550,7 +551,9 @@ class ZoneAndReport(PageCase):
         self.assertIn('Объект экономики, 1000 м', text)
         self.assertIn('подход облака через 8 мин 20 с', text)
         self.assertEqual(self.active(), 'Edit1')
-        # Chlorine at wind 6, 99999 m away: outside, drawn beyond a break.
+        # 1000 m against a depth of 129 km: the object in the magnified inset.
+        self.assertIn('У источника, крупнее в', text)
+        # Wind 6, 1 kg, 99999 m away: outside, drawn beyond a break.
         self.choose('ComboBox3', 5)
         self.type_number('Edit1', '99999')
         self.type_number('Edit2', '1')
@@ -566,6 +569,22 @@ class ZoneAndReport(PageCase):
         self.wait_no_box()
         self.el('Edit1').send_keys(Keys.F2)
         self.assertIsNone(self.zone())
+
+    def test_the_picture_saved_as_svg(self):
+        self.fake_picker()
+        self.el('Edit1').send_keys(Keys.F2)
+        self.el('SaveImage').send_keys(Keys.ENTER)
+        picture = bytes(self.saved(1)[0]).decode('utf-8')
+        self.assertTrue(picture.startswith('<?xml version="1.0" encoding="UTF-8"?>\n<svg'))
+        self.assertIn('class="zone-shape"', picture)
+        self.assertIn(self.lines()[0], picture)
+        call = self.driver.execute_script('return window.pickerCalls')[0]
+        self.assertEqual(call['types'], [{'description': 'Рисунок SVG',
+                                          'accept': {'image/svg+xml': ['.svg']}}])
+        # The results keep a last name of their own.
+        self.el('Button1').send_keys(Keys.ENTER)
+        self.saved(2)
+        self.assertNotIn('suggestedName', self.driver.execute_script('return window.pickerCalls')[1])
 
     def test_the_printed_page_is_the_report(self):
         self.choose('ComboBox1', 1)
