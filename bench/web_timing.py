@@ -134,10 +134,14 @@ def keystroke_times(driver, url):
             statistics.median(handled))
 
 
-def handler_time(driver, url, count=2000):
+def handler_time(driver, url, count=2000, zone=False):
     """The input handler alone: the mean over many input events sent from
-    script, which the timer's coarse steps cannot hide."""
+    script, which the timer's coarse steps cannot hide. With zone, the zone
+    window is open and drawn again on each."""
     driver.get(url)
+    if zone:
+        driver.execute_script(
+            "document.dispatchEvent(new KeyboardEvent('keydown', {key: 'F2'}))")
     return driver.execute_script("""
         const f = document.getElementById('Edit1');
         const n = arguments[0];
@@ -166,7 +170,8 @@ def main():
                 page_open.append(open_time(driver, page_url))
             page_keys = keystroke_times(driver, page_url)
             base_keys = keystroke_times(driver, base_url)
-            handlers = (handler_time(driver, page_url), handler_time(driver, base_url))
+            handlers = (handler_time(driver, page_url), handler_time(driver, base_url),
+                        handler_time(driver, page_url, zone=True))
         finally:
             driver.quit()
         size = os.path.getsize(PAGE)
@@ -182,7 +187,8 @@ def main():
         print('input event to five lines rewritten (the handler), median of %d: '
               '%.3f ms; baseline %.3f ms' % (KEYS, page_keys[2], base_keys[2]))
         print('one input event handled, mean of 2000 sent from script: %.1f us; '
-              'baseline %.1f us' % (handlers[0] * 1000, handlers[1] * 1000))
+              'baseline %.1f us; with the zone window open and drawn again %.1f us'
+              % (handlers[0] * 1000, handlers[1] * 1000, handlers[2] * 1000))
         print('key to the next frame, median of %d: %.2f ms; baseline %.2f ms'
               % (KEYS, page_keys[1], base_keys[1]))
     finally:
