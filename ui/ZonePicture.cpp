@@ -98,17 +98,31 @@ QString DistanceText(std::int32_t metres) {
          QStringLiteral(" км");
 }
 
-// Lines of one pixel take the rasterizer's fast path, dashes included.
+// Lines of one pixel take the rasterizer's fast path, dashes included;
+// scaled for print, they stay 1/96 inch wide.
 QPen OutlinePen() {
   QPen pen(Rgb(0x9C4A12), 1);
-  pen.setCosmetic(true);
   pen.setJoinStyle(Qt::MiterJoin);
   return pen;
 }
 
+// Lines along the axes look the same without antialiasing, which costs
+// several times as much for them.
+class Aliased {
+ public:
+  explicit Aliased(QPainter& p) : p_(p) {
+    p_.setRenderHint(QPainter::Antialiasing, false);
+  }
+  ~Aliased() { p_.setRenderHint(QPainter::Antialiasing, true); }
+  Aliased(const Aliased&) = delete;
+  Aliased& operator=(const Aliased&) = delete;
+
+ private:
+  QPainter& p_;
+};
+
 QPen SectorPen() {
   QPen pen(Rgb(0x333333), 1, Qt::DashLine);
-  pen.setCosmetic(true);
   return pen;
 }
 
@@ -157,11 +171,12 @@ void PaintShapes(QPainter& p, const sdyav::ForecastData& d, QPointF source,
 void PaintSource(QPainter& p, QPointF at) {
   p.setPen(Qt::NoPen);
   p.setBrush(Qt::black);
+  const Aliased aliased(p);
   p.drawRect(QRectF(at - QPointF(4, 4), QSizeF(8, 8)));
 }
 
 void PaintObject(QPainter& p, QPointF at, bool inZone) {
-  p.setPen(QPen(Qt::black, 1.5));
+  p.setPen(QPen(Qt::black, 1));
   p.setBrush(
       Rgb(inZone ? zonecolors::kObjectInside : zonecolors::kObjectOutside));
   p.drawEllipse(at, kObjectRadius, kObjectRadius);
@@ -194,7 +209,10 @@ void PaintLabel(QPainter& p, QPointF anchor, const QString& text,
   }
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(255, 255, 255, 210));
-  p.drawRect(box.adjusted(-2, 0, 2, 0));
+  {
+    const Aliased aliased(p);
+    p.drawRect(box.adjusted(-2, 0, 2, 0));
+  }
   p.setPen(Qt::black);
   Text(p, box.topLeft(), text, wrap);
 }
@@ -205,8 +223,9 @@ void PaintScaleBar(QPainter& p, QPointF left, double scale, double room) {
     return;
   }
   const double px = length * scale;
-  p.setPen(QPen(Qt::black, 1.5));
+  p.setPen(QPen(Qt::black, 1));
   p.setBrush(Qt::NoBrush);
+  const Aliased aliased(p);
   p.drawLine(left, left + QPointF(px, 0));
   p.drawLine(left + QPointF(0, -4), left + QPointF(0, 4));
   p.drawLine(left + QPointF(px, -4), left + QPointF(px, 4));
@@ -297,7 +316,10 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
   p.setClipRect(diagram);
   // The axis along the wind.
   p.setPen(QPen(Rgb(0x777777), 1, Qt::DotLine));
-  p.drawLine(l.source, QPointF(diagram.right() - 4, l.source.y()));
+  {
+    const Aliased aliased(p);
+    p.drawLine(l.source, QPointF(diagram.right() - 4, l.source.y()));
+  }
   PaintShapes(p, d, l.source, l.scale, 1e5);
   p.restore();
 
@@ -316,12 +338,12 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
                             QPointF(x0 + 36, y + 5)});
   }
 
-  // The sector's angle beside its arc.
+  // The sector's angle inside it, clear of its edge.
   if (d.result.Depth > 0) {
     const double r = static_cast<double>(d.result.Depth) * l.scale;
-    const double half = HalfAngle(d);
+    const double half = HalfAngle(d) * 0.6;
     QPointF at =
-        l.source + QPointF(r * std::cos(half) * 0.7, -r * std::sin(half) * 0.7);
+        l.source + QPointF(r * std::cos(half) * 0.8, -r * std::sin(half) * 0.8);
     at.setY(std::max(at.y(), diagram.top() + kMarginTop + fm.height()));
     p.setPen(Rgb(0x333333));
     Text(p, at - QPointF(0, fm.ascent()),
@@ -340,7 +362,7 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
     const double x = (zoneEnd + l.object.x()) / 2;
     const double y = l.source.y();
     p.fillRect(QRectF(x - 5, y - 8, 10, 16), Rgb(zonecolors::kBackground));
-    p.setPen(QPen(Qt::black, 1.5));
+    p.setPen(QPen(Qt::black, 1));
     p.drawLine(QPointF(x - 6, y + 8), QPointF(x - 1, y - 8));
     p.drawLine(QPointF(x + 1, y + 8), QPointF(x + 6, y - 8));
     p.setPen(Qt::black);
@@ -353,19 +375,29 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
     const QRectF mark(l.source - QPointF(9, 9), QSizeF(18, 18));
     p.setPen(QPen(Rgb(0x1D3557), 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(mark);
+    {
+      const Aliased aliased(p);
+      p.drawRect(mark);
+    }
     p.drawLine(mark.bottomRight(), l.insetRect.topLeft());
     p.fillRect(l.insetRect, Rgb(zonecolors::kBackground));
     p.save();
     p.setClipRect(l.insetRect);
     p.setPen(QPen(Rgb(0x777777), 1, Qt::DotLine));
-    p.drawLine(l.insetSource, QPointF(l.insetRect.right(), l.insetSource.y()));
+    {
+      const Aliased aliased(p);
+      p.drawLine(l.insetSource,
+                 QPointF(l.insetRect.right(), l.insetSource.y()));
+    }
     PaintShapes(p, d, l.insetSource, l.insetScale, l.insetRect.width() * 2);
     PaintSource(p, l.insetSource);
     p.restore();
-    p.setPen(QPen(Rgb(0x1D3557), 1.5));
+    p.setPen(QPen(Rgb(0x1D3557), 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(l.insetRect);
+    {
+      const Aliased aliased(p);
+      p.drawRect(l.insetRect);
+    }
     p.setPen(Qt::black);
     Text(p, l.insetRect.topLeft() + QPointF(6, 4),
          QStringLiteral("У источника, крупнее в %1 раз")
@@ -399,6 +431,7 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
   double at = swatch(x, QStringLiteral("зона заражения"), [&](QRectF r) {
     p.setPen(OutlinePen());
     p.setBrush(Rgb(zonecolors::kZone));
+    const Aliased aliased(p);
     p.drawRect(r);
   });
   at = swatch(
@@ -406,6 +439,7 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
       [&](QRectF r) {
         p.setPen(SectorPen());
         p.setBrush(Qt::NoBrush);
+        const Aliased aliased(p);
         p.drawRect(r);
       });
   swatch(at, QStringLiteral("источник"),
