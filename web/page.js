@@ -93,7 +93,7 @@
     });
   }
 
-  function report(message) {
+  function reportError(message) {
     if (message) showError(message);
   }
 
@@ -564,7 +564,7 @@
     };
     const form = new Module.WebForm(controls);
     document.body.prepend(root);
-    report(form.formCreate());
+    reportError(form.formCreate());
     // As the window opens: the keyboard at the first control of the Tab order.
     if (layout.focusOrder.length) nodes[layout.focusOrder[0]].focus();
     root.dataset.state = 'ready';
@@ -603,7 +603,7 @@
       if (back && back !== document.body) back.focus();
     };
     const changed = (message) => {
-      report(message);
+      reportError(message);
       drawZone();
     };
     // The report is what the browser prints, from its own command too.
