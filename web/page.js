@@ -633,6 +633,8 @@
       else return;
       event.preventDefault();
     });
+    nodes.Button1.title = 'Сохранить результаты в текстовый файл (Ctrl+S).\n' +
+      'Схема зоны заражения — F2, печать отчёта — Ctrl+P.';
     let saving = false;
     nodes.Button1.addEventListener('click', async () => {
       if (saving) return;
@@ -646,6 +648,7 @@
     });
     const cancel = layout.controls.find((c) => c.kind === 'CancelButton');
     if (cancel) {
+      nodes[cancel.name].title = 'Закончить работу с программой (Esc).';
       nodes[cancel.name].addEventListener('click', () => confirmExit(root));
       // Esc anywhere in the page, a number field included, is the cancel
       // button; inside a box Esc belongs to the box.
