@@ -316,10 +316,8 @@ TEST_F(Commands, PdfHoldsEveryInputLineAndTheVerdictAsText) {
 TEST_F(Commands, PdfOverAReadOnlyFileFailsAndLeavesIt) {
   const QString path = dir.filePath(QStringLiteral("kept.pdf"));
   ASSERT_TRUE(testfiles::Write(path, "earlier"));
+  // Refused by its bits, whoever saves: root too.
   QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
-  if (QFileInfo(path).isWritable()) {
-    GTEST_SKIP() << "running as a user whom permission bits do not stop";
-  }
   EXPECT_FALSE(form->Actions->WritePdf(path));
   EXPECT_EQ(testfiles::Read(path), QByteArray("earlier"));
   EXPECT_FALSE(form->Actions->WritePdf(dir.path()));  // a folder
