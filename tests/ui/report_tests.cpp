@@ -1,6 +1,7 @@
 // The window's commands, the report and the zone picture, on Qt's offscreen
 // platform with ru_RU as the regional setting (separator ",").
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -313,13 +314,36 @@ TEST_F(Commands, PdfHoldsEveryInputLineAndTheVerdictAsText) {
   }
 }
 
-TEST_F(Commands, PdfOverAReadOnlyFileFailsAndLeavesIt) {
+TEST_F(Commands, PdfOverAnotherFileAsksAndAFailureHarmsNothing) {
   const QString path = dir.filePath(QStringLiteral("kept.pdf"));
   ASSERT_TRUE(testfiles::Write(path, "earlier"));
-  // Refused by its bits, whoever saves: root too.
-  QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
-  EXPECT_FALSE(form->Actions->WritePdf(path));
+  ExpectFileDialog(QStringLiteral("Экспорт отчёта"), path);
+  QString question;
+  g_modals->Expect([&question](QWidget* w) {
+    question = ModalDriver::Describe(w);
+    ModalDriver::Press(w, QMessageBox::No);
+    ModalDriver::CancelFileDialogLater();
+  });
+  FromMenu(form->Panel1, QStringLiteral("Экспорт отчёта в PDF..."));
+  EXPECT_TRUE(question.contains(QStringLiteral("kept.pdf")))
+      << question.toStdString();
   EXPECT_EQ(testfiles::Read(path), QByteArray("earlier"));
+
+  // Refused by its bits, whoever saves: root too. The error box, and the
+  // file as it was.
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
+  ExpectFileDialog(QStringLiteral("Экспорт отчёта"), path);
+  g_modals->Expect([](QWidget* w) { ModalDriver::Press(w, QMessageBox::Yes); });
+  ExpectBox(QStringLiteral("Ошибка записи файла|Ошибка!|Critical|Ok"));
+  Key(Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(testfiles::Read(path), QByteArray("earlier"));
+
+  const QString fifo = dir.filePath(QStringLiteral("pipe.pdf"));
+  ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
+  EXPECT_FALSE(form->Actions->WritePdf(fifo));
+  struct stat st {};
+  ASSERT_EQ(stat(fifo.toLocal8Bit().constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
   EXPECT_FALSE(form->Actions->WritePdf(dir.path()));  // a folder
   EXPECT_TRUE(QFileInfo(dir.path()).isDir());
 }
