@@ -237,9 +237,10 @@ QString ObjectText(const sdyav::ForecastData& d) {
   QString text =
       QStringLiteral("Объект экономики, ") + DistanceText(d.distance);
   if (d.inZone) {
-    text += QStringLiteral("\nподход облака через ") + Qs(d.arrivalText);
+    text += QStringLiteral("\nоблако подойдёт через ") + Qs(d.arrivalText);
   } else {
-    text += QStringLiteral("\nвне зоны");
+    text += QStringLiteral("\nвне зоны заражения\nвоздух подойдёт через ") +
+            Qs(d.arrivalText);
   }
   return text;
 }
@@ -411,6 +412,12 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
   if (l.inset) {
     PaintLabel(p, l.object, ObjectText(d),
                l.insetRect.adjusted(4, fm.height() + 4, -4, -4), true, 1);
+  } else if (l.axisBreak) {
+    // Beyond the break, clear of the zone.
+    QRectF beyond = diagram;
+    beyond.setLeft(l.source.x() +
+                   static_cast<double>(d.result.Depth) * l.scale + 8);
+    PaintLabel(p, l.object, ObjectText(d), beyond, true, 1);
   } else {
     PaintLabel(p, l.object, ObjectText(d), diagram);
   }
