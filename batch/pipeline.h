@@ -1,0 +1,217 @@
+// Work on several threads with the results kept in input order: a bounded
+// queue, and a pipeline of reused jobs that worker threads fill and one
+// writer thread hands on in the order they were submitted. Private to
+// sdyav-batch.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace sdyav::batch {
+
+// A FIFO of at most capacity items; Push waits for room, Pop for an item.
+// After Close, Push refuses and Pop drains what is left, then gives nullopt.
+template <typename T>
+class BoundedQueue {
+ public:
+  explicit BoundedQueue(std::size_t capacity) : capacity_(capacity) {
+    if (capacity == 0) {
+      throw std::invalid_argument("BoundedQueue: capacity 0");
+    }
+  }
+
+  bool Push(T value) {
+    std::unique_lock lock(mutex_);
+    notFull_.wait(lock, [&] { return closed_ || items_.size() < capacity_; });
+    if (closed_) {
+      return false;
+    }
+    items_.push_back(std::move(value));
+    lock.unlock();
+    notEmpty_.notify_one();
+    return true;
+  }
+
+  std::optional<T> Pop() {
+    std::unique_lock lock(mutex_);
+    notEmpty_.wait(lock, [&] { return closed_ || !items_.empty(); });
+    if (items_.empty()) {
+      return std::nullopt;
+    }
+    T value = std::move(items_.front());
+    items_.pop_front();
+    lock.unlock();
+    notFull_.notify_one();
+    return value;
+  }
+
+  void Close() {
+    {
+      const std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    notFull_.notify_all();
+    notEmpty_.notify_all();
+  }
+
+ private:
+  const std::size_t capacity_;
+  std::mutex mutex_;
+  std::condition_variable notFull_;
+  std::condition_variable notEmpty_;
+  std::deque<T> items_;
+  bool closed_ = false;
+};
+
+// inFlight jobs, made once and reused, so memory is bounded by them whatever
+// the input's length. The producer takes a free job (Acquire), fills its
+// input and submits it; a worker runs work on it; the writer runs emit on
+// the jobs in submission order, then frees them. Once emit returns false or
+// work throws, nothing more is emitted: Stopped turns true, Acquire gives
+// nullptr, and Finish rethrows what work threw.
+template <typename Job>
+class OrderedPipeline {
+ public:
+  using Work = std::function<void(Job&)>;
+  using Emit = std::function<bool(Job&)>;
+
+  OrderedPipeline(std::size_t workers, std::size_t inFlight, Work work,
+                  Emit emit)
+      : work_(std::move(work)),
+        emit_(std::move(emit)),
+        free_(inFlight),
+        todo_(inFlight),
+        order_(inFlight) {
+    if (workers == 0) {
+      throw std::invalid_argument("OrderedPipeline: no workers");
+    }
+    for (std::size_t i = 0; i < inFlight; ++i) {
+      slots_.push_back(std::make_unique<Slot>());
+      free_.Push(slots_.back().get());
+    }
+    writer_ = std::jthread([this] { WriteInOrder(); });
+    for (std::size_t i = 0; i < workers; ++i) {
+      workers_.emplace_back([this] { WorkOn(); });
+    }
+  }
+
+  ~OrderedPipeline() { Stop(); }
+
+  OrderedPipeline(const OrderedPipeline&) = delete;
+  OrderedPipeline& operator=(const OrderedPipeline&) = delete;
+
+  // One job and what the pipeline knows of it.
+  class Slot {
+   public:
+    Job job;
+
+   private:
+    friend class OrderedPipeline;
+    std::atomic<bool> done{false};
+    std::exception_ptr error;
+  };
+
+  // Waits for a free job; nullptr once stopped.
+  Slot* Acquire() {
+    if (stopped_.load()) {
+      return nullptr;
+    }
+    const std::optional<Slot*> slot = free_.Pop();
+    return slot ? *slot : nullptr;
+  }
+
+  // Hands on a job from Acquire; jobs are emitted in the order submitted.
+  void Submit(Slot* slot) {
+    slot->done.store(false);
+    slot->error = nullptr;
+    order_.Push(slot);
+    todo_.Push(slot);
+  }
+
+  bool Stopped() const { return stopped_.load(); }
+
+  // Waits until every submitted job was emitted (or dropped, once stopped);
+  // rethrows the first exception of work.
+  void Finish() {
+    Stop();
+    if (error_) {
+      std::rethrow_exception(error_);
+    }
+  }
+
+ private:
+  void WorkOn() {
+    while (const std::optional<Slot*> next = todo_.Pop()) {
+      Slot* slot = *next;
+      if (!stopped_.load()) {
+        try {
+          work_(slot->job);
+        } catch (...) {
+          slot->error = std::current_exception();
+        }
+      }
+      slot->done.store(true);
+      slot->done.notify_one();
+    }
+  }
+
+  void WriteInOrder() {
+    while (const std::optional<Slot*> next = order_.Pop()) {
+      Slot* slot = *next;
+      slot->done.wait(false);
+      if (!stopped_.load()) {
+        if (slot->error) {
+          error_ = slot->error;
+          StopTaking();
+        } else if (!emit_(slot->job)) {
+          StopTaking();
+        }
+      }
+      free_.Push(slot);
+    }
+  }
+
+  // From the writer: no more emits, and a producer waiting for a job is
+  // let go.
+  void StopTaking() {
+    stopped_.store(true);
+    free_.Close();
+  }
+
+  void Stop() {
+    todo_.Close();
+    order_.Close();
+    for (std::jthread& worker : workers_) {
+      if (worker.joinable()) {
+        worker.join();
+      }
+    }
+    if (writer_.joinable()) {
+      writer_.join();
+    }
+  }
+
+  Work work_;
+  Emit emit_;
+  std::vector<std::unique_ptr<Slot>> slots_;
+  BoundedQueue<Slot*> free_;
+  BoundedQueue<Slot*> todo_;
+  BoundedQueue<Slot*> order_;
+  std::atomic<bool> stopped_{false};
+  std::exception_ptr error_;  // written by the writer, read after it ends
+  std::vector<std::jthread> workers_;
+  std::jthread writer_;
+};
+
+}  // namespace sdyav::batch
