@@ -83,7 +83,9 @@ class BoundedQueue {
 template <typename Job>
 class OrderedPipeline {
  public:
-  using Work = std::function<void(Job&)>;
+  // The second argument tells the worker, 0 to workers - 1: each may keep
+  // what it needs of its own.
+  using Work = std::function<void(Job&, std::size_t)>;
   using Emit = std::function<bool(Job&)>;
 
   OrderedPipeline(std::size_t workers, std::size_t inFlight, Work work,
@@ -102,7 +104,7 @@ class OrderedPipeline {
     }
     writer_ = std::jthread([this] { WriteInOrder(); });
     for (std::size_t i = 0; i < workers; ++i) {
-      workers_.emplace_back([this] { WorkOn(); });
+      workers_.emplace_back([this, i] { WorkOn(i); });
     }
   }
 
@@ -151,12 +153,12 @@ class OrderedPipeline {
   }
 
  private:
-  void WorkOn() {
+  void WorkOn(std::size_t worker) {
     while (const std::optional<Slot*> next = todo_.Pop()) {
       Slot* slot = *next;
       if (!stopped_.load()) {
         try {
-          work_(slot->job);
+          work_(slot->job, worker);
         } catch (...) {
           slot->error = std::current_exception();
         }

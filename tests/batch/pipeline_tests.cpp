@@ -80,7 +80,8 @@ TEST(OrderedPipeline, EmitsInSubmissionOrderWithBoundedJobs) {
     int mostOut = 0;
     OrderedPipeline<Job> pipeline(
         workers, kInFlight,
-        [](Job& job) {
+        [&](Job& job, std::size_t worker) {
+          EXPECT_LT(worker, workers);
           // Later ids are quicker, so workers finish out of order.
           long x = 0;
           for (int i = 0; i < (2000 - job.id) * 50; ++i) {
@@ -119,7 +120,7 @@ TEST(OrderedPipeline, EmitsInSubmissionOrderWithBoundedJobs) {
 TEST(OrderedPipeline, StopsWhenEmitFails) {
   std::vector<int> emitted;
   OrderedPipeline<Job> pipeline(
-      4, 3, [](Job&) {},
+      4, 3, [](Job&, std::size_t) {},
       [&](Job& job) {
         emitted.push_back(job.id);
         return job.id != 10;
@@ -140,7 +141,7 @@ TEST(OrderedPipeline, RethrowsWhatWorkThrewAndEmitsNothingAfter) {
   std::vector<int> emitted;
   OrderedPipeline<Job> pipeline(
       3, 4,
-      [](Job& job) {
+      [](Job& job, std::size_t) {
         if (job.id == 7) {
           throw std::length_error("job 7");
         }
