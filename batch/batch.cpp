@@ -8,6 +8,7 @@
 
 #include "csv_reader.h"
 #include "messages.h"
+#include "pieces.h"
 #include "scenario_answers.h"
 
 namespace sdyav::batch {
@@ -38,6 +39,54 @@ class BatchRun::Impl {
         buffer_(new char[kBufferBytes]) {}
 
   void Feed(std::string_view chunk) {
+    if (pieces_) {
+      pieces_->Feed(chunk);
+      return;
+    }
+    if (options_.jobs <= 1) {
+      FeedHere(chunk);
+      return;
+    }
+    // Line by line here until the dialect is settled and the reader is
+    // between records; from there on, in pieces on the threads.
+    while (!chunk.empty() && !headerBad_) {
+      const std::size_t lf = chunk.find('\n');
+      const std::size_t take =
+          lf == std::string_view::npos ? chunk.size() : lf + 1;
+      FeedHere(chunk.substr(0, take));
+      chunk.remove_prefix(take);
+      if (lf != std::string_view::npos && headerSeen_ && !headerBad_ &&
+          encoding_.Decided() && reader_.AtRecordStart()) {
+        StartPieces();
+        pieces_->Feed(chunk);
+        return;
+      }
+    }
+  }
+
+  bool Done() const { return headerBad_ || (pieces_ && pieces_->Stopped()); }
+
+  int Finish() {
+    if (pieces_) {
+      anyBad_ = pieces_->Finish() || anyBad_;
+      return anyBad_ ? kExitBadLines : kExitOk;
+    }
+    return FinishHere();
+  }
+
+ private:
+  void StartPieces() {
+    if (used_ > 0) {
+      out_(std::string_view(buffer_.get(), used_));
+      used_ = 0;
+    }
+    pieces_ = std::make_unique<PieceRun>(
+        options_.jobs,
+        PieceRun::Limits{options_.pieceBytes, options_.pieceLines}, dialect_,
+        reader_.Separator(), reader_.Line(), out_, err_);
+  }
+
+  void FeedHere(std::string_view chunk) {
     if (headerBad_) {
       return;
     }
@@ -61,9 +110,7 @@ class BatchRun::Impl {
     reader_.Feed(chunk);
   }
 
-  bool Done() const { return headerBad_; }
-
-  int Finish() {
+  int FinishHere() {
     if (!headerBad_) {
       if (!bomChecked_) {
         bomChecked_ = true;
@@ -86,7 +133,6 @@ class BatchRun::Impl {
     return anyBad_ ? kExitBadLines : kExitOk;
   }
 
- private:
   void OnRecord(const CsvRecord& record) {
     if (headerBad_) {
       return;
@@ -149,6 +195,9 @@ class BatchRun::Impl {
     dialect_.separator = separator;
     dialect_.crlf = record.crlf;
     dialect_.encoding = encoding_.Decided().value_or(Encoding::Utf8);
+    if (!options_.header) {
+      return;  // and the mark that leads it
+    }
     std::string header(dialect_.bom ? kBom : "");
     header += joined;
     for (const std::string_view name :
@@ -199,6 +248,7 @@ class BatchRun::Impl {
   bool headerSeen_ = false;
   bool headerBad_ = false;
   bool anyBad_ = false;
+  std::unique_ptr<PieceRun> pieces_;  // last: its threads end first
 };
 
 BatchRun::BatchRun(Sink out, Sink err, BatchOptions options)
@@ -241,6 +291,10 @@ mark and line ends; with ";" the figures have a decimal comma, else a point.
 Options:
   --encoding=utf-8|cp1251  read and write this encoding, whatever the input
   --delimiter=,|;          use this separator, whatever the header
+  --jobs N                 answer on N threads, 1 to 1024 (default: the
+                           cores this process may use); the output is the
+                           same whatever N
+  --no-header              leave the header line out of the output
   -h, --help               show this text and exit
   --version                show the version and exit
 
@@ -248,6 +302,12 @@ A bad line (unknown choice, wrong number of fields, a number that is not 1 to
 5 digits, a quote left open) is reported on standard error as
 "sdyav-batch: line N: ..." and skipped; every other line is still answered,
 in order.
+
+An input too large for one run may be cut into pieces that each begin with
+the header line, run apart (GNU parallel --pipe --header : spreads them over
+cores and machines): one header line and the pieces' outputs with
+--no-header, in order, are the output of one run. Line numbers in messages
+then count within a piece.
 
 Exit status: 0 all lines answered; 1 some lines were bad; 2 the header line
 is missing or wrong, an argument was not understood, or input or output

@@ -25,6 +25,14 @@ inline constexpr int kExitBadHeader = 2;
 struct BatchOptions {
   std::optional<Encoding> encoding;
   char separator = 0;  // ',' or ';'; 0: the header's
+  bool header = true;  // false: the output's header line is left out
+  // Threads answering scenarios; 1: all on the caller's thread, the
+  // reference the others must match byte for byte.
+  unsigned jobs = 1;
+  // Where jobs > 1: the input is cut into pieces of about this many bytes
+  // and at most this many lines (smaller in tests, to cut often).
+  std::size_t pieceBytes = 128U << 10U;
+  std::size_t pieceLines = 4096;
 };
 
 class BatchRun {
@@ -32,13 +40,16 @@ class BatchRun {
   using Sink = std::function<void(std::string_view)>;
 
   // out receives results in blocks; err receives whole diagnostic lines.
+  // With jobs > 1, both may be called on another thread, never two at once,
+  // and until Finish returns.
   BatchRun(Sink out, Sink err, BatchOptions options = {});
   ~BatchRun();
   BatchRun(const BatchRun&) = delete;
   BatchRun& operator=(const BatchRun&) = delete;
 
   void Feed(std::string_view chunk);
-  // True once no more input can change what the run answers.
+  // True once no more input can change what the run answers or what it
+  // writes.
   bool Done() const;
   // Ends the input, flushes out and gives the exit status.
   int Finish();

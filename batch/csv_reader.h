@@ -41,6 +41,15 @@ class CsvReader {
   // The separator in use, 0 while none has been met.
   char Separator() const { return separator_; }
 
+  // Between records: what was fed is delivered, and a reader made afresh
+  // (with this separator, at Line) would read what follows as this one does.
+  bool AtRecordStart() const {
+    return state_ == State::FieldStart && recordBytes_ == 0 && ends_.empty() &&
+           !pendingCr_ && !skipping_;
+  }
+  // The line now being read.
+  std::size_t Line() const { return line_; }
+
   void Feed(std::string_view chunk);
   // Ends the input: a last record without a line end is delivered.
   void Finish();
@@ -77,7 +86,7 @@ class CsvReader {
   char separator_;
   const unsigned char* runEnds_;  // see kRunEnds in the .cpp
   State state_ = State::FieldStart;
-  std::size_t line_ = 1;
+  std::size_t line_;
   std::size_t recordBytes_ = 0;  // bytes counted against the bound
   bool pendingCr_ = false;       // a CR that ends the line if LF follows
   bool skipping_ = false;        // up to the next LF, after a long record

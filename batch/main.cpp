@@ -1,4 +1,6 @@
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -6,6 +8,7 @@
 #include <string_view>
 
 #include "batch.h"
+#include "cores.h"
 #include "messages.h"
 
 #ifdef _WIN32
@@ -41,6 +44,26 @@ int Fail(const std::string& text) {
   return sdyav::batch::kExitBadHeader;
 }
 
+constexpr unsigned kMostJobs = 1024;
+
+bool ParseJobs(std::string_view text, unsigned& jobs) {
+  unsigned n = 0;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), n);
+  if (error != std::errc() || end != text.data() + text.size() || n < 1 ||
+      n > kMostJobs) {
+    return false;
+  }
+  jobs = n;
+  return true;
+}
+
+int BadJobs(std::string_view text) {
+  return Fail("--jobs " + sdyav::batch::Shown(text) +
+              " is not a number of threads from 1 to " +
+              std::to_string(kMostJobs));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,8 +75,16 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
   sdyav::batch::BatchOptions options;
+  options.jobs = sdyav::batch::UsableCores();
   for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+    std::string_view arg = argv[i];
+    if (arg == "--jobs" && i + 1 < argc) {
+      arg = argv[++i];
+      if (!ParseJobs(arg, options.jobs)) {
+        return BadJobs(arg);
+      }
+      continue;
+    }
     const auto value = [&](std::string_view option) {
       return arg.substr(option.size());
     };
@@ -81,6 +112,12 @@ int main(int argc, char** argv) {
         return Fail("unknown delimiter " + sdyav::batch::Shown(name) +
                     ": use --delimiter=, or --delimiter=;");
       }
+    } else if (arg.starts_with("--jobs=")) {
+      if (!ParseJobs(value("--jobs="), options.jobs)) {
+        return BadJobs(value("--jobs="));
+      }
+    } else if (arg == "--no-header") {
+      options.header = false;
     } else {
       return Fail("unknown argument " + sdyav::batch::Shown(arg) +
                   "; see --help");
@@ -88,32 +125,38 @@ int main(int argc, char** argv) {
   }
   try {
     // The first failed write ends the run: nobody reads what would follow.
-    int writeError = 0;
+    // Set on the thread that writes, read on this one.
+    std::atomic<int> writeError{0};
     sdyav::batch::BatchRun run(
         [&](std::string_view data) {
-          if (writeError == 0 && !WriteAll(stdout, data)) {
-            writeError = errno != 0 ? errno : EIO;
+          if (writeError.load() == 0 && !WriteAll(stdout, data)) {
+            writeError.store(errno != 0 ? errno : EIO);
           }
         },
-        [](std::string_view line) { WriteAll(stderr, line); }, options);
+        [&](std::string_view lines) {
+          if (writeError.load() == 0) {
+            WriteAll(stderr, lines);
+          }
+        },
+        options);
     static char chunk[1U << 16U];
     std::size_t got = 0;
     while (!run.Done() &&
            (got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
       run.Feed(std::string_view(chunk, got));
-      if (writeError != 0) {
-        return CannotWrite(writeError);
+      if (writeError.load() != 0) {
+        return CannotWrite(writeError.load());
       }
     }
     if (std::ferror(stdin) != 0) {
       return Fail("cannot read standard input");
     }
     const int status = run.Finish();
-    if (writeError == 0 && std::fflush(stdout) != 0) {
-      writeError = errno;
+    if (writeError.load() == 0 && std::fflush(stdout) != 0) {
+      writeError.store(errno);
     }
-    if (writeError != 0) {
-      return CannotWrite(writeError);
+    if (writeError.load() != 0) {
+      return CannotWrite(writeError.load());
     }
     return status;
   } catch (const std::exception& e) {

@@ -108,7 +108,11 @@ class OrderedPipeline {
     }
   }
 
-  ~OrderedPipeline() { Stop(); }
+  // Without Finish: what is not emitted yet never is.
+  ~OrderedPipeline() {
+    StopTaking();
+    Stop();
+  }
 
   OrderedPipeline(const OrderedPipeline&) = delete;
   OrderedPipeline& operator=(const OrderedPipeline&) = delete;
@@ -184,8 +188,7 @@ class OrderedPipeline {
     }
   }
 
-  // From the writer: no more emits, and a producer waiting for a job is
-  // let go.
+  // No more emits, and a producer waiting for a job is let go.
   void StopTaking() {
     stopped_.store(true);
     free_.Close();

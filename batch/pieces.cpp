@@ -1,0 +1,127 @@
+#include "pieces.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "csv_reader.h"
+#include "messages.h"
+
+namespace sdyav::batch {
+
+std::span<char, ScenarioAnswers::kMaxLineBytes> PieceRun::Bytes::Room() {
+  constexpr std::size_t kLine = ScenarioAnswers::kMaxLineBytes;
+  if (capacity_ - size_ < kLine) {
+    const std::size_t capacity = std::max(2 * capacity_, size_ + 16 * kLine);
+    // Not zeroed: only what was written is read.
+    std::unique_ptr<char[]> data(new char[capacity]);
+    if (size_ > 0) {
+      std::memcpy(data.get(), data_.get(), size_);
+    }
+    data_ = std::move(data);
+    capacity_ = capacity;
+  }
+  return std::span<char, kLine>(data_.get() + size_, kLine);
+}
+
+PieceRun::PieceRun(std::size_t workers, Limits limits, const Dialect& dialect,
+                   char separator, std::size_t firstLine, Sink out, Sink err)
+    : dialect_(dialect),
+      separator_(separator),
+      out_(std::move(out)),
+      err_(std::move(err)),
+      chunker_(separator, limits.bytes, limits.lines),
+      workers_([workers] {
+        std::vector<std::unique_ptr<Worker>> made;
+        for (std::size_t i = 0; i < workers; ++i) {
+          made.push_back(std::make_unique<Worker>());
+        }
+        return made;
+      }()),
+      line_(firstLine),
+      pipeline_(
+          workers, InFlight(workers),
+          [this](Piece& piece, std::size_t worker) { Answer(piece, worker); },
+          [this](Piece& piece) { return Write(piece); }) {
+  current_ = pipeline_.Acquire();
+}
+
+PieceRun::~PieceRun() = default;
+
+void PieceRun::Answer(Piece& piece, std::size_t worker) {
+  Worker& w = *workers_[worker];
+  piece.out.Clear();
+  piece.err.clear();
+  piece.anyBad = false;
+  CsvReader reader(
+      [&](const CsvRecord& record) {
+        if (record.blank) {
+          return;
+        }
+        const std::optional<std::size_t> length =
+            w.answers.Answer(record, dialect_, piece.out.Room(), w.problem);
+        if (!length) {
+          piece.anyBad = true;
+          piece.err += LineMessage(record.line, w.problem);
+          return;
+        }
+        piece.out.Add(*length);
+      },
+      separator_, piece.line);
+  reader.Feed(piece.in);
+  if (piece.last) {
+    reader.Finish();
+  }
+}
+
+bool PieceRun::Write(Piece& piece) {
+  if (!piece.out.View().empty()) {
+    out_(piece.out.View());
+  }
+  if (!piece.err.empty()) {
+    err_(piece.err);
+  }
+  anyBad_ = anyBad_ || piece.anyBad;
+  return true;
+}
+
+void PieceRun::Feed(std::string_view data) {
+  while (current_ != nullptr && !data.empty()) {
+    std::string& in = current_->job.in;
+    data.remove_prefix(chunker_.Append(in, data));
+    if (!chunker_.Ready(in)) {
+      continue;
+    }
+    if (const std::optional<Chunker::Cut> cut = chunker_.FindCut(in)) {
+      Submit(*cut);
+    }
+  }
+}
+
+void PieceRun::Submit(Chunker::Cut cut) {
+  Pipeline::Slot* next = pipeline_.Acquire();
+  Piece& piece = current_->job;
+  if (next != nullptr) {
+    next->job.in.assign(piece.in, cut.bytes);
+  }
+  piece.in.resize(cut.bytes);
+  piece.line = line_;
+  piece.last = false;
+  pipeline_.Submit(current_);
+  line_ += cut.lines;
+  current_ = next;
+}
+
+bool PieceRun::Finish() {
+  if (current_ != nullptr) {
+    Piece& piece = current_->job;
+    piece.line = line_;
+    piece.last = true;
+    pipeline_.Submit(current_);
+    current_ = nullptr;
+  }
+  pipeline_.Finish();
+  return anyBad_;
+}
+
+}  // namespace sdyav::batch
