@@ -1,6 +1,8 @@
 // Any bytes, cut into chunks at any places, must give the same records and
 // the same answer as the whole input at once, within the record size bound,
-// each record starting on a later line than the one before. The first byte
+// each record starting on a later line than the one before; and the run on
+// four threads, with the input cut into pieces as small as the chunks, the
+// same answer as the run on one. The first byte
 // picks the chunk size (low four bits), an encoding option (the next two:
 // none, UTF-8, Windows-1251) and a separator option (the top two: none, ",",
 // ";").
@@ -84,6 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const Outcome pieces = Run(input, chunk, options);
   if (whole.records != pieces.records || whole.out != pieces.out ||
       whole.err != pieces.err || whole.status != pieces.status) {
+    std::abort();
+  }
+  sdyav::batch::BatchOptions threads = options;
+  threads.jobs = 4;
+  threads.pieceBytes = chunk;
+  threads.pieceLines = 1 + chunk % 3U;
+  const Outcome threaded = Run(input, chunk, threads);
+  if (whole.out != threaded.out || whole.err != threaded.err ||
+      whole.status != threaded.status) {
     std::abort();
   }
   return 0;
