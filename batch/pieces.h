@@ -33,7 +33,7 @@ class PieceRun {
 
   struct Limits {
     std::size_t bytes = 128U << 10U;
-    std::size_t lines = 4096;
+    std::size_t lines = 1024;
   };
 
   static constexpr std::size_t InFlight(std::size_t workers) {

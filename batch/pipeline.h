@@ -124,7 +124,11 @@ class OrderedPipeline {
 
    private:
     friend class OrderedPipeline;
-    std::atomic<bool> done{false};
+    // Not std::atomic::wait: libstdc++ 12 can miss its wake-up where the
+    // system has no futex (MinGW).
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
     std::exception_ptr error;
   };
 
@@ -139,8 +143,11 @@ class OrderedPipeline {
 
   // Hands on a job from Acquire; jobs are emitted in the order submitted.
   void Submit(Slot* slot) {
-    slot->done.store(false);
-    slot->error = nullptr;
+    {
+      const std::lock_guard lock(slot->mutex);
+      slot->done = false;
+      slot->error = nullptr;
+    }
     order_.Push(slot);
     todo_.Push(slot);
   }
@@ -160,22 +167,30 @@ class OrderedPipeline {
   void WorkOn(std::size_t worker) {
     while (const std::optional<Slot*> next = todo_.Pop()) {
       Slot* slot = *next;
+      std::exception_ptr error;
       if (!stopped_.load()) {
         try {
           work_(slot->job, worker);
         } catch (...) {
-          slot->error = std::current_exception();
+          error = std::current_exception();
         }
       }
-      slot->done.store(true);
-      slot->done.notify_one();
+      {
+        const std::lock_guard lock(slot->mutex);
+        slot->error = error;
+        slot->done = true;
+      }
+      slot->finished.notify_one();
     }
   }
 
   void WriteInOrder() {
     while (const std::optional<Slot*> next = order_.Pop()) {
       Slot* slot = *next;
-      slot->done.wait(false);
+      {
+        std::unique_lock lock(slot->mutex);
+        slot->finished.wait(lock, [&] { return slot->done; });
+      }
       if (!stopped_.load()) {
         if (slot->error) {
           error_ = slot->error;

@@ -67,7 +67,7 @@ std::string Mixed(int lines, int every) {
       "\"\"\"\n\"\n",
       std::string(5000, 'x') + "\n",
       std::string(9000, 'y') + ",\"abc\n",
-      "\"" + std::string(4200, 'z') + "\n",
+      std::string("\"").append(4200, 'z').append("\n"),
       "\n",
       "\r\n",
       "Хлор,Инверсия,1,Открытое,Открытая,1,1\r\n",
@@ -143,9 +143,11 @@ TEST(Jobs, QuotedLineBreaksAtEveryCut) {
   std::string input = kHeader;
   for (int n = 0; n < 40; ++n) {
     input += good;
-    input += "\"" + std::string(static_cast<std::size_t>(n % 5), '\n') +
-             "Хлор\",Инверсия,1,Открытое,Открытая,1,\"1" +
-             std::string(static_cast<std::size_t>(n % 3), '\n') + "\"\n";
+    input.append("\"")
+        .append(static_cast<std::size_t>(n % 5), '\n')
+        .append("Хлор\",Инверсия,1,Открытое,Открытая,1,\"1")
+        .append(static_cast<std::size_t>(n % 3), '\n')
+        .append("\"\n");
     input += "\"Хлор\",\"Инверсия\",\"1\",\"Открытое\",\"Открытая\",1,1\n";
   }
   ExpectSameAsOneThread("quoted line breaks", input);

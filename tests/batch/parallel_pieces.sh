@@ -24,7 +24,7 @@ for input in good bad; do
     "$tool" --no-header <"$work/$input.csv" >"$work/pieces.csv" 2>"$work/pieces.err" || pstatus=$?
   [ "$(wc -l <"$work/pieces.csv")" -gt 0 ] || fail "$input: no rows from the pieces"
   # More than one piece, or nothing was spread.
-  pieces=$(parallel --will-cite --pipe --header : --block 64k -j 4 'echo piece' <"$work/$input.csv" | wc -l)
+  pieces=$(parallel --will-cite --pipe --header : --block 64k -j 4 'cat >/dev/null; echo piece' <"$work/$input.csv" | wc -l)
   [ "$pieces" -gt 1 ] || fail "$input: the input went in one piece"
   tail -n +2 "$work/one.csv" | cmp -s - "$work/pieces.csv" || fail "$input: the rows differ from one run's"
   head -n 1 "$work/$input.csv" | "$tool" | cmp -s - <(head -n 1 "$work/one.csv") ||
