@@ -9,6 +9,9 @@
 namespace sdyav::batch {
 
 unsigned UsableCores() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return 1;  // built without threads: one could not be started
+#else
 #if defined(__linux__)
   // taskset, cgroup cpusets and container limits narrow the mask, not
   // what hardware_concurrency counts.
@@ -23,6 +26,7 @@ unsigned UsableCores() {
 #endif
   const unsigned cores = std::thread::hardware_concurrency();
   return cores > 0 ? cores : 1;
+#endif
 }
 
 }  // namespace sdyav::batch

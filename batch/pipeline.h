@@ -20,6 +20,12 @@
 
 namespace sdyav::batch {
 
+#if defined(__cpp_lib_jthread)
+using PipelineThread = std::jthread;
+#else
+using PipelineThread = std::thread;  // libc++ 14 (Emscripten): joined by hand
+#endif
+
 // A FIFO of at most capacity items; Push waits for room, Pop for an item.
 // After Close, Push refuses and Pop drains what is left, then gives nullopt.
 template <typename T>
@@ -102,7 +108,7 @@ class OrderedPipeline {
       slots_.push_back(std::make_unique<Slot>());
       free_.Push(slots_.back().get());
     }
-    writer_ = std::jthread([this] { WriteInOrder(); });
+    writer_ = PipelineThread([this] { WriteInOrder(); });
     for (std::size_t i = 0; i < workers; ++i) {
       workers_.emplace_back([this, i] { WorkOn(i); });
     }
@@ -212,7 +218,7 @@ class OrderedPipeline {
   void Stop() {
     todo_.Close();
     order_.Close();
-    for (std::jthread& worker : workers_) {
+    for (PipelineThread& worker : workers_) {
       if (worker.joinable()) {
         worker.join();
       }
@@ -230,8 +236,8 @@ class OrderedPipeline {
   BoundedQueue<Slot*> order_;
   std::atomic<bool> stopped_{false};
   std::exception_ptr error_;  // written by the writer, read after it ends
-  std::vector<std::jthread> workers_;
-  std::jthread writer_;
+  std::vector<PipelineThread> workers_;
+  PipelineThread writer_;
 };
 
 }  // namespace sdyav::batch
