@@ -15,6 +15,7 @@ namespace sdyav::batch {
 namespace {
 
 constexpr std::size_t kFlushBytes = 1U << 16U;
+constexpr std::size_t kReadBytes = 1U << 16U;
 // The buffer is flushed as soon as it holds kFlushBytes, so one more line of
 // any length always fits.
 constexpr std::size_t kBufferBytes =
@@ -61,6 +62,27 @@ class BatchRun::Impl {
         pieces_->Feed(chunk);
         return;
       }
+    }
+  }
+
+  std::span<char> ReadSpace() {
+    if (pieces_) {
+      return pieces_->ReadSpace();
+    }
+    if (headerBad_) {
+      return {};
+    }
+    if (!readBuffer_) {
+      readBuffer_ = std::make_unique<char[]>(kReadBytes);
+    }
+    return {readBuffer_.get(), kReadBytes};
+  }
+
+  void Read(std::size_t n) {
+    if (pieces_) {
+      pieces_->Read(n);
+    } else {
+      Feed(std::string_view(readBuffer_.get(), n));
     }
   }
 
@@ -248,7 +270,8 @@ class BatchRun::Impl {
   bool headerSeen_ = false;
   bool headerBad_ = false;
   bool anyBad_ = false;
-  std::unique_ptr<PieceRun> pieces_;  // last: its threads end first
+  std::unique_ptr<char[]> readBuffer_;  // until the pieces take over
+  std::unique_ptr<PieceRun> pieces_;    // last: its threads end first
 };
 
 BatchRun::BatchRun(Sink out, Sink err, BatchOptions options)
@@ -256,6 +279,10 @@ BatchRun::BatchRun(Sink out, Sink err, BatchOptions options)
 BatchRun::~BatchRun() = default;
 
 void BatchRun::Feed(std::string_view chunk) { impl_->Feed(chunk); }
+
+std::span<char> BatchRun::ReadSpace() { return impl_->ReadSpace(); }
+
+void BatchRun::Read(std::size_t n) { impl_->Read(n); }
 
 bool BatchRun::Done() const { return impl_->Done(); }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,10 @@ class BatchRun {
   BatchRun& operator=(const BatchRun&) = delete;
 
   void Feed(std::string_view chunk);
+  // For a caller that reads: where to read the next input to, then Read of
+  // the bytes read there, which is Feed without a copy. Empty once Done.
+  std::span<char> ReadSpace();
+  void Read(std::size_t n);
   // True once no more input can change what the run answers or what it
   // writes.
   bool Done() const;

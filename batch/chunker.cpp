@@ -6,8 +6,7 @@
 namespace sdyav::batch {
 namespace {
 
-const char* Find(const std::string& s, std::size_t from, std::size_t to,
-                 char c) {
+const char* Find(std::string_view s, std::size_t from, std::size_t to, char c) {
   return static_cast<const char*>(std::memchr(s.data() + from, c, to - from));
 }
 
@@ -19,24 +18,24 @@ Chunker::Chunker(char separator, std::size_t maxBytes, std::size_t maxLines)
       maxLines_(std::max<std::size_t>(maxLines, 1)),
       capacity_(maxBytes_) {}
 
-std::size_t Chunker::Append(std::string& buffer, std::string_view data) {
-  std::size_t used = 0;
-  if (dropping_) {
-    const void* lf = std::memchr(data.data(), '\n', data.size());
-    if (lf == nullptr) {
-      return data.size();
-    }
-    used = static_cast<std::size_t>(static_cast<const char*>(lf) - data.data());
-    dropping_ = false;
+std::size_t Chunker::Taken(char* read, std::size_t n) {
+  if (!dropping_) {
+    return n;
   }
-  const std::size_t room =
-      capacity_ > buffer.size() ? capacity_ - buffer.size() : 0;
-  const std::size_t take = std::min(room, data.size() - used);
-  buffer.append(data.data() + used, take);
-  return used + take;
+  const void* lf = std::memchr(read, '\n', n);
+  if (lf == nullptr) {
+    return 0;
+  }
+  const auto from =
+      static_cast<std::size_t>(static_cast<const char*>(lf) - read);
+  dropping_ = false;
+  std::memmove(read, read + from, n - from);
+  return n - from;
 }
 
-std::optional<Chunker::Cut> Chunker::FindCut(std::string& buffer) {
+std::optional<Chunker::Cut> Chunker::FindCut(const char* data,
+                                             std::size_t& size) {
+  const std::string_view buffer(data, size);
   std::optional<Cut> best;
   std::size_t lines = 0;
   // Offers the cut after a line end; true when the search is over.
@@ -80,7 +79,7 @@ std::optional<Chunker::Cut> Chunker::FindCut(std::string& buffer) {
     bool between = false;
     while (const char* lf = Find(buffer, lastLine, buffer.size(), '\n')) {
       const std::size_t end = static_cast<std::size_t>(lf - buffer.data()) + 1;
-      reader.Feed(std::string_view(buffer).substr(lastLine, end - lastLine));
+      reader.Feed(buffer.substr(lastLine, end - lastLine));
       ++lines;
       lastLine = end;
       if (reader.AtRecordStart()) {
@@ -103,7 +102,7 @@ std::optional<Chunker::Cut> Chunker::FindCut(std::string& buffer) {
     return done();
   }
   if (buffer.size() - lastLine > kLineKeep) {
-    buffer.resize(lastLine + kLineKeep);
+    size = lastLine + kLineKeep;
     dropping_ = true;
   } else {
     // One record longer than a piece: a rare shape of quotes and long

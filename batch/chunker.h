@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "csv_reader.h"
@@ -29,20 +28,23 @@ class Chunker {
   // can be, at most maxBytes long and with at most maxLines line ends.
   Chunker(char separator, std::size_t maxBytes, std::size_t maxLines);
 
-  // Adds input to buffer, which holds the input from a point between
-  // records. Gives the bytes of data taken; all of it unless buffer reached
-  // the size where it is to be cut (Ready).
-  std::size_t Append(std::string& buffer, std::string_view data);
+  // A buffer holds the input from a point between records, its first size
+  // bytes in use; input is read into it up to Capacity, then Taken.
+  std::size_t Capacity() const { return capacity_; }
 
-  bool Ready(const std::string& buffer) const {
-    return buffer.size() >= capacity_;
-  }
+  // n bytes were read at the end of a buffer's bytes in use: gives how many
+  // of them to keep, moved to the front of them (the rest of a line cut
+  // short is dropped).
+  std::size_t Taken(char* read, std::size_t n);
 
-  // The longest piece at the front of buffer within the limits, or the
-  // shortest one past them when none is within; nullopt when buffer ends
-  // before a record does. A line at its end too long for a piece is cut
-  // short there (see kLineKeep), so the buffer can be filled on.
-  std::optional<Cut> FindCut(std::string& buffer);
+  bool Ready(std::size_t size) const { return size >= capacity_; }
+
+  // The longest piece at the front of the buffer within the limits, or the
+  // shortest one past them when none is within; nullopt when the buffer
+  // ends before a record does. A line at its end too long for a piece is
+  // cut short there, size made smaller (see kLineKeep), so the buffer can
+  // be filled on.
+  std::optional<Cut> FindCut(const char* buffer, std::size_t& size);
 
  private:
   // After a cut or a long line's end: back to the usual size.

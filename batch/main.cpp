@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -139,11 +140,14 @@ int main(int argc, char** argv) {
           }
         },
         options);
-    static char chunk[1U << 16U];
-    std::size_t got = 0;
-    while (!run.Done() &&
-           (got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
-      run.Feed(std::string_view(chunk, got));
+    while (!run.Done()) {
+      const std::span<char> space = run.ReadSpace();
+      const std::size_t got =
+          space.empty() ? 0 : std::fread(space.data(), 1, space.size(), stdin);
+      if (got == 0) {
+        break;
+      }
+      run.Read(got);
       if (writeError.load() != 0) {
         return CannotWrite(writeError.load());
       }

@@ -68,7 +68,7 @@ void PieceRun::Answer(Piece& piece, std::size_t worker) {
         piece.out.Add(*length);
       },
       separator_, piece.line);
-  reader.Feed(piece.in);
+  reader.Feed(std::string_view(piece.in.data(), piece.used));
   if (piece.last) {
     reader.Finish();
   }
@@ -86,15 +86,40 @@ bool PieceRun::Write(Piece& piece) {
 }
 
 void PieceRun::Feed(std::string_view data) {
-  while (current_ != nullptr && !data.empty()) {
-    std::string& in = current_->job.in;
-    data.remove_prefix(chunker_.Append(in, data));
-    if (!chunker_.Ready(in)) {
-      continue;
+  while (!data.empty()) {
+    const std::span<char> space = ReadSpace();
+    if (space.empty()) {
+      return;
     }
-    if (const std::optional<Chunker::Cut> cut = chunker_.FindCut(in)) {
-      Submit(*cut);
-    }
+    const std::size_t n = std::min(space.size(), data.size());
+    std::memcpy(space.data(), data.data(), n);
+    data.remove_prefix(n);
+    Read(n);
+  }
+}
+
+std::span<char> PieceRun::ReadSpace() {
+  if (current_ == nullptr) {
+    return {};
+  }
+  Piece& piece = current_->job;
+  // Zeroed once for each size a piece reaches: the pieces are reused.
+  if (piece.in.size() < chunker_.Capacity()) {
+    piece.in.resize(chunker_.Capacity());
+  }
+  return std::span<char>(piece.in).subspan(piece.used,
+                                           chunker_.Capacity() - piece.used);
+}
+
+void PieceRun::Read(std::size_t n) {
+  Piece& piece = current_->job;
+  piece.used += chunker_.Taken(piece.in.data() + piece.used, n);
+  if (!chunker_.Ready(piece.used)) {
+    return;
+  }
+  if (const std::optional<Chunker::Cut> cut =
+          chunker_.FindCut(piece.in.data(), piece.used)) {
+    Submit(*cut);
   }
 }
 
@@ -102,9 +127,14 @@ void PieceRun::Submit(Chunker::Cut cut) {
   Pipeline::Slot* next = pipeline_.Acquire();
   Piece& piece = current_->job;
   if (next != nullptr) {
-    next->job.in.assign(piece.in, cut.bytes);
+    Piece& after = next->job;
+    after.used = piece.used - cut.bytes;
+    if (after.in.size() < std::max(after.used, chunker_.Capacity())) {
+      after.in.resize(std::max(after.used, chunker_.Capacity()));
+    }
+    std::memcpy(after.in.data(), piece.in.data() + cut.bytes, after.used);
   }
-  piece.in.resize(cut.bytes);
+  piece.used = cut.bytes;
   piece.line = line_;
   piece.last = false;
   pipeline_.Submit(current_);

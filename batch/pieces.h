@@ -50,6 +50,10 @@ class PieceRun {
   PieceRun& operator=(const PieceRun&) = delete;
 
   void Feed(std::string_view data);
+  // Where to read the next input to, and what was read there: Feed without
+  // a copy. Empty once stopped.
+  std::span<char> ReadSpace();
+  void Read(std::size_t n);
   // True once nothing more will be written (a worker failed).
   bool Stopped() const { return pipeline_.Stopped(); }
   // Ends the input and waits until everything is written; true when some
@@ -72,7 +76,8 @@ class PieceRun {
   };
 
   struct Piece {
-    std::string in;
+    std::string in;  // in use: the first used bytes
+    std::size_t used = 0;
     std::size_t line = 1;  // of in's first byte
     bool last = false;
     Bytes out;
