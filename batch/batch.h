@@ -32,7 +32,7 @@ struct BatchOptions {
   unsigned jobs = 1;
   // Where jobs > 1: the input is cut into pieces of about this many bytes
   // and at most this many lines (smaller in tests, to cut often).
-  std::size_t pieceBytes = 128U << 10U;
+  std::size_t pieceBytes = 64U << 10U;
   std::size_t pieceLines = 1024;
 };
 

@@ -32,7 +32,7 @@ class PieceRun {
   using Sink = std::function<void(std::string_view)>;
 
   struct Limits {
-    std::size_t bytes = 128U << 10U;
+    std::size_t bytes = 64U << 10U;
     std::size_t lines = 1024;
   };
 

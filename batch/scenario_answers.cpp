@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -60,16 +61,20 @@ int FindPosition(const std::vector<std::string_view>& entries,
   return -1;
 }
 
-bool IsFiveDigitsAtMost(std::string_view text) {
+// 1 to 5 digits 0-9 and their value, in one pass: the engine's conversion
+// gives the same for these, and more checks than they need.
+std::optional<std::int32_t> FiveDigitsAtMost(std::string_view text) {
   if (text.empty() || text.size() > 5) {
-    return false;
+    return std::nullopt;
   }
+  std::int32_t value = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') {
-      return false;
+      return std::nullopt;
     }
+    value = value * 10 + (c - '0');
   }
-  return true;
+  return value;
 }
 
 }  // namespace
@@ -148,13 +153,16 @@ std::optional<std::size_t> ScenarioAnswers::Answer(
     combination =
         combination * entries[i].size() + static_cast<std::size_t>(position);
   }
+  std::array<std::int32_t, 2> numbers{};
   for (const std::size_t index : {std::size_t{5}, std::size_t{6}}) {
-    if (!IsFiveDigitsAtMost(f[index])) {
+    const std::optional<std::int32_t> number = FiveDigitsAtMost(f[index]);
+    if (!number) {
       problem = std::string(kFieldNames[index]) + " " +
                 Shown(f[index], dialect.encoding) +
                 " must be 1 to 5 decimal digits (0-9)";
       return std::nullopt;
     }
+    numbers[index - 5] = *number;
   }
   // The load routines depend on the choices only: they run once for each
   // combination met.
@@ -164,8 +172,8 @@ std::optional<std::size_t> ScenarioAnswers::Answer(
     loaded = engine_.State();
   }
   ForecastState state = *loaded;
-  state.Quantity = ConvertNumberText(NumberField::Quantity, f[5]);
-  state.Distance = ConvertNumberText(NumberField::Distance, f[6]);
+  state.Quantity = numbers[0];
+  state.Distance = numbers[1];
   const ForecastResult result = ComputeForecast(state);
 
   // kMaxLineBytes counts on the reader's bound; a reader that broke it must
