@@ -20,9 +20,9 @@ constexpr std::array<std::string_view, ScenarioAnswers::kFieldCount>
 
 std::string Allowed(const ChoiceList& list) {
   std::string out;
-  for (std::size_t i = 0; i < list.entries.size(); ++i) {
+  for (std::size_t i = 0; i < list.Entries.size(); ++i) {
     out += i == 0 ? "" : ", ";
-    out += list.entries[i];
+    out += list.Entries[i];
   }
   return out;
 }
@@ -109,7 +109,7 @@ std::string HeaderNames(char separator) {
 ScenarioAnswers::ScenarioAnswers() : engine_(host_) {
   for (std::size_t c = 0; c < kChoiceCount; ++c) {
     const ChoiceList& list = ChoiceEntries(static_cast<Choice>(c));
-    for (const std::string_view entry : list.entries) {
+    for (const std::string_view entry : list.Entries) {
       const std::optional<std::string> bytes = EncodeCp1251(entry);
       if (!bytes) {
         throw std::logic_error("a choice outside Windows-1251");
@@ -119,8 +119,8 @@ ScenarioAnswers::ScenarioAnswers() : engine_(host_) {
   }
   for (std::size_t c = 0; c < kChoiceCount; ++c) {
     const ChoiceList& list = ChoiceEntries(static_cast<Choice>(c));
-    for (std::size_t i = 0; i < list.entries.size(); ++i) {
-      entries_[0][c].push_back(list.entries[i]);
+    for (std::size_t i = 0; i < list.Entries.size(); ++i) {
+      entries_[0][c].push_back(list.Entries[i]);
       entries_[1][c].push_back(cp1251Texts_[c][i]);
     }
   }

@@ -104,13 +104,13 @@ QFont DesignFont() {
   // longest entry, "Сернистый ангидрид", fits its field with the arrow.
   const sdyav::FormLayout& form = sdyav::MainForm();
   QStringList families;
-  for (const std::string_view family : form.fontFamilies) {
+  for (const std::string_view family : form.FontFamilies) {
     families << QString::fromUtf8(family.data(),
                                   static_cast<qsizetype>(family.size()));
   }
   QFont font;
   font.setFamilies(families);
-  font.setPixelSize(form.fontPixelSize);
+  font.setPixelSize(form.FontPixelSize);
   font.setStretch(96);
   return font;
 }

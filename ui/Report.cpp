@@ -40,35 +40,35 @@ std::vector<Section> Content(const sdyav::ForecastData& d) {
   Section inputs{QStringLiteral("Исходные данные"), {}};
   for (std::size_t i = 0; i < sdyav::kChoiceCount; ++i) {
     inputs.rows.emplace_back(QString::fromUtf8(kInputNames[i]),
-                             Qs(d.choiceTexts[i]));
+                             Qs(d.ChoiceTexts[i]));
   }
   inputs.rows.emplace_back(QString::fromUtf8(kInputNames[5]),
-                           QString::number(d.distance));
+                           QString::number(d.Distance));
   inputs.rows.emplace_back(QString::fromUtf8(kInputNames[6]),
-                           QString::number(d.quantity));
+                           QString::number(d.Quantity));
   sections.push_back(std::move(inputs));
 
   Section results{QStringLiteral("Результаты прогноза"), {}};
-  for (const std::string& line : d.lines) {
+  for (const std::string& line : d.Lines) {
     results.rows.emplace_back(QString(), Qs(line));
   }
   results.rows.emplace_back(
       QStringLiteral("Скорость переноса зараженного воздуха"),
-      Qs(d.airSpeedText));
+      Qs(d.AirSpeedText));
   results.rows.emplace_back(
       QStringLiteral("Время подхода зараженного воздуха (ч, мин, с)"),
-      Qs(d.arrivalText));
+      Qs(d.ArrivalText));
   results.rows.emplace_back(
       QStringLiteral("Продолжительность поражающего действия (ч, мин, с)"),
-      Qs(d.durationText));
+      Qs(d.DurationText));
   sections.push_back(std::move(results));
 
   sections.push_back(
-      Section{QStringLiteral("Вывод"), {{QString(), Qs(d.verdict)}}});
+      Section{QStringLiteral("Вывод"), {{QString(), Qs(d.Verdict)}}});
 
   Section notes{QStringLiteral("Примечания"), {}};
   int n = 0;
-  for (const std::string& note : d.notes) {
+  for (const std::string& note : d.Notes) {
     notes.rows.emplace_back(QString(),
                             QStringLiteral("%1. ").arg(++n) + Qs(note));
   }

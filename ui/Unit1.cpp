@@ -56,7 +56,7 @@ QString FromUtf8(std::string_view text) {
 }
 
 QRect ToRect(const sdyav::LayoutRect& r) {
-  return {r.left, r.top, r.width, r.height};
+  return {r.Left, r.Top, r.Width, r.Height};
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, QRect geometry) {
@@ -81,7 +81,7 @@ QLabel* MakeAutoLabel(QWidget* parent, const QString& text, QRect design) {
 QComboBox* MakeCombo(QWidget* parent, Choice choice, QRect geometry) {
   auto* combo = new QComboBox(parent);
   const sdyav::ChoiceList& list = sdyav::ChoiceEntries(choice);
-  for (const std::string_view entry : list.entries) {
+  for (const std::string_view entry : list.Entries) {
     combo->addItem(FromUtf8(entry));
   }
   combo->setGeometry(geometry);
@@ -98,9 +98,9 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& text, int maxLength,
 
 QWidget* MakeControl(const sdyav::ControlLayout& c, QWidget* parent) {
   using K = sdyav::ControlKind;
-  const QString text = FromUtf8(c.text);
-  const QRect rect = ToRect(c.rect);
-  switch (c.kind) {
+  const QString text = FromUtf8(c.Text);
+  const QRect rect = ToRect(c.Rect);
+  switch (c.Kind) {
     case K::Panel: {
       auto* panel = new QFrame(parent);
       panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -121,12 +121,12 @@ QWidget* MakeControl(const sdyav::ControlLayout& c, QWidget* parent) {
           QRect(rect.left(), rect.top(), right - rect.left(), rect.height()));
     }
     case K::Selection:
-      if (!c.choice) {
+      if (!c.Choice) {
         break;
       }
-      return MakeCombo(parent, *c.choice, rect);
+      return MakeCombo(parent, *c.Choice, rect);
     case K::Number:
-      return MakeEdit(parent, text, c.maxLength, rect);
+      return MakeEdit(parent, text, c.MaxLength, rect);
     case K::PushButton:
     case K::CancelButton: {
       auto* button = new QPushButton(text, parent);
@@ -136,7 +136,7 @@ QWidget* MakeControl(const sdyav::ControlLayout& c, QWidget* parent) {
       return button;
     }
   }
-  throw std::logic_error("the layout's control " + std::string(c.name) +
+  throw std::logic_error("the layout's control " + std::string(c.Name) +
                          " cannot be built");
 }
 
@@ -227,27 +227,27 @@ TForm1::TForm1(QWidget* parent)
       engine_(*this) {
   InstallAccessibleFactory();
   const sdyav::FormLayout& form = sdyav::MainForm();
-  setObjectName(FromUtf8(form.name));
-  setWindowTitle(FromUtf8(form.caption));
+  setObjectName(FromUtf8(form.Name));
+  setWindowTitle(FromUtf8(form.Caption));
   setFont(DesignFont());
-  resize(form.clientWidth, form.clientHeight);
+  resize(form.ClientWidth, form.ClientHeight);
   // Smaller, the results and the buttons would be cut off.
-  setMinimumSize(form.clientWidth, form.clientHeight);
-  move(form.left, form.top);
+  setMinimumSize(form.ClientWidth, form.ClientHeight);
+  move(form.Left, form.Top);
 
   Built built;
   for (const sdyav::ControlLayout& c : sdyav::MainFormControls()) {
     QWidget* parentWidget =
-        c.parent == form.name ? this : Find(built, c.parent);
+        c.Parent == form.Name ? this : Find(built, c.Parent);
     if (parentWidget == nullptr) {
-      throw std::logic_error("the layout's control " + std::string(c.name) +
+      throw std::logic_error("the layout's control " + std::string(c.Name) +
                              " comes before its parent");
     }
     QWidget* control = MakeControl(c, parentWidget);
     // The names of the layout, for accessibility tools and test reports.
-    control->setObjectName(FromUtf8(c.name));
-    built.emplace(c.name, control);
-    if (c.kind == sdyav::ControlKind::CancelButton) {
+    control->setObjectName(FromUtf8(c.Name));
+    built.emplace(c.Name, control);
+    if (c.Kind == sdyav::ControlKind::CancelButton) {
       // Esc anywhere in the window, a number field included, is this button.
       auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
       escape->setContext(Qt::WindowShortcut);
@@ -284,19 +284,19 @@ TForm1::TForm1(QWidget* parent)
 
   const std::vector<const sdyav::ControlLayout*> order = sdyav::FocusOrder();
   for (std::size_t i = 0; i + 1 < order.size(); ++i) {
-    setTabOrder(Find(built, order[i]->name), Find(built, order[i + 1]->name));
+    setTabOrder(Find(built, order[i]->Name), Find(built, order[i + 1]->Name));
   }
 
   // A screen reader names each input by its label, not by its value. No
   // label text holds a "&", so a buddy adds no mnemonic.
   for (const sdyav::ControlLayout& c : sdyav::MainFormControls()) {
-    if (c.labelFor.empty()) {
+    if (c.LabelFor.empty()) {
       continue;
     }
-    auto* label = qobject_cast<QLabel*>(Find(built, c.name));
-    QWidget* input = Find(built, c.labelFor);
+    auto* label = qobject_cast<QLabel*>(Find(built, c.Name));
+    QWidget* input = Find(built, c.LabelFor);
     if (label == nullptr || input == nullptr) {
-      throw std::logic_error("the layout's label " + std::string(c.name) +
+      throw std::logic_error("the layout's label " + std::string(c.Name) +
                              " names no input");
     }
     label->setBuddy(input);

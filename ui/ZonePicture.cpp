@@ -58,7 +58,7 @@ QSizeF TextSize(const QPainter& p, const QString& text, double wrap = -1) {
 }
 
 double HalfAngle(const sdyav::ForecastData& d) {
-  return qDegreesToRadians(std::min(d.sectorAngle / 2.0, 90.0));
+  return qDegreesToRadians(std::min(d.SectorAngle / 2.0, 90.0));
 }
 
 // The largest 1, 2 or 5 times a power of ten that is at most limit.
@@ -131,12 +131,12 @@ QPen SectorPen() {
 // of a magnified view within what the rasterizer takes.
 void PaintShapes(QPainter& p, const sdyav::ForecastData& d, QPointF source,
                  double scale, double reach) {
-  const double depth = static_cast<double>(d.result.Depth) * scale;
+  const double depth = static_cast<double>(d.Result.Depth) * scale;
   if (!(depth > 0)) {
     return;
   }
-  const double slope = static_cast<double>(d.result.Width) / 2 /
-                       static_cast<double>(d.result.Depth);
+  const double slope = static_cast<double>(d.Result.Width) / 2 /
+                       static_cast<double>(d.Result.Depth);
   const bool whole = depth <= reach;
   const double end = whole ? depth : reach;
   const QPolygonF zone{source, source + QPointF(end, -slope * end),
@@ -235,12 +235,12 @@ void PaintScaleBar(QPainter& p, QPointF left, double scale, double room) {
 
 QString ObjectText(const sdyav::ForecastData& d) {
   QString text =
-      QStringLiteral("Объект экономики, ") + DistanceText(d.distance);
-  if (d.inZone) {
-    text += QStringLiteral("\nоблако подойдёт через ") + Qs(d.arrivalText);
+      QStringLiteral("Объект экономики, ") + DistanceText(d.Distance);
+  if (d.InZone) {
+    text += QStringLiteral("\nоблако подойдёт через ") + Qs(d.ArrivalText);
   } else {
     text += QStringLiteral("\nвне зоны заражения\nвоздух подойдёт через ") +
-            Qs(d.arrivalText);
+            Qs(d.ArrivalText);
   }
   return text;
 }
@@ -267,8 +267,8 @@ ZoneLayout LayoutZone(const sdyav::ForecastData& d, const QRectF& diagram) {
       std::max(diagram.height() - kMarginTop - kMarginBottom, 10.0);
   l.source = QPointF(diagram.left() + kMarginLeft,
                      diagram.top() + kMarginTop + height / 2);
-  const double depth = static_cast<double>(d.result.Depth);
-  const double distance = d.distance;
+  const double depth = static_cast<double>(d.Result.Depth);
+  const double distance = d.Distance;
   const double halfHeight = depth * std::sin(HalfAngle(d));
 
   if (!(depth > 0)) {
@@ -326,7 +326,7 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
 
   // The wind, top left.
   {
-    const QString text = QStringLiteral("Ветер %1 м/с").arg(d.windSpeed);
+    const QString text = QStringLiteral("Ветер %1 м/с").arg(d.WindSpeed);
     const QPointF at(diagram.left() + 8, diagram.top() + 6 + fm.ascent());
     p.setPen(Qt::black);
     Text(p, at - QPointF(0, fm.ascent()), text);
@@ -340,15 +340,15 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
   }
 
   // The sector's angle inside it, clear of its edge.
-  if (d.result.Depth > 0) {
-    const double r = static_cast<double>(d.result.Depth) * l.scale;
+  if (d.Result.Depth > 0) {
+    const double r = static_cast<double>(d.Result.Depth) * l.scale;
     const double half = HalfAngle(d) * 0.6;
     QPointF at =
         l.source + QPointF(r * std::cos(half) * 0.8, -r * std::sin(half) * 0.8);
     at.setY(std::max(at.y(), diagram.top() + kMarginTop + fm.height()));
     p.setPen(Rgb(0x333333));
     Text(p, at - QPointF(0, fm.ascent()),
-         QStringLiteral("%1°").arg(d.sectorAngle));
+         QStringLiteral("%1°").arg(d.SectorAngle));
   }
 
   PaintSource(p, l.source);
@@ -359,7 +359,7 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
   if (l.axisBreak) {
     // Two slanted strokes across the axis: the distance is not to scale.
     const double zoneEnd =
-        l.source.x() + static_cast<double>(d.result.Depth) * l.scale;
+        l.source.x() + static_cast<double>(d.Result.Depth) * l.scale;
     const double x = (zoneEnd + l.object.x()) / 2;
     const double y = l.source.y();
     p.fillRect(QRectF(x - 5, y - 8, 10, 16), Rgb(zonecolors::kBackground));
@@ -407,7 +407,7 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
                   l.insetScale, l.insetRect.width() * 0.35);
   }
 
-  PaintObject(p, l.object, d.inZone);
+  PaintObject(p, l.object, d.InZone);
   p.setPen(Qt::black);
   if (l.inset) {
     PaintLabel(p, l.object, ObjectText(d),
@@ -416,7 +416,7 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
     // Beyond the break, clear of the zone.
     QRectF beyond = diagram;
     beyond.setLeft(l.source.x() +
-                   static_cast<double>(d.result.Depth) * l.scale + 8);
+                   static_cast<double>(d.Result.Depth) * l.scale + 8);
     PaintLabel(p, l.object, ObjectText(d), beyond, true, 1);
   } else {
     PaintLabel(p, l.object, ObjectText(d), diagram);
@@ -442,7 +442,7 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
     p.drawRect(r);
   });
   at = swatch(
-      at, QStringLiteral("зона возможного заражения, %1°").arg(d.sectorAngle),
+      at, QStringLiteral("зона возможного заражения, %1°").arg(d.SectorAngle),
       [&](QRectF r) {
         p.setPen(SectorPen());
         p.setBrush(Qt::NoBrush);
@@ -460,18 +460,18 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
   if (legend == ZoneLegend::Full) {
     y += line * 0.4;
     p.setPen(Qt::black);
-    for (const std::string& text : d.lines) {
+    for (const std::string& text : d.Lines) {
       Text(p, QPointF(x, y), Qs(text));
       y += line;
     }
     Text(p, QPointF(x, y),
          QStringLiteral("Скорость переноса зараженного воздуха: ") +
-             Qs(d.airSpeedText));
+             Qs(d.AirSpeedText));
     y += line * 1.2;
     QFont bold = font;
     bold.setBold(true);
     p.setFont(bold);
-    Text(p, QPointF(x, y), Qs(d.verdict), area.width() - 16);
+    Text(p, QPointF(x, y), Qs(d.Verdict), area.width() - 16);
     p.setFont(font);
   }
   p.restore();

@@ -36,13 +36,13 @@ std::string_view KindName(ControlKind kind) {
 std::string LayoutJson() {
   std::string out = "{\"form\":{";
   const FormLayout& form = MainForm();
-  AppendMember(out, "name", form.name);
-  AppendMember(out, "caption", form.caption);
-  AppendMember(out, "clientWidth", form.clientWidth);
-  AppendMember(out, "clientHeight", form.clientHeight);
-  AppendMember(out, "fontPixelSize", form.fontPixelSize);
+  AppendMember(out, "name", form.Name);
+  AppendMember(out, "caption", form.Caption);
+  AppendMember(out, "clientWidth", form.ClientWidth);
+  AppendMember(out, "clientHeight", form.ClientHeight);
+  AppendMember(out, "fontPixelSize", form.FontPixelSize);
   out += "\"fontFamilies\":[";
-  for (const std::string_view family : form.fontFamilies) {
+  for (const std::string_view family : form.FontFamilies) {
     AppendString(out, family);
     out += ',';
   }
@@ -50,20 +50,20 @@ std::string LayoutJson() {
   out += "},\"controls\":[";
   for (const ControlLayout& c : MainFormControls()) {
     out += '{';
-    AppendMember(out, "name", c.name);
-    AppendMember(out, "kind", KindName(c.kind));
-    AppendMember(out, "parent", c.parent);
-    AppendMember(out, "left", c.rect.left);
-    AppendMember(out, "top", c.rect.top);
-    AppendMember(out, "width", c.rect.width);
-    AppendMember(out, "height", c.rect.height);
-    AppendMember(out, "text", c.text);
-    AppendMember(out, "tabOrder", c.tabOrder);
-    AppendMember(out, "maxLength", c.maxLength);
-    AppendMember(out, "labelFor", c.labelFor);
-    if (c.choice) {
+    AppendMember(out, "name", c.Name);
+    AppendMember(out, "kind", KindName(c.Kind));
+    AppendMember(out, "parent", c.Parent);
+    AppendMember(out, "left", c.Rect.Left);
+    AppendMember(out, "top", c.Rect.Top);
+    AppendMember(out, "width", c.Rect.Width);
+    AppendMember(out, "height", c.Rect.Height);
+    AppendMember(out, "text", c.Text);
+    AppendMember(out, "tabOrder", c.TabOrder);
+    AppendMember(out, "maxLength", c.MaxLength);
+    AppendMember(out, "labelFor", c.LabelFor);
+    if (c.Choice) {
       out += "\"items\":[";
-      for (const std::string_view entry : ChoiceEntries(*c.choice).entries) {
+      for (const std::string_view entry : ChoiceEntries(*c.Choice).Entries) {
         AppendString(out, entry);
         out += ',';
       }
@@ -75,7 +75,7 @@ std::string LayoutJson() {
   Close(out, ']');
   out += ",\"focusOrder\":[";
   for (const ControlLayout* c : FocusOrder()) {
-    AppendString(out, c->name);
+    AppendString(out, c->Name);
     out += ',';
   }
   Close(out, ']');
@@ -85,36 +85,36 @@ std::string LayoutJson() {
 
 std::string ForecastJson(const ForecastData& d) {
   std::string out = "{\"choiceTexts\":[";
-  for (const std::string_view text : d.choiceTexts) {
+  for (const std::string_view text : d.ChoiceTexts) {
     AppendString(out, text);
     out += ',';
   }
   Close(out, ']');
   out += ',';
-  AppendMember(out, "quantity", d.quantity);
-  AppendMember(out, "distance", d.distance);
-  AppendMember(out, "windSpeed", d.windSpeed);
-  AppendMember(out, "depth", static_cast<double>(d.result.Depth));
-  AppendMember(out, "width", static_cast<double>(d.result.Width));
-  AppendMember(out, "area", static_cast<double>(d.result.Area));
-  AppendMember(out, "time", static_cast<double>(d.result.Time));
-  AppendMember(out, "duration", static_cast<double>(d.result.Duration));
+  AppendMember(out, "quantity", d.Quantity);
+  AppendMember(out, "distance", d.Distance);
+  AppendMember(out, "windSpeed", d.WindSpeed);
+  AppendMember(out, "depth", static_cast<double>(d.Result.Depth));
+  AppendMember(out, "width", static_cast<double>(d.Result.Width));
+  AppendMember(out, "area", static_cast<double>(d.Result.Area));
+  AppendMember(out, "time", static_cast<double>(d.Result.Time));
+  AppendMember(out, "duration", static_cast<double>(d.Result.Duration));
   out += "\"lines\":[";
-  for (const std::string& line : d.lines) {
+  for (const std::string& line : d.Lines) {
     AppendString(out, line);
     out += ',';
   }
   Close(out, ']');
   out += ',';
-  AppendMember(out, "airSpeedText", d.airSpeedText);
-  AppendMember(out, "arrivalText", d.arrivalText);
-  AppendMember(out, "durationText", d.durationText);
+  AppendMember(out, "airSpeedText", d.AirSpeedText);
+  AppendMember(out, "arrivalText", d.ArrivalText);
+  AppendMember(out, "durationText", d.DurationText);
   AppendName(out, "inZone");
-  out += d.inZone ? "true," : "false,";
-  AppendMember(out, "verdict", d.verdict);
-  AppendMember(out, "sectorAngle", d.sectorAngle);
+  out += d.InZone ? "true," : "false,";
+  AppendMember(out, "verdict", d.Verdict);
+  AppendMember(out, "sectorAngle", d.SectorAngle);
   out += "\"notes\":[";
-  for (const std::string& note : d.notes) {
+  for (const std::string& note : d.Notes) {
     AppendString(out, note);
     out += ',';
   }

@@ -100,7 +100,7 @@ void ShowResult(ForecastHost& host, float value, ResultLine line) {
   caption.resize(keep);
   host.SetCaption(line, caption);
   host.SetCaption(line, host.Caption(line) + formatted +
-                            std::string(ResultLineText(line).unit));
+                            std::string(ResultLineText(line).Unit));
 }
 
 void ForecastEngine::LoadDurationBase() {

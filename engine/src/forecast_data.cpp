@@ -15,11 +15,11 @@ constexpr std::array<ResultLine, kResultLineCount> kLines{
 std::string_view EntryText(Choice choice, int position) {
   const ChoiceList& list = ChoiceEntries(choice);
   if (position < 0 ||
-      static_cast<std::size_t>(position) >= list.entries.size()) {
+      static_cast<std::size_t>(position) >= list.Entries.size()) {
     throw std::out_of_range("Позиция " + std::to_string(position) +
-                            " вне списка «" + std::string(list.name) + "»");
+                            " вне списка «" + std::string(list.Name) + "»");
   }
-  return list.entries[static_cast<std::size_t>(position)];
+  return list.Entries[static_cast<std::size_t>(position)];
 }
 
 }  // namespace
@@ -84,60 +84,60 @@ ForecastData DescribeForecast(const ForecastState& state,
                               const std::array<int, kChoiceCount>& positions,
                               std::string_view separator) {
   ForecastData d;
-  d.positions = positions;
+  d.Positions = positions;
   for (std::size_t i = 0; i < kChoiceCount; ++i) {
-    d.choiceTexts[i] = EntryText(static_cast<Choice>(i), positions[i]);
+    d.ChoiceTexts[i] = EntryText(static_cast<Choice>(i), positions[i]);
   }
-  d.quantity = state.Quantity;
-  d.distance = state.Distance;
-  d.windSpeed = state.WindSpeed;
+  d.Quantity = state.Quantity;
+  d.Distance = state.Distance;
+  d.WindSpeed = state.WindSpeed;
 
-  d.result = ComputeForecast(state);
+  d.Result = ComputeForecast(state);
   for (std::size_t i = 0; i < kResultLineCount; ++i) {
     const ResultLineInfo& text = ResultLineText(kLines[i]);
-    std::string& line = d.lines[i];
-    line = text.prefix;
-    AppendFixed2(line, d.result.Value(kLines[i]), separator);
-    line += text.unit;
+    std::string& line = d.Lines[i];
+    line = text.Prefix;
+    AppendFixed2(line, d.Result.Value(kLines[i]), separator);
+    line += text.Unit;
   }
 
-  d.airSpeed = static_cast<float>(static_cast<double>(state.WindSpeed) *
+  d.AirSpeed = static_cast<float>(static_cast<double>(state.WindSpeed) *
                                   static_cast<double>(state.TransferFactor));
-  d.airSpeedText = FormatFixed2(d.airSpeed, separator) + " м/с";
-  d.arrivalText = FormatHoursMinutes(static_cast<double>(d.result.Time));
-  d.durationText =
-      FormatHoursMinutes(static_cast<double>(d.result.Duration) * 3600.0);
+  d.AirSpeedText = FormatFixed2(d.AirSpeed, separator) + " м/с";
+  d.ArrivalText = FormatHoursMinutes(static_cast<double>(d.Result.Time));
+  d.DurationText =
+      FormatHoursMinutes(static_cast<double>(d.Result.Duration) * 3600.0);
 
-  const auto depth = static_cast<double>(d.result.Depth);
-  d.inZone = static_cast<double>(state.Distance) <= depth;
-  if (d.inZone) {
-    d.verdict =
+  const auto depth = static_cast<double>(d.Result.Depth);
+  d.InZone = static_cast<double>(state.Distance) <= depth;
+  if (d.InZone) {
+    d.Verdict =
         "Объект экономики находится в зоне заражения: облако подойдёт через " +
-        d.arrivalText;
+        d.ArrivalText;
   } else {
     // The depth in whole metres rounded down: below a whole-metre distance,
     // it never shows as equal to it.
-    d.verdict = "Объект экономики вне зоны заражения: глубина зоны " +
+    d.Verdict = "Объект экономики вне зоны заражения: глубина зоны " +
                 FormatKilometres(static_cast<std::int64_t>(std::floor(depth)),
                                  separator) +
                 " км меньше расстояния " +
                 FormatKilometres(state.Distance, separator) + " км";
   }
 
-  d.sectorAngle = SectorAngle(state.WindSpeed);
-  d.notes.push_back(
+  d.SectorAngle = SectorAngle(state.WindSpeed);
+  d.Notes.push_back(
       "Зона возможного заражения — сектор радиусом, равным глубине зоны, с "
       "углом " +
-      std::to_string(d.sectorAngle) + "° при скорости ветра " +
+      std::to_string(d.SectorAngle) + "° при скорости ветра " +
       std::to_string(state.WindSpeed) + " м/с.");
   const int stability = positions[static_cast<std::size_t>(Choice::Stability)];
   constexpr int kIsothermia = 1;  // the one state the method has above 4 m/s
   if (state.WindSpeed > 4 && stability != kIsothermia) {
-    d.notes.push_back(
+    d.Notes.push_back(
         "При скорости ветра более 4 м/с методика (РД 52.04.253-90) "
         "предусматривает только изотермию: сочетание «" +
         std::string(
-            d.choiceTexts[static_cast<std::size_t>(Choice::Stability)]) +
+            d.ChoiceTexts[static_cast<std::size_t>(Choice::Stability)]) +
         "» и ветра " + std::to_string(state.WindSpeed) +
         " м/с ею не рассматривается, прогноз дан по таблицам программы.");
   }

@@ -57,13 +57,13 @@ bool TakesKeyboard(K kind) {
 std::vector<const ControlLayout*> TabChildren(std::string_view parent) {
   std::vector<const ControlLayout*> children;
   for (const ControlLayout& c : kControls) {
-    if (c.parent == parent && c.tabOrder != kNone) {
+    if (c.Parent == parent && c.TabOrder != kNone) {
       children.push_back(&c);
     }
   }
   std::stable_sort(children.begin(), children.end(),
                    [](const ControlLayout* a, const ControlLayout* b) {
-                     return a->tabOrder < b->tabOrder;
+                     return a->TabOrder < b->TabOrder;
                    });
   return children;
 }
@@ -71,10 +71,10 @@ std::vector<const ControlLayout*> TabChildren(std::string_view parent) {
 void AppendFocusOrder(std::string_view parent,
                       std::vector<const ControlLayout*>& order) {
   for (const ControlLayout* c : TabChildren(parent)) {
-    if (TakesKeyboard(c->kind)) {
+    if (TakesKeyboard(c->Kind)) {
       order.push_back(c);
     } else {
-      AppendFocusOrder(c->name, order);
+      AppendFocusOrder(c->Name, order);
     }
   }
 }
@@ -88,13 +88,13 @@ std::span<const ControlLayout> MainFormControls() { return kControls; }
 const ControlLayout* FindControl(std::string_view name) {
   const auto* it =
       std::find_if(kControls.begin(), kControls.end(),
-                   [name](const ControlLayout& c) { return c.name == name; });
+                   [name](const ControlLayout& c) { return c.Name == name; });
   return it == kControls.end() ? nullptr : &*it;
 }
 
 std::vector<const ControlLayout*> FocusOrder() {
   std::vector<const ControlLayout*> order;
-  AppendFocusOrder(kForm.name, order);
+  AppendFocusOrder(kForm.Name, order);
   return order;
 }
 

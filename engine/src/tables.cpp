@@ -44,10 +44,10 @@ constexpr std::array<ChoiceList, kChoiceCount> kLists{{
 std::size_t Checked(Choice choice, int position) {
   const ChoiceList& list = ChoiceEntries(choice);
   if (position < 0 ||
-      static_cast<std::size_t>(position) >= list.entries.size()) {
+      static_cast<std::size_t>(position) >= list.Entries.size()) {
     throw std::out_of_range("Позиция " + std::to_string(position) +
-                            " вне списка «" + std::string(list.name) + "» (0–" +
-                            std::to_string(list.entries.size() - 1) + ")");
+                            " вне списка «" + std::string(list.Name) + "» (0–" +
+                            std::to_string(list.Entries.size() - 1) + ")");
   }
   return static_cast<std::size_t>(position);
 }

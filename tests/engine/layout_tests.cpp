@@ -13,16 +13,16 @@ using K = ControlKind;
 
 TEST(LayoutData, TheForm) {
   const FormLayout& form = MainForm();
-  EXPECT_EQ(form.name, "Form1");
-  EXPECT_EQ(form.caption, "Оценка химической обстановки при аварии со СДЯВ");
-  EXPECT_EQ(form.left, 280);
-  EXPECT_EQ(form.top, 128);
-  EXPECT_EQ(form.clientWidth, 618);
-  EXPECT_EQ(form.clientHeight, 363);
-  EXPECT_EQ(form.fontPixelSize, 11);
-  ASSERT_GE(form.fontFamilies.size(), 2U);
-  EXPECT_EQ(form.fontFamilies[0], "Liberation Sans");
-  EXPECT_EQ(form.fontFamilies[1], "Arial");
+  EXPECT_EQ(form.Name, "Form1");
+  EXPECT_EQ(form.Caption, "Оценка химической обстановки при аварии со СДЯВ");
+  EXPECT_EQ(form.Left, 280);
+  EXPECT_EQ(form.Top, 128);
+  EXPECT_EQ(form.ClientWidth, 618);
+  EXPECT_EQ(form.ClientHeight, 363);
+  EXPECT_EQ(form.FontPixelSize, 11);
+  ASSERT_GE(form.FontFamilies.size(), 2U);
+  EXPECT_EQ(form.FontFamilies[0], "Liberation Sans");
+  EXPECT_EQ(form.FontFamilies[1], "Arial");
 }
 
 // The design table: kind, parent, position, size, text and tab order of every
@@ -122,11 +122,11 @@ TEST(LayoutData, EveryControlAsDesigned) {
     SCOPED_TRACE(row.name);
     const ControlLayout* c = FindControl(row.name);
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->kind, row.kind);
-    EXPECT_EQ(c->parent, row.parent);
-    EXPECT_EQ(c->rect, row.rect);
-    EXPECT_EQ(c->text, row.text);
-    EXPECT_EQ(c->tabOrder, row.tabOrder);
+    EXPECT_EQ(c->Kind, row.kind);
+    EXPECT_EQ(c->Parent, row.parent);
+    EXPECT_EQ(c->Rect, row.rect);
+    EXPECT_EQ(c->Text, row.text);
+    EXPECT_EQ(c->TabOrder, row.tabOrder);
   }
   EXPECT_EQ(FindControl("Label7"), nullptr);
 }
@@ -153,30 +153,30 @@ TEST(LayoutData, FieldsAndTheirLabels) {
     SCOPED_TRACE(in.name);
     const ControlLayout* c = FindControl(in.name);
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->choice, in.choice);
-    EXPECT_EQ(c->maxLength, in.maxLength);
-    if (c->choice) {
+    EXPECT_EQ(c->Choice, in.choice);
+    EXPECT_EQ(c->MaxLength, in.maxLength);
+    if (c->Choice) {
       // The field opens showing the first entry of its list.
-      const ChoiceList& list = ChoiceEntries(*c->choice);
-      ASSERT_GT(list.entries.size(), 0U);
-      EXPECT_EQ(c->text, list.entries[0]);
+      const ChoiceList& list = ChoiceEntries(*c->Choice);
+      ASSERT_GT(list.Entries.size(), 0U);
+      EXPECT_EQ(c->Text, list.Entries[0]);
     }
     const ControlLayout* label = FindControl(in.label);
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->labelFor, in.name);
-    EXPECT_EQ(label->parent, c->parent);
+    EXPECT_EQ(label->LabelFor, in.name);
+    EXPECT_EQ(label->Parent, c->Parent);
     labels.insert(in.label);
   }
   // No other control names an input, and only inputs have a list or a limit.
   for (const ControlLayout& c : MainFormControls()) {
-    if (labels.count(std::string(c.name)) == 0) {
-      EXPECT_TRUE(c.labelFor.empty()) << c.name;
+    if (labels.count(std::string(c.Name)) == 0) {
+      EXPECT_TRUE(c.LabelFor.empty()) << c.Name;
     }
-    if (c.kind != K::Selection) {
-      EXPECT_FALSE(c.choice.has_value()) << c.name;
+    if (c.Kind != K::Selection) {
+      EXPECT_FALSE(c.Choice.has_value()) << c.Name;
     }
-    if (c.kind != K::Number) {
-      EXPECT_EQ(c.maxLength, 0) << c.name;
+    if (c.Kind != K::Number) {
+      EXPECT_EQ(c.MaxLength, 0) << c.Name;
     }
   }
 }
@@ -184,7 +184,7 @@ TEST(LayoutData, FieldsAndTheirLabels) {
 TEST(LayoutData, TabVisitsTheInputsThenTheButtons) {
   std::vector<std::string_view> names;
   for (const ControlLayout* c : FocusOrder()) {
-    names.push_back(c->name);
+    names.push_back(c->Name);
   }
   const std::vector<std::string_view> expected{
       "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "ComboBox5",
@@ -198,23 +198,23 @@ TEST(LayoutData, ParentsComeFirstAndHoldTheirChildren) {
   std::set<std::pair<std::string_view, int>> tabs;
   const FormLayout& form = MainForm();
   for (const ControlLayout& c : MainFormControls()) {
-    SCOPED_TRACE(std::string(c.name));
-    EXPECT_TRUE(names.insert(c.name).second) << "name given twice";
-    LayoutRect room{0, 0, form.clientWidth, form.clientHeight};
-    if (c.parent != form.name) {
-      ASSERT_TRUE(names.count(c.parent) == 1) << "parent not built yet";
-      const ControlLayout* parent = FindControl(c.parent);
-      EXPECT_EQ(parent->kind, K::Panel);
-      room = {0, 0, parent->rect.width, parent->rect.height};
+    SCOPED_TRACE(std::string(c.Name));
+    EXPECT_TRUE(names.insert(c.Name).second) << "name given twice";
+    LayoutRect room{0, 0, form.ClientWidth, form.ClientHeight};
+    if (c.Parent != form.Name) {
+      ASSERT_TRUE(names.count(c.Parent) == 1) << "parent not built yet";
+      const ControlLayout* parent = FindControl(c.Parent);
+      EXPECT_EQ(parent->Kind, K::Panel);
+      room = {0, 0, parent->Rect.Width, parent->Rect.Height};
     }
-    EXPECT_GE(c.rect.left, room.left);
-    EXPECT_GE(c.rect.top, room.top);
-    EXPECT_GT(c.rect.width, 0);
-    EXPECT_GT(c.rect.height, 0);
-    EXPECT_LE(c.rect.left + c.rect.width, room.width);
-    EXPECT_LE(c.rect.top + c.rect.height, room.height);
-    if (c.tabOrder >= 0) {
-      EXPECT_TRUE(tabs.insert({c.parent, c.tabOrder}).second)
+    EXPECT_GE(c.Rect.Left, room.Left);
+    EXPECT_GE(c.Rect.Top, room.Top);
+    EXPECT_GT(c.Rect.Width, 0);
+    EXPECT_GT(c.Rect.Height, 0);
+    EXPECT_LE(c.Rect.Left + c.Rect.Width, room.Width);
+    EXPECT_LE(c.Rect.Top + c.Rect.Height, room.Height);
+    if (c.TabOrder >= 0) {
+      EXPECT_TRUE(tabs.insert({c.Parent, c.TabOrder}).second)
           << "tab order given twice";
     }
   }

@@ -16,7 +16,7 @@ class MemoryHost : public ForecastHost {
   MemoryHost() {
     for (std::size_t i = 0; i < kResultLineCount; ++i) {
       captions[i] =
-          std::string(ResultLineText(static_cast<ResultLine>(i)).prefix);
+          std::string(ResultLineText(static_cast<ResultLine>(i)).Prefix);
     }
   }
 

@@ -601,7 +601,7 @@ class Picture : public Commands {
   QRgb At(QPointF at) const { return image.pixel(at.toPoint()) & 0xFFFFFFU; }
   // A point on the axis at a fraction of the depth, on the main drawing.
   QPointF AlongZone(double fraction) const {
-    return layout.source + QPointF(static_cast<double>(data.result.Depth) *
+    return layout.source + QPointF(static_cast<double>(data.Result.Depth) *
                                        fraction * layout.scale,
                                    0);
   }
@@ -613,7 +613,7 @@ class Picture : public Commands {
 
 TEST_F(Picture, HugeZoneWithTheObjectNearTheSource) {
   Render(kHugeZoneNearObject);
-  ASSERT_TRUE(data.inZone);
+  ASSERT_TRUE(data.InZone);
   EXPECT_FALSE(layout.axisBreak);
   ASSERT_TRUE(layout.inset) << "500 m would fall on the source";
   // So narrow a zone shows its fill only towards its far end.
@@ -624,7 +624,7 @@ TEST_F(Picture, HugeZoneWithTheObjectNearTheSource) {
   // away from the source and from the main drawing's source.
   EXPECT_EQ(At(layout.object), zonecolors::kObjectInside);
   EXPECT_NEAR(layout.object.x() - layout.insetSource.x(),
-              data.distance * layout.insetScale, 0.01);
+              data.Distance * layout.insetScale, 0.01);
   EXPECT_GT(layout.object.x() - layout.insetSource.x(), 40);
   EXPECT_TRUE(layout.insetRect.contains(layout.object));
   EXPECT_FALSE(layout.insetRect.contains(layout.source));
@@ -635,13 +635,13 @@ TEST_F(Picture, HugeZoneWithTheObjectNearTheSource) {
 
 TEST_F(Picture, TinyZoneWithTheObjectFarAway) {
   Render(kTinyZoneFarObject);
-  ASSERT_FALSE(data.inZone);
+  ASSERT_FALSE(data.InZone);
   EXPECT_FALSE(layout.inset);
   ASSERT_TRUE(layout.axisBreak) << "90 km to scale would shrink the zone";
   EXPECT_EQ(At(AlongZone(0.5)), zonecolors::kZone);
   EXPECT_EQ(At(AlongZone(1.2) + QPointF(0, 12)), zonecolors::kBackground);
   // The zone is drawn large, the object beyond it, in its own colour.
-  EXPECT_GT(static_cast<double>(data.result.Depth) * layout.scale, 200);
+  EXPECT_GT(static_cast<double>(data.Result.Depth) * layout.scale, 200);
   EXPECT_GT(layout.object.x(), AlongZone(1.2).x());
   EXPECT_EQ(At(layout.object), zonecolors::kObjectOutside);
 }
@@ -650,14 +650,14 @@ TEST_F(Picture, ObjectsDrawnToScaleWhereTheyFit) {
   Render(kDefault);
   EXPECT_TRUE(layout.inset);  // 1 km in a 129 km zone
   Render(kOutsideToScale);
-  ASSERT_FALSE(data.inZone);
+  ASSERT_FALSE(data.InZone);
   EXPECT_FALSE(layout.inset || layout.axisBreak);
   EXPECT_NEAR(layout.object.x() - layout.source.x(),
-              data.distance * layout.scale, 0.01);
+              data.Distance * layout.scale, 0.01);
   EXPECT_EQ(At(layout.object), zonecolors::kObjectOutside);
   EXPECT_EQ(At(AlongZone(0.5)), zonecolors::kZone);
   // Width to scale: half the width at the far end, less a pixel, is zone.
-  const double half = static_cast<double>(data.result.Width) / 2 * layout.scale;
+  const double half = static_cast<double>(data.Result.Width) / 2 * layout.scale;
   EXPECT_EQ(At(AlongZone(0.98) + QPointF(0, half * 0.9)), zonecolors::kZone);
   EXPECT_EQ(At(AlongZone(0.98) + QPointF(0, half * 1.1 + 3)),
             zonecolors::kBackground);

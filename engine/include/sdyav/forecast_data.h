@@ -16,28 +16,28 @@ namespace sdyav {
 
 struct ForecastData {
   // The inputs: each choice's position and display text, then the numbers.
-  std::array<int, kChoiceCount> positions{};
-  std::array<std::string_view, kChoiceCount> choiceTexts{};
-  std::int32_t quantity = 0;  // kg
-  std::int32_t distance = 0;  // m
-  int windSpeed = 0;          // m/s
+  std::array<int, kChoiceCount> Positions{};
+  std::array<std::string_view, kChoiceCount> ChoiceTexts{};
+  std::int32_t Quantity = 0;  // kg
+  std::int32_t Distance = 0;  // m
+  int WindSpeed = 0;          // m/s
 
-  ForecastResult result;
+  ForecastResult Result;
   // The five lines exactly as ShowResult writes them.
-  std::array<std::string, kResultLineCount> lines;
+  std::array<std::string, kResultLineCount> Lines;
 
-  float airSpeed = 0;  // m/s: the speed of the contaminated air
-  std::string airSpeedText;
-  std::string arrivalText;   // e.g. "8 мин 20 с"
-  std::string durationText;  // e.g. "1 ч 18 мин"
+  float AirSpeed = 0;  // m/s: the speed of the contaminated air
+  std::string AirSpeedText;
+  std::string ArrivalText;   // e.g. "8 мин 20 с"
+  std::string DurationText;  // e.g. "1 ч 18 мин"
 
-  bool inZone = false;  // distance <= depth
-  std::string verdict;
+  bool InZone = false;  // distance <= depth
+  std::string Verdict;
 
   // The angle of the zone of possible contamination, in degrees.
-  int sectorAngle = 0;
+  int SectorAngle = 0;
   // Remarks on the method, shown beside the figures; they change none.
-  std::vector<std::string> notes;
+  std::vector<std::string> Notes;
 };
 
 // The forecast of a filled state, with the choices at the given positions.

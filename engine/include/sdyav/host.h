@@ -17,8 +17,8 @@ enum class ResultLine { Height, Width, Square, timeA, timeB };
 inline constexpr std::size_t kResultLineCount = 5;
 
 struct ResultLineInfo {
-  std::string_view prefix;  // the initial caption, ending in ": "
-  std::string_view unit;    // appended after the value
+  std::string_view Prefix;  // the initial caption, ending in ": "
+  std::string_view Unit;    // appended after the value
 };
 const ResultLineInfo& ResultLineText(ResultLine line);
 

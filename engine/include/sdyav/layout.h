@@ -25,37 +25,37 @@ enum class ControlKind {
 };
 
 struct LayoutRect {
-  int left;
-  int top;
-  int width;
-  int height;
+  int Left;
+  int Top;
+  int Width;
+  int Height;
 
   friend constexpr bool operator==(const LayoutRect&,
                                    const LayoutRect&) = default;
 };
 
 struct ControlLayout {
-  std::string_view name;  // object name (the DOM id in the page)
-  ControlKind kind;
-  std::string_view parent;  // the form's name or a panel's
-  LayoutRect rect;
-  std::string_view text;  // initial text or caption (UTF-8); may be empty
-  int tabOrder;           // among the siblings; -1 for no keyboard stop
-  std::optional<Choice> choice;  // the list of a selection field
-  int maxLength;                 // characters a number field takes; 0: none
-  std::string_view labelFor;     // a label's input, named by the label
+  std::string_view Name;  // object name (the DOM id in the page)
+  ControlKind Kind;
+  std::string_view Parent;  // the form's name or a panel's
+  LayoutRect Rect;
+  std::string_view Text;  // initial text or caption (UTF-8); may be empty
+  int TabOrder;           // among the siblings; -1 for no keyboard stop
+  std::optional<sdyav::Choice> Choice;  // the list of a selection field
+  int MaxLength;              // characters a number field takes; 0: none
+  std::string_view LabelFor;  // a label's input, named by the label
 };
 
 struct FormLayout {
-  std::string_view name;
-  std::string_view caption;
-  int left;  // design position of the window, its frame included
-  int top;
-  int clientWidth;  // also the smallest client size
-  int clientHeight;
+  std::string_view Name;
+  std::string_view Caption;
+  int Left;  // design position of the window, its frame included
+  int Top;
+  int ClientWidth;  // also the smallest client size
+  int ClientHeight;
   // In order of preference; the design's own comes last.
-  std::span<const std::string_view> fontFamilies;
-  int fontPixelSize;
+  std::span<const std::string_view> FontFamilies;
+  int FontPixelSize;
 };
 
 const FormLayout& MainForm();

@@ -26,8 +26,8 @@ inline constexpr std::array<std::string_view, 2> TerrainKind{"Открытая",
 
 // Display texts of one list, in position order.
 struct ChoiceList {
-  std::string_view name;  // the list's name in the interface's words
-  std::span<const std::string_view> entries;
+  std::string_view Name;  // the list's name in the interface's words
+  std::span<const std::string_view> Entries;
 };
 const ChoiceList& ChoiceEntries(Choice choice);
 
