@@ -35,10 +35,9 @@
 #include "ZoneWindow.h"
 #include "file_helpers.h"
 #include "modal_driver.h"
+#include "qt_test_main.h"
 
 namespace {
-
-ModalDriver* g_modals = nullptr;
 
 const QDateTime kMade(QDate(2026, 12, 22), QTime(9, 30));
 
@@ -664,17 +663,3 @@ TEST_F(Picture, ObjectsDrawnToScaleWhereTheyFit) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  qputenv("LC_ALL", "ru_RU.UTF-8");
-  TApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  ModalDriver modals([](const QString& what) {
-    ADD_FAILURE() << "unexpected modal window: " << what.toStdString();
-  });
-  g_modals = &modals;
-  return RUN_ALL_TESTS();
-}

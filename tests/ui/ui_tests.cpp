@@ -38,6 +38,7 @@
 #include "Unit1.h"
 #include "file_helpers.h"
 #include "modal_driver.h"
+#include "qt_test_main.h"
 #include "sdyav/cp1251.h"
 
 // Readable failure messages.
@@ -52,8 +53,6 @@ void PrintTo(const QPoint& p, std::ostream* os) {
 }
 
 namespace {
-
-ModalDriver* g_modals = nullptr;
 
 // Typing any text, not only ASCII, one key per character.
 void Type(QWidget* widget, const QString& text) {
@@ -1154,19 +1153,3 @@ TEST_F(Saving, EmptyFieldSavesTheLinesAsTheyStand) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  // No display is needed, in CI or while CTest lists the tests. The regional
-  // setting is Russian, whatever the machine's, so the separator is ",".
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  qputenv("LC_ALL", "ru_RU.UTF-8");
-  TApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  ModalDriver modals([](const QString& what) {
-    ADD_FAILURE() << "unexpected modal window: " << what.toStdString();
-  });
-  g_modals = &modals;
-  return RUN_ALL_TESTS();
-}
