@@ -4,6 +4,7 @@
 #
 #   scripts/ensure-packages.sh run    what building and running need (./run)
 #   scripts/ensure-packages.sh test   that and what the tests need (./test)
+#   scripts/ensure-packages.sh icons  what drawing the icons needs (scripts/make-icons.sh)
 #
 # With no argument, the same as "test".
 set -euo pipefail
@@ -28,10 +29,14 @@ test_packages=(
   emscripten nodejs chromium chromium-driver python3-selenium
 )
 
+# Only drawing the icons from their SVG.
+icon_packages=(librsvg2-bin imagemagick)
+
 case ${1:-test} in
   run) packages=("${run_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  icons) packages=("${icon_packages[@]}") ;;
+  *) echo "usage: $0 run|test|icons" >&2; exit 2 ;;
 esac
 
 missing=()

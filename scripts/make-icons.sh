@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Draws the program's icons from ui/icons/sdyav.svg: the PNG sizes that the
 # desktop's icon theme and the window use, and the Windows .ico. Run it after
-# changing the SVG and commit what it writes (needs librsvg2-bin, imagemagick).
+# changing the SVG and commit what it writes.
 set -euo pipefail
-cd "$(dirname "$0")/../ui/icons"
+cd "$(dirname "$0")"
+./ensure-packages.sh icons
+cd ../ui/icons
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
