@@ -24,7 +24,7 @@ test_packages=(
   xvfb xauth
   clang libclang-rt-14-dev clang-format
   g++-mingw-w64-x86-64-posix googletest wine wine64
-  util-linux
+  util-linux parallel
   dpkg-dev file man-db lintian appstream desktop-file-utils help2man
   emscripten nodejs chromium chromium-driver python3-selenium
 )
