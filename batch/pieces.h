@@ -7,9 +7,10 @@
 // Memory: at most InFlight(workers) pieces exist, each made once and
 // reused. A piece holds at most about maxBytes of input (more only for a
 // record that does not fit, which its line's cut bounds), its answers at
-// most that plus kResultBytes for each of its at most maxLines line ends
-// (plus the lines of the record that passed them), and its messages at most
-// kMessageBytes a line plus 4 bytes for each input byte they quote.
+// most that plus ScenarioAnswers::kMaxLineBytes - CsvReader::kMaxRecordBytes
+// for each of its at most maxLines line ends (plus the lines of the record
+// that passed them), and its messages about 150 bytes a line plus 4 bytes
+// for each input byte they quote.
 #pragma once
 
 #include <cstddef>
