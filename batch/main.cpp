@@ -75,6 +75,9 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
+  // Input is read in large blocks straight to where it is used: a stdio
+  // buffer would add a copy and a system call to each.
+  std::setvbuf(stdin, nullptr, _IONBF, 0);
   sdyav::batch::BatchOptions options;
   options.jobs = sdyav::batch::UsableCores();
   for (int i = 1; i < argc; ++i) {
