@@ -372,10 +372,13 @@
     const bounds = inset ? {lo: inset.x, hi: inset.x + inset.w} : {lo: 0, hi: width};
     const labelX = bounds.hi - bounds.lo < 220 ? (bounds.lo + bounds.hi) / 2
       : Math.max(Math.min(object.x, bounds.hi - 110), bounds.lo + 110);
-    const label = svg('text', {y: object.y - 26, 'text-anchor': 'middle'});
-    label.append(svg('tspan', {x: labelX}, 'Объект экономики, ' + distanceText));
-    label.append(svg('tspan', {x: labelX, dy: line},
-      d.inZone ? 'подход облака через ' + d.arrivalText : 'вне зоны'));
+    // The window's label, line for line.
+    const labelLines = ['Объект экономики, ' + distanceText].concat(d.inZone
+      ? ['облако подойдёт через ' + d.arrivalText]
+      : ['вне зоны заражения', 'воздух подойдёт через ' + d.arrivalText]);
+    const label = svg('text', {y: object.y - 26 - (labelLines.length - 2) * line,
+      'text-anchor': 'middle'});
+    labelLines.forEach((text, i) => label.append(svg('tspan', {x: labelX, dy: i ? line : 0}, text)));
     root.append(label);
 
     const scaleBar = (x, y, k, room) => {

@@ -549,7 +549,7 @@ class ZoneAndReport(PageCase):
         self.assertTrue(shape)
         self.assertEqual(fill, '#c1121f')  # 1000 m: inside the zone
         self.assertIn('Объект экономики, 1000 м', text)
-        self.assertIn('подход облака через 8 мин 20 с', text)
+        self.assertIn('облако подойдёт через 8 мин 20 с', text)
         self.assertEqual(self.active(), 'Edit1')
         # 1000 m against a depth of 129 km: the object in the magnified inset.
         self.assertIn('У источника, крупнее в', text)
@@ -559,7 +559,9 @@ class ZoneAndReport(PageCase):
         self.type_number('Edit2', '1')
         _, fill, text = self.zone()
         self.assertEqual(fill, '#2a9d8f')
-        self.assertIn('вне зоны', text)
+        # The window's label: outside, and when the air comes all the same.
+        self.assertIn('вне зоны заражения', text)
+        self.assertIn('воздух подойдёт через 2 ч 18 мин 53 с', text)
         self.assertIn('не в масштабе', text)
         self.assertIn(self.lines()[0], text)
         # Esc still asks, with the zone open.
