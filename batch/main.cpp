@@ -143,11 +143,14 @@ int main(int argc, char** argv) {
           }
         },
         options);
+    int readError = 0;
     while (!run.Done()) {
       const std::span<char> space = run.ReadSpace();
+      errno = 0;
       const std::size_t got =
           space.empty() ? 0 : std::fread(space.data(), 1, space.size(), stdin);
       if (got == 0) {
+        readError = errno;
         break;
       }
       run.Read(got);
@@ -156,7 +159,8 @@ int main(int argc, char** argv) {
       }
     }
     if (std::ferror(stdin) != 0) {
-      return Fail("cannot read standard input");
+      return Fail(std::string("cannot read standard input: ") +
+                  std::strerror(readError != 0 ? readError : EIO));
     }
     const int status = run.Finish();
     if (writeError.load() == 0 && std::fflush(stdout) != 0) {

@@ -682,6 +682,14 @@ TEST(BatchTool, StopsAtTheFirstFailedWrite) {
   }
 }
 
+// Input that cannot be read ends the run, and the message says why.
+TEST(BatchTool, InputThatCannotBeRead) {
+  const Outcome o = RunScript("$BATCH </");
+  EXPECT_EQ(o.status, kExitBadHeader);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "sdyav-batch: cannot read standard input: Is a directory\n");
+}
+
 // A wrong header is the answer: no more input is read.
 TEST(BatchTool, EndlessInputAfterAWrongHeader) {
   const Outcome o = RunScript("timeout 30 $BATCH </dev/zero");
