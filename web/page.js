@@ -369,13 +369,15 @@
     }));
     const distanceText = d.distance < 10000 ? d.distance + ' м'
       : (d.distance / 1000).toFixed(3).replace('.', separator) + ' км';
-    const bounds = inset ? {lo: inset.x, hi: inset.x + inset.w} : {lo: 0, hi: width};
-    const labelX = bounds.hi - bounds.lo < 220 ? (bounds.lo + bounds.hi) / 2
-      : Math.max(Math.min(object.x, bounds.hi - 110), bounds.lo + 110);
     // The window's label, line for line.
     const labelLines = ['Объект экономики, ' + distanceText].concat(d.inZone
       ? ['облако подойдёт через ' + d.arrivalText]
       : ['вне зоны заражения', 'воздух подойдёт через ' + d.arrivalText]);
+    const bounds = inset ? {lo: inset.x, hi: inset.x + inset.w} : {lo: 0, hi: width};
+    // Half the longest line, at about 6.6 px a letter, and a margin.
+    const labelHalf = Math.max(...labelLines.map((t) => t.length)) * 3.3 + 6;
+    const labelX = bounds.hi - bounds.lo < 2 * labelHalf ? (bounds.lo + bounds.hi) / 2
+      : Math.max(Math.min(object.x, bounds.hi - labelHalf), bounds.lo + labelHalf);
     const label = svg('text', {y: object.y - 26 - (labelLines.length - 2) * line,
       'text-anchor': 'middle'});
     labelLines.forEach((text, i) => label.append(svg('tspan', {x: labelX, dy: i ? line : 0}, text)));

@@ -564,6 +564,19 @@ class ZoneAndReport(PageCase):
         self.assertIn('воздух подойдёт через 2 ч 18 мин 53 с', text)
         self.assertIn('не в масштабе', text)
         self.assertIn(self.lines()[0], text)
+        # At 1 m/s the air takes 13 h: the label's longest line, at the
+        # picture's right edge, still inside it.
+        self.choose('ComboBox3', 0)
+        self.assertIn('воздух подойдёт через 13 ч 53 мин 20 с', self.zone()[2])
+        left, right, width = self.driver.execute_script("""
+            const svg = document.querySelector('#Zone svg');
+            const label = [...svg.querySelectorAll('text')]
+                .find((t) => t.textContent.startsWith('Объект экономики,'));
+            const box = label.getBBox();
+            return [box.x, box.x + box.width, svg.viewBox.baseVal.width];
+        """)
+        self.assertGreaterEqual(left, 0)
+        self.assertLessEqual(right, width)
         # Esc still asks, with the zone open.
         self.keys(Keys.ESCAPE)
         self.assertEqual(self.wait_box()[0], 'Завершение работы')
