@@ -75,18 +75,18 @@ double NiceLength(double limit) {
   return power;
 }
 
-QLocale NumberLocale() {
-  QLocale locale = QLocale::system();
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  return locale;
+// Digits as the result lines have them, with the regional decimal
+// separator: a regional setting's own digits would mix two scripts.
+QString Number(double value, char format, int precision) {
+  return QString::number(value, format, precision)
+      .replace(QLatin1Char('.'), QLocale::system().decimalPoint());
 }
 
 QString LengthText(double metres) {
-  const QLocale locale = NumberLocale();
   if (metres >= 1000) {
-    return locale.toString(metres / 1000, 'g', 6) + QStringLiteral(" км");
+    return Number(metres / 1000, 'g', 6) + QStringLiteral(" км");
   }
-  return locale.toString(metres, 'g', 6) + QStringLiteral(" м");
+  return Number(metres, 'g', 6) + QStringLiteral(" м");
 }
 
 QString DistanceText(std::int32_t metres) {
@@ -402,7 +402,7 @@ void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
     p.setPen(Qt::black);
     Text(p, l.insetRect.topLeft() + QPointF(6, 4),
          QStringLiteral("У источника, крупнее в %1 раз")
-             .arg(NumberLocale().toString(l.insetScale / l.scale, 'f', 0)));
+             .arg(Number(l.insetScale / l.scale, 'f', 0)));
     PaintScaleBar(p, QPointF(l.insetRect.left() + 8, l.insetRect.bottom() - 26),
                   l.insetScale, l.insetRect.width() * 0.35);
   }

@@ -33,8 +33,10 @@
 #include <string>
 #include <vector>
 
+#include "Actions.h"
 #include "Application.h"
 #include "Unit1.h"
+#include "ZoneWindow.h"
 #include "modal_driver.h"
 
 namespace {
@@ -182,6 +184,16 @@ int main(int argc, char** argv) {
     } else if (mode == "separator") {
       Print(QStringLiteral("separator: ") + QLocale::system().decimalPoint());
       Print(QStringLiteral("line: ") + Form1->Height->text());
+      // Every digit the zone picture shows: the scale bars, the inset's
+      // ratio, the legend's lines.
+      QString digits;
+      for (const QChar c : QString::fromUtf8(ZoneWindow::Picture(
+               Form1->Actions->Forecast(), QSize(700, 560), true))) {
+        if (c.isDigit()) {
+          digits += c;
+        }
+      }
+      Print(QStringLiteral("zone digits: ") + digits);
       QCoreApplication::exit(0);
     } else if (mode == "exit-yes" || mode == "exit-no-then-close") {
       AnswerAll(*driver, path,

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstring>
@@ -216,6 +217,14 @@ TEST(Program, SeparatorOutsideTheCodePageIsSavedAsAPoint) {
   EXPECT_EQ(
       probe.Starting(QStringLiteral("line: ")),
       QStringList{QStringLiteral("line: Глубина зоны заражения: 128934٫84 м")});
+  // The zone picture's figures in the lines' digits, not the setting's own.
+  const QString prefix = QStringLiteral("zone digits: ");
+  const QStringList zone = probe.Starting(prefix);
+  ASSERT_EQ(zone.size(), 1) << probe.lines.join('\n').toStdString();
+  const QString digits = zone.first().mid(prefix.size());
+  EXPECT_FALSE(digits.isEmpty());
+  EXPECT_FALSE(digits.contains(QRegularExpression(QStringLiteral("[^0-9]"))))
+      << digits.toStdString();
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("result.txt"));
   Write(path, "earlier");
