@@ -96,6 +96,20 @@ class BatchRun::Impl {
     return FinishHere();
   }
 
+  void StopAtLastRecord() {
+    if (pieces_) {
+      pieces_->StopAtLastRecord();
+      return;
+    }
+    // The reader holds only the unfinished record: every whole one has
+    // been answered into the buffer, its message written.
+    if (used_ > 0) {
+      out_(std::string_view(buffer_.get(), used_));
+      used_ = 0;
+    }
+    headerBad_ = true;  // nothing more is taken
+  }
+
  private:
   void StartPieces() {
     if (used_ > 0) {
@@ -287,6 +301,8 @@ void BatchRun::Read(std::size_t n) { impl_->Read(n); }
 bool BatchRun::Done() const { return impl_->Done(); }
 
 int BatchRun::Finish() { return impl_->Finish(); }
+
+void BatchRun::StopAtLastRecord() { impl_->StopAtLastRecord(); }
 
 std::string Usage() {
   return R"(Usage: sdyav-batch [OPTION]... < scenarios.csv > results.csv

@@ -58,6 +58,10 @@ class BatchRun {
   bool Done() const;
   // Ends the input, flushes out and gives the exit status.
   int Finish();
+  // For input that failed to read: writes the answers and messages of every
+  // record read whole, as Finish would, and drops the unfinished last one,
+  // which Finish would answer as it stands.
+  void StopAtLastRecord();
 
  private:
   class Impl;

@@ -159,6 +159,12 @@ int main(int argc, char** argv) {
       }
     }
     if (std::ferror(stdin) != 0) {
+      // What was read whole is answered, as --jobs 1 has already said of
+      // its bad lines; the line the failure cut is not.
+      run.StopAtLastRecord();
+      if (writeError.load() == 0) {
+        std::fflush(stdout);
+      }
       return Fail(std::string("cannot read standard input: ") +
                   std::strerror(readError != 0 ? readError : EIO));
     }

@@ -142,16 +142,22 @@ void PieceRun::Submit(Chunker::Cut cut) {
   current_ = next;
 }
 
-bool PieceRun::Finish() {
+void PieceRun::SubmitLast(bool inputEnded) {
   if (current_ != nullptr) {
     Piece& piece = current_->job;
     piece.line = line_;
-    piece.last = true;
+    piece.last = inputEnded;
     pipeline_.Submit(current_);
     current_ = nullptr;
   }
   pipeline_.Finish();
+}
+
+bool PieceRun::Finish() {
+  SubmitLast(true);
   return anyBad_;
 }
+
+void PieceRun::StopAtLastRecord() { SubmitLast(false); }
 
 }  // namespace sdyav::batch

@@ -60,6 +60,9 @@ class PieceRun {
   // Ends the input and waits until everything is written; true when some
   // line was bad. Rethrows what a worker threw.
   bool Finish();
+  // Finish without the end of input: the last piece's unfinished record,
+  // if any, is dropped.
+  void StopAtLastRecord();
 
  private:
   // Growing bytes that keep their room between uses.
@@ -97,6 +100,8 @@ class PieceRun {
   bool Write(Piece& piece);
   // Hands on the current piece cut after bytes, with lines line ends.
   void Submit(Chunker::Cut cut);
+  // Hands on the current piece, the last, and waits until all is written.
+  void SubmitLast(bool inputEnded);
 
   Dialect dialect_;
   char separator_;

@@ -28,8 +28,9 @@ struct Outcome {
   int outCalls = 0;
 };
 
+// readFails: the input ends as a failed read would end it, not at its end.
 Outcome RunBatch(const std::string& input, BatchOptions options,
-                 std::size_t feed) {
+                 std::size_t feed, bool readFails = false) {
   Outcome o;
   BatchRun run(
       [&](std::string_view d) {
@@ -40,7 +41,11 @@ Outcome RunBatch(const std::string& input, BatchOptions options,
   for (std::size_t i = 0; i < input.size() && !run.Done(); i += feed) {
     run.Feed(std::string_view(input).substr(i, feed));
   }
-  o.status = run.Finish();
+  if (readFails) {
+    run.StopAtLastRecord();
+  } else {
+    o.status = run.Finish();
+  }
   return o;
 }
 
@@ -91,10 +96,10 @@ std::string Mixed(int lines, int every) {
 }
 
 void ExpectSameAsOneThread(const std::string& name, const std::string& input,
-                           BatchOptions base = {}) {
+                           BatchOptions base = {}, bool readFails = false) {
   BatchOptions one = base;
   one.jobs = 1;
-  const Outcome reference = RunBatch(input, one, 1U << 20U);
+  const Outcome reference = RunBatch(input, one, 1U << 20U, readFails);
   struct Shape {
     unsigned jobs;
     std::size_t bytes;
@@ -108,7 +113,7 @@ void ExpectSameAsOneThread(const std::string& name, const std::string& input,
     options.jobs = shape.jobs;
     options.pieceBytes = shape.bytes;
     options.pieceLines = shape.lines;
-    const Outcome o = RunBatch(input, options, shape.feed);
+    const Outcome o = RunBatch(input, options, shape.feed, readFails);
     const std::string where = name + ", jobs " + std::to_string(shape.jobs) +
                               ", pieces of " + std::to_string(shape.bytes) +
                               " bytes and " + std::to_string(shape.lines) +
@@ -206,6 +211,37 @@ TEST(Jobs, DialectsAndHeaders) {
                             "substance,stability,wind,storage,terrain,"
                             "quantity,distance"}) {
     ExpectSameAsOneThread("header case", input);
+  }
+}
+
+// A read that fails mid-run: every record read whole is answered or
+// reported, the one the failure cut is not, whatever the threads.
+TEST(Jobs, InputThatFailsMidRun) {
+  std::string plain = kHeader;
+  for (int i = 1; i <= 2000; ++i) {
+    plain += "Хлор,Инверсия,1,Открытое,Открытая," + std::to_string(i) + ",1\n";
+  }
+  BatchOptions one;
+  one.jobs = 1;
+  BatchOptions many;
+  many.jobs = 4;
+  many.pieceBytes = 500;
+  for (const std::size_t at :
+       {plain.size() / 2, plain.size() - 1, std::string(kHeader).size() + 5}) {
+    const std::string read = plain.substr(0, at);
+    const std::string whole = read.substr(0, read.rfind('\n') + 1);
+    const Outcome expected = RunBatch(whole, one, 1U << 20U);
+    for (const BatchOptions& options : {one, many}) {
+      const Outcome o = RunBatch(read, options, 4096, true);
+      EXPECT_EQ(o.out, expected.out) << at << ", jobs " << options.jobs;
+      EXPECT_EQ(o.err, "") << at;
+    }
+  }
+  // Bad lines, quoted line breaks and CR LF, cut anywhere.
+  const std::string mixed = Mixed(400, 7);
+  for (std::size_t at = 40; at < mixed.size(); at += mixed.size() / 9 + 13) {
+    ExpectSameAsOneThread("mixed, read failing at " + std::to_string(at),
+                          mixed.substr(0, at), {}, true);
   }
 }
 
