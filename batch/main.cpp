@@ -59,10 +59,15 @@ bool ParseJobs(std::string_view text, unsigned& jobs) {
   return true;
 }
 
+std::string JobsRange() {
+  return "a number of threads from 1 to " + std::to_string(kMostJobs);
+}
+
 int BadJobs(std::string_view text) {
-  return Fail("--jobs " + sdyav::batch::Shown(text) +
-              " is not a number of threads from 1 to " +
-              std::to_string(kMostJobs));
+  if (text.empty()) {
+    return Fail("--jobs needs " + JobsRange());
+  }
+  return Fail("--jobs " + sdyav::batch::Shown(text) + " is not " + JobsRange());
 }
 
 }  // namespace
@@ -82,8 +87,8 @@ int main(int argc, char** argv) {
   options.jobs = sdyav::batch::UsableCores();
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg == "--jobs" && i + 1 < argc) {
-      arg = argv[++i];
+    if (arg == "--jobs") {
+      arg = i + 1 < argc ? argv[++i] : "";
       if (!ParseJobs(arg, options.jobs)) {
         return BadJobs(arg);
       }

@@ -622,6 +622,11 @@ TEST(BatchTool, ArgumentsAndTheirMessages) {
     std::string err;
     int status;
   };
+  const std::string jobsRange = "a number of threads from 1 to 1024\n";
+  const std::string missingHeader =
+      "sdyav-batch: missing header line: the first line must be "
+      "substance,stability,wind,storage,terrain,quantity,distance or "
+      "substance;stability;wind;storage;terrain;quantity;distance\n";
   const Case cases[] = {
       {"--version", "sdyav-batch " SDYAV_PROJECT_VERSION "\n", "", kExitOk},
       {"--encoding=latin1", "",
@@ -635,6 +640,28 @@ TEST(BatchTool, ArgumentsAndTheirMessages) {
       {"--frobnicate", "",
        "sdyav-batch: unknown argument \"--frobnicate\"; see --help\n",
        kExitBadHeader},
+      {"--jobs", "", "sdyav-batch: --jobs needs " + jobsRange, kExitBadHeader},
+      {"--jobs=", "", "sdyav-batch: --jobs needs " + jobsRange, kExitBadHeader},
+      {"--jobs ''", "", "sdyav-batch: --jobs needs " + jobsRange,
+       kExitBadHeader},
+      {"--jobs 0", "", "sdyav-batch: --jobs \"0\" is not " + jobsRange,
+       kExitBadHeader},
+      {"--jobs=0", "", "sdyav-batch: --jobs \"0\" is not " + jobsRange,
+       kExitBadHeader},
+      {"--jobs -3", "", "sdyav-batch: --jobs \"-3\" is not " + jobsRange,
+       kExitBadHeader},
+      {"--jobs abc", "", "sdyav-batch: --jobs \"abc\" is not " + jobsRange,
+       kExitBadHeader},
+      {"--jobs 4x", "", "sdyav-batch: --jobs \"4x\" is not " + jobsRange,
+       kExitBadHeader},
+      {"--jobs 1025", "", "sdyav-batch: --jobs \"1025\" is not " + jobsRange,
+       kExitBadHeader},
+      {"--jobs --no-header", "",
+       "sdyav-batch: --jobs \"--no-header\" is not " + jobsRange,
+       kExitBadHeader},
+      // Good values, both forms: the run goes on to the empty input.
+      {"--jobs=4 </dev/null", "", missingHeader, kExitBadHeader},
+      {"--jobs 1024 </dev/null", "", missingHeader, kExitBadHeader},
       {"--delimiter=\\; --encoding=cp1251 </dev/null", "",
        "sdyav-batch: missing header line: the first line must be "
        "substance;stability;wind;storage;terrain;quantity;distance\n",
