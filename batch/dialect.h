@@ -40,8 +40,4 @@ class EncodingDecision {
   std::optional<Encoding> decided_;
 };
 
-// The length of the valid UTF-8 sequence at s[i], or 0 (no overlongs, no
-// surrogates, nothing past U+10FFFF).
-std::size_t Utf8Length(std::string_view s, std::size_t i);
-
 }  // namespace sdyav::batch

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "sdyav/cp1251.h"
+#include "sdyav/utf8.h"
 
 namespace sdyav::batch {
 namespace {

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "sdyav/utf8.h"
+
 namespace sdyav {
 namespace {
 
@@ -34,48 +36,6 @@ std::optional<unsigned char> EncodeChar(char32_t c) {
   return std::nullopt;
 }
 
-// One code point from valid UTF-8 (no overlongs, no surrogates).
-std::optional<char32_t> NextCodePoint(std::string_view s, std::size_t& i) {
-  const auto lead = static_cast<unsigned char>(s[i]);
-  std::size_t extra = 0;
-  char32_t c = 0;
-  char32_t min = 0;
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  }
-  if ((lead & 0xE0U) == 0xC0U) {
-    extra = 1;
-    c = lead & 0x1FU;
-    min = 0x80;
-  } else if ((lead & 0xF0U) == 0xE0U) {
-    extra = 2;
-    c = lead & 0x0FU;
-    min = 0x800;
-  } else if ((lead & 0xF8U) == 0xF0U) {
-    extra = 3;
-    c = lead & 0x07U;
-    min = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (s.size() - i <= extra) {
-    return std::nullopt;
-  }
-  for (std::size_t k = 1; k <= extra; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0U) != 0x80U) {
-      return std::nullopt;
-    }
-    c = (c << 6U) | (b & 0x3FU);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    return std::nullopt;
-  }
-  i += extra + 1;
-  return c;
-}
-
 }  // namespace
 
 std::optional<std::string> EncodeCp1251(std::string_view utf8) {
@@ -83,7 +43,7 @@ std::optional<std::string> EncodeCp1251(std::string_view utf8) {
   out.reserve(utf8.size());
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const std::optional<char32_t> c = NextCodePoint(utf8, i);
+    const std::optional<char32_t> c = NextUtf8CodePoint(utf8, i);
     if (!c) {
       return std::nullopt;
     }
