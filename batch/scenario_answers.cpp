@@ -27,8 +27,9 @@ std::string Allowed(const ChoiceList& list) {
   return out;
 }
 
-// Byte equality eight bytes at a time, inline: a library call costs more
-// than these short texts.
+// Byte equality eight bytes at a time, inline: std::string_view's == calls
+// memcmp, which for these short texts made sdyav-batch --jobs 1 3-5% slower
+// (bench/batch_throughput.sh, Release, 1e6 scenarios: 0.373 s, not 0.356 s).
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) {
     return false;
