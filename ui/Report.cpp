@@ -6,8 +6,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
-#include <utility>
-#include <vector>
 
 #include "Application.h"
 #include "SafeSave.h"
@@ -19,89 +17,32 @@ QString Qs(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The inputs, named as the window's labels name them, in the window's order.
-constexpr const char* kInputNames[] = {
-    "Тип СДЯВ",
-    "Вертикальная устойчивость атмосферы",
-    "Скорость ветра, м/с",
-    "Тип хранилища СДЯВ",
-    "Тип местности",
-    "Расстояние до объекта экономики, м",
-    "Колличество СДЯВ, кг",
-};
-
-struct Section {
-  QString heading;
-  std::vector<std::pair<QString, QString>> rows;  // name, value; or text only
-};
-
-std::vector<Section> Content(const sdyav::ForecastData& d) {
-  std::vector<Section> sections;
-  Section inputs{QStringLiteral("Исходные данные"), {}};
-  for (std::size_t i = 0; i < sdyav::kChoiceCount; ++i) {
-    inputs.rows.emplace_back(QString::fromUtf8(kInputNames[i]),
-                             Qs(d.ChoiceTexts[i]));
-  }
-  inputs.rows.emplace_back(QString::fromUtf8(kInputNames[5]),
-                           QString::number(d.Distance));
-  inputs.rows.emplace_back(QString::fromUtf8(kInputNames[6]),
-                           QString::number(d.Quantity));
-  sections.push_back(std::move(inputs));
-
-  Section results{QStringLiteral("Результаты прогноза"), {}};
-  for (const std::string& line : d.Lines) {
-    results.rows.emplace_back(QString(), Qs(line));
-  }
-  results.rows.emplace_back(
-      QStringLiteral("Скорость переноса зараженного воздуха"),
-      Qs(d.AirSpeedText));
-  results.rows.emplace_back(
-      QStringLiteral("Время подхода зараженного воздуха (ч, мин, с)"),
-      Qs(d.ArrivalText));
-  results.rows.emplace_back(
-      QStringLiteral("Продолжительность поражающего действия (ч, мин, с)"),
-      Qs(d.DurationText));
-  sections.push_back(std::move(results));
-
-  sections.push_back(
-      Section{QStringLiteral("Вывод"), {{QString(), Qs(d.Verdict)}}});
-
-  Section notes{QStringLiteral("Примечания"), {}};
-  int n = 0;
-  for (const std::string& note : d.Notes) {
-    notes.rows.emplace_back(QString(),
-                            QStringLiteral("%1. ").arg(++n) + Qs(note));
-  }
-  sections.push_back(std::move(notes));
-  return sections;
+sdyav::ReportTime Plain(const QDateTime& made) {
+  const QDate date = made.date();
+  const QTime time = made.time();
+  return {date.year(), date.month(), date.day(), time.hour(), time.minute()};
 }
 
 QString MadeText(const QDateTime& made) {
-  return QStringLiteral("Дата и время составления: ") +
-         made.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+  return Qs(sdyav::ReportMadeLine(Plain(made)));
 }
 
-const QString kSignature = QStringLiteral(
-    "Прогноз составил: ______________________________   Подпись: "
-    "________________");
-const QString kSignatureHint = QStringLiteral("(фамилия, инициалы, должность)");
-
-QString Row(const std::pair<QString, QString>& row) {
-  return row.first.isEmpty() ? row.second : row.first + ": " + row.second;
+QString Row(const sdyav::ReportRow& row) {
+  return Qs(sdyav::ReportRowText(row));
 }
 
 QString ReportHtml(const sdyav::ForecastData& d, const QDateTime& made) {
   QString html = QStringLiteral(
                      "<p style=\"font-size:17px; font-weight:bold; "
                      "margin-bottom:4px\">%1</p><p>%2</p>")
-                     .arg(QString::fromUtf8(kReportTitle).toHtmlEscaped(),
+                     .arg(Qs(sdyav::kReportTitle).toHtmlEscaped(),
                           MadeText(made).toHtmlEscaped());
-  for (const Section& s : Content(d)) {
+  for (const sdyav::ReportSection& s : sdyav::ReportSections(d)) {
     html += QStringLiteral(
                 "<p style=\"font-weight:bold; margin-top:8px; "
                 "margin-bottom:2px\">%1</p>")
-                .arg(s.heading.toHtmlEscaped());
-    for (const auto& row : s.rows) {
+                .arg(Qs(s.Heading).toHtmlEscaped());
+    for (const sdyav::ReportRow& row : s.Rows) {
       html += QStringLiteral("<p style=\"margin:0px\">%1</p>")
                   .arg(Row(row).toHtmlEscaped());
     }
@@ -119,14 +60,15 @@ QFont ReportFont() {
 }
 
 QString ReportText(const sdyav::ForecastData& d, const QDateTime& made) {
-  QString text = QString::fromUtf8(kReportTitle) + '\n' + MadeText(made) + '\n';
-  for (const Section& s : Content(d)) {
-    text += '\n' + s.heading + '\n';
-    for (const auto& row : s.rows) {
+  QString text = Qs(sdyav::kReportTitle) + '\n' + MadeText(made) + '\n';
+  for (const sdyav::ReportSection& s : sdyav::ReportSections(d)) {
+    text += '\n' + Qs(s.Heading) + '\n';
+    for (const sdyav::ReportRow& row : s.Rows) {
       text += Row(row) + '\n';
     }
   }
-  text += '\n' + kSignature + '\n' + kSignatureHint + '\n';
+  text += '\n' + Qs(sdyav::kReportSignature) + '\n' +
+          Qs(sdyav::kReportSignatureHint) + '\n';
   return text;
 }
 
@@ -166,12 +108,13 @@ void PaintReport(QPainter& p, QPagedPaintDevice& device,
   }
   p.setFont(font);
   p.setPen(Qt::black);
-  p.drawText(QPointF(page.left(), signatureTop + line), kSignature);
+  p.drawText(QPointF(page.left(), signatureTop + line),
+             Qs(sdyav::kReportSignature));
   QFont small = font;
   small.setPixelSize(10);
   p.setFont(small);
   p.drawText(QPointF(page.left() + 130, signatureTop + line * 2),
-             kSignatureHint);
+             Qs(sdyav::kReportSignatureHint));
   p.restore();
 }
 
@@ -182,7 +125,7 @@ QByteArray ReportPdf(const sdyav::ForecastData& d, const QDateTime& made) {
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setResolution(300);
-    writer.setTitle(QString::fromUtf8(kReportTitle));
+    writer.setTitle(Qs(sdyav::kReportTitle));
     writer.setCreator(QStringLiteral("sdyav"));
     PrepareReportPage(writer);
     QPainter painter(&writer);

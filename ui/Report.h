@@ -9,12 +9,12 @@
 #include <QString>
 
 #include "sdyav/forecast_data.h"
+#include "sdyav/report_content.h"
 
 class QPainter;
 class QPagedPaintDevice;
 
-inline constexpr const char* kReportTitle =
-    "Прогноз химической обстановки при аварии со СДЯВ";
+using sdyav::kReportTitle;
 
 // The report without the picture, lines ending in "\n".
 QString ReportText(const sdyav::ForecastData& data, const QDateTime& made);

@@ -1,6 +1,7 @@
 // Just enough JSON writing for what the module hands the page.
 #pragma once
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -46,6 +47,12 @@ inline void AppendMember(std::string& out, std::string_view name, int value) {
 inline void AppendMember(std::string& out, std::string_view name,
                          double value) {
   AppendName(out, name);
+  // JSON has no NaN or infinity: an unknown figure is null, never a broken
+  // document.
+  if (!std::isfinite(value)) {
+    out += "null,";
+    return;
+  }
   char text[32];
   std::snprintf(text, sizeof text, "%.17g", value);
   out += text;

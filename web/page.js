@@ -427,41 +427,26 @@
     return root;
   }
 
-  // The report of the current forecast as a page of its own for printing.
+  // The report of the current forecast as a page of its own for printing:
+  // the engine's words, laid out here.
   function reportPage(d, separator) {
     const page = element('article', {id: 'Report'});
-    const two = (n) => String(n).padStart(2, '0');
     const now = new Date();
-    page.append(element('h1', {}, 'Прогноз химической обстановки при аварии со СДЯВ'),
-      element('p', {}, `Дата и время составления: ${two(now.getDate())}.${two(now.getMonth() + 1)}.` +
-        `${now.getFullYear()} ${two(now.getHours())}:${two(now.getMinutes())}`));
+    const made = Module.reportMadeLine(now.getFullYear(), now.getMonth() + 1, now.getDate(),
+      now.getHours(), now.getMinutes());
+    const r = d.report;
+    page.append(element('h1', {}, r.title), element('p', {}, made));
     if (d.error) {
       page.append(element('p', {}, d.error));
       return page;
     }
-    const names = ['Тип СДЯВ', 'Вертикальная устойчивость атмосферы', 'Скорость ветра, м/с',
-      'Тип хранилища СДЯВ', 'Тип местности'];
-    const section = (heading, rows) => {
-      page.append(element('h2', {}, heading));
-      for (const row of rows) page.append(element('p', {}, row));
-    };
-    section('Исходные данные', [
-      ...names.map((n, i) => n + ': ' + d.choiceTexts[i]),
-      'Расстояние до объекта экономики, м: ' + d.distance,
-      'Колличество СДЯВ, кг: ' + d.quantity,
-    ]);
-    section('Результаты прогноза', [
-      ...d.lines,
-      'Скорость переноса зараженного воздуха: ' + d.airSpeedText,
-      'Время подхода зараженного воздуха (ч, мин, с): ' + d.arrivalText,
-      'Продолжительность поражающего действия (ч, мин, с): ' + d.durationText,
-    ]);
-    section('Вывод', [d.verdict]);
-    section('Примечания', d.notes.map((n, i) => `${i + 1}. ${n}`));
+    for (const section of r.sections) {
+      page.append(element('h2', {}, section.heading));
+      for (const row of section.rows) page.append(element('p', {}, row));
+    }
     page.append(zonePicture(d, separator, 640, 400, false));
-    page.append(element('p', {class: 'signature'},
-      'Прогноз составил: ______________________________   Подпись: ________________'),
-    element('p', {class: 'hint'}, '(фамилия, инициалы, должность)'));
+    page.append(element('p', {class: 'signature'}, r.signature),
+      element('p', {class: 'hint'}, r.signatureHint));
     return page;
   }
 

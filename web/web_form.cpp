@@ -14,6 +14,7 @@
 #include "sdyav/convert.h"
 #include "sdyav/cp1251.h"
 #include "sdyav/engine.h"
+#include "sdyav/report_content.h"
 #include "web_layout.h"
 
 namespace {
@@ -93,7 +94,10 @@ class WebForm final : public sdyav::ForecastHost {
     } catch (const std::exception& e) {
       std::string out = "{";
       sdyav::web::AppendMember(out, "error", e.what());
+      out += "\"report\":{";
+      sdyav::web::AppendMember(out, "title", sdyav::kReportTitle);
       sdyav::web::Close(out, '}');
+      out += '}';
       return out;
     }
   }
@@ -182,4 +186,10 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       "filterDigits",
       +[](const std::string& text) { return sdyav::FilterDigits(text); });
   emscripten::function("layoutJson", &sdyav::web::LayoutJson);
+  // The page's clock, read by the page, written as the window writes it.
+  emscripten::function(
+      "reportMadeLine",
+      +[](int year, int month, int day, int hour, int minute) {
+        return sdyav::ReportMadeLine({year, month, day, hour, minute});
+      });
 }

@@ -4,6 +4,7 @@
 
 #include "json.h"
 #include "sdyav/layout.h"
+#include "sdyav/report_content.h"
 #include "sdyav/tables.h"
 
 namespace sdyav::web {
@@ -119,6 +120,27 @@ std::string ForecastJson(const ForecastData& d) {
     out += ',';
   }
   Close(out, ']');
+  // The report's words, as the window's report has them; the page only
+  // lays them out.
+  out += ",\"report\":{";
+  AppendMember(out, "title", kReportTitle);
+  out += "\"sections\":[";
+  for (const ReportSection& section : ReportSections(d)) {
+    out += '{';
+    AppendMember(out, "heading", section.Heading);
+    out += "\"rows\":[";
+    for (const ReportRow& row : section.Rows) {
+      AppendString(out, ReportRowText(row));
+      out += ',';
+    }
+    Close(out, ']');
+    out += "},";
+  }
+  Close(out, ']');
+  out += ',';
+  AppendMember(out, "signature", kReportSignature);
+  AppendMember(out, "signatureHint", kReportSignatureHint);
+  Close(out, '}');
   out += '}';
   return out;
 }
