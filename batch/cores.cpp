@@ -24,6 +24,9 @@ bool ParseCount(std::string_view text, std::uint64_t& n) {
 }
 
 unsigned MaskCores() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return 1;  // built without threads: one could not be started
+#else
 #if defined(__linux__)
   // taskset and cgroup cpusets narrow the mask, not what
   // hardware_concurrency counts.
@@ -46,6 +49,7 @@ unsigned MaskCores() {
 #endif
   const unsigned cores = std::thread::hardware_concurrency();
   return cores > 0 ? cores : 1;
+#endif
 }
 
 }  // namespace
@@ -69,9 +73,6 @@ std::optional<unsigned> QuotaCores(const std::string& path) {
 }
 
 unsigned UsableCores() {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-  return 1;  // built without threads: one could not be started
-#else
   const unsigned mask = MaskCores();
 #if defined(__linux__)
   // A container's CPU quota leaves the mask whole: more threads than it
@@ -82,7 +83,6 @@ unsigned UsableCores() {
   }
 #endif
   return mask;
-#endif
 }
 
 }  // namespace sdyav::batch
