@@ -16,23 +16,7 @@ mkdir -p "$work/in"
 
 # Every one of the 288 choices with PER_CHOICE quantity/distance pairs: the
 # ends of the range, leading zeros, and a spread in between.
-awk -v n="$per_choice" 'BEGIN {
-  split("Аммиак,Хлор,Фосген,Сернистый ангидрид", s, ",")
-  split("Инверсия,Изотермия,Конвекция", a, ",")
-  split("Открытое,Обвалованное", st, ",")
-  split("Открытая,Закрытая", t, ",")
-  split("0 1 00001 9 10 99 100 999 1000 9999 10000 99999", edge, " ")
-  print "substance,stability,wind,storage,terrain,quantity,distance"
-  x = 12345
-  for (c = 0; c < 288; c++)
-    for (k = 0; k < n; k++) {
-      if (k < 144) { q = edge[k % 12 + 1]; d = edge[int(k / 12) + 1] }
-      else { x = (x * 1103515245 + 12345) % 2147483648; q = x % 100000
-             x = (x * 1103515245 + 12345) % 2147483648; d = x % 100000 }
-      printf "%s,%s,%d,%s,%s,%s,%s\n", s[c % 4 + 1], a[int(c / 4) % 3 + 1],
-        int(c / 12) % 6 + 1, st[int(c / 72) % 2 + 1], t[int(c / 144) % 2 + 1], q, d
-    }
-}' >"$work/in/sample.csv"
+awk -v n=$((288 * per_choice)) -v edges=1 -f bench/scenarios.awk >"$work/in/sample.csv"
 sed 's/$/\r/' "$work/in/sample.csv" >"$work/in/sample-crlf.csv"
 # The dialect of Russian spreadsheets: ";", Windows-1251, CR LF; and UTF-8
 # with a byte-order mark.

@@ -14,29 +14,11 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# 288 combinations x 3500 quantities: about a million lines, the edges
-# (0, 1, 99999) included, and a few lines the reader must refuse.
-awk 'BEGIN {
-  split("Аммиак,Хлор,Фосген,Сернистый ангидрид", s, ",")
-  split("Инверсия,Изотермия,Конвекция", a, ",")
-  split("Открытое,Обвалованное", st, ",")
-  split("Открытая,Закрытая", t, ",")
-  print "substance,stability,wind,storage,terrain,quantity,distance"
-  n = 0
-  for (q = 0; q < 3500; q++) {
-    quantity = (q == 0) ? 0 : (q == 1) ? 1 : (q == 2) ? 99999 : (q * 28571 + 7) % 100000
-    for (c = 0; c < 288; c++) {
-      distance = (n * 104729 + q) % 100000
-      printf "%s,%s,%d,%s,%s,%d,%d\n", s[c % 4 + 1], a[int(c / 4) % 3 + 1],
-        int(c / 12) % 6 + 1, st[int(c / 72) % 2 + 1], t[int(c / 144) % 2 + 1],
-        quantity, distance
-      n++
-    }
-  }
-  print "Хлор,Инверсия,7,Открытое,Открытая,1,1"
-  print "Хлор,Инверсия,1,Открытое,Открытая,,1"
-  print "Хлор,Инверсия,1,Открытое,Открытая,2147483648,1"
-}' >"$work/in.csv"
+# 288 combinations x 3500 quantity/distance pairs: about a million lines,
+# every pair of the range's edges (0, 1, 99999...) included, and a few lines
+# the reader must refuse.
+awk -v n=$((288 * 3500)) -v edges=1 -v bad=1 \
+  -f "$(dirname "$0")/../../bench/scenarios.awk" >"$work/in.csv"
 
 status_native=0
 status_wasm=0
