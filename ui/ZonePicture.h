@@ -7,6 +7,7 @@
 #include <QRectF>
 
 #include "sdyav/forecast_data.h"
+#include "sdyav/zone_layout.h"
 
 class QPainter;
 

@@ -1,0 +1,204 @@
+#include "sdyav/zone_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace sdyav {
+namespace {
+
+constexpr double kMarginLeft = 40;
+constexpr double kMarginRight = 24;
+constexpr double kMarginTop = 34;
+constexpr double kMarginBottom = 40;
+constexpr double kObjectRadius = 6;
+// An object nearer the source than this many pixels goes into the inset.
+constexpr double kCrowded = 30;
+// An object farther than this many depths lies beyond a break of the axis.
+constexpr double kFarRatio = 3;
+
+// Shortest digits to six significant, with the given separator.
+std::string Digits(double value, std::string_view separator) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  std::string out;
+  for (const char c : std::string_view(text)) {
+    if (c == '.') {
+      out += separator;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string LengthText(double metres, std::string_view separator) {
+  if (metres >= 1000) {
+    return Digits(metres / 1000, separator) + " км";
+  }
+  return Digits(metres, separator) + " м";
+}
+
+std::string DistanceText(std::int32_t metres, std::string_view separator) {
+  if (metres < 10000) {
+    return std::to_string(metres) + " м";
+  }
+  return FormatKilometres(metres, separator) + " км";
+}
+
+std::string ObjectText(const ForecastData& d, std::string_view separator) {
+  std::string text = "Объект экономики, " + DistanceText(d.Distance, separator);
+  if (d.InZone) {
+    text += "\nоблако подойдёт через " + d.ArrivalText;
+  } else {
+    text += "\nвне зоны заражения\nвоздух подойдёт через " + d.ArrivalText;
+  }
+  return text;
+}
+
+ZoneScaleBar ScaleBar(ZonePoint left, double scale, double room,
+                      std::string_view separator) {
+  ZoneScaleBar bar;
+  bar.Left = left;
+  const double length = NiceLength(room / scale);
+  if (length > 0) {
+    bar.Pixels = length * scale;
+    bar.Text = LengthText(length, separator);
+  }
+  return bar;
+}
+
+}  // namespace
+
+double NiceLength(double limit) {
+  if (!(limit > 0) || !std::isfinite(limit)) {
+    return 0;
+  }
+  const double power = std::pow(10.0, std::floor(std::log10(limit)));
+  for (const double step : {5.0, 2.0, 1.0}) {
+    if (step * power <= limit) {
+      return step * power;
+    }
+  }
+  return power;
+}
+
+ZoneBox ZoneDiagramBox(const ZoneBox& area, double lineSpacing,
+                       bool fullLegend) {
+  ZoneBox diagram = area;
+  diagram.Height -= lineSpacing * (fullLegend ? 11.5 : 2.6);
+  return diagram;
+}
+
+ZonePlan PlanZone(const ForecastData& d, const ZoneBox& diagram,
+                  double textHeight, std::string_view separator) {
+  ZonePlan l;
+  const double width =
+      std::max(diagram.Width - kMarginLeft - kMarginRight, 10.0);
+  const double height =
+      std::max(diagram.Height - kMarginTop - kMarginBottom, 10.0);
+  l.Source = {diagram.Left + kMarginLeft,
+              diagram.Top + kMarginTop + height / 2};
+  const double depth = static_cast<double>(d.Result.Depth);
+  const double distance = d.Distance;
+  l.HalfAngle = std::min(d.SectorAngle / 2.0, 90.0) * std::numbers::pi / 180;
+  const double halfHeight = depth * std::sin(l.HalfAngle);
+
+  if (!(depth > 0)) {
+    l.Scale = width / std::max(distance, 1.0);
+  } else if (distance <= depth) {
+    l.Scale = std::min(width / depth, height / 2 / halfHeight);
+  } else if (distance <= kFarRatio * depth) {
+    l.Scale = std::min(width / distance, height / 2 / halfHeight);
+  } else {
+    l.AxisBreak = true;
+    l.Scale = std::min(width * 0.6 / depth, height / 2 / halfHeight);
+  }
+  l.DepthPixels = depth > 0 ? depth * l.Scale : 0;
+  l.Slope = depth > 0 ? static_cast<double>(d.Result.Width) / 2 / depth : 0;
+  l.Object = {l.Source.X + (l.AxisBreak ? width : distance * l.Scale),
+              l.Source.Y};
+
+  if (distance > 0 && !l.AxisBreak && distance * l.Scale < kCrowded) {
+    l.Inset = true;
+    const double w = std::max(diagram.Width * 0.4, 160.0);
+    const double h = std::max(diagram.Height * 0.34, 90.0);
+    l.InsetBox = {diagram.Right() - w - 6, diagram.Bottom() - kMarginBottom - h,
+                  w, h};
+    // Low in the inset: its title and the object's label stand above.
+    l.InsetSource = {l.InsetBox.Left + 22, l.InsetBox.Top + h * 0.64};
+    l.InsetScale = (w * 0.55) / distance;
+    l.Object = {l.InsetSource.X + distance * l.InsetScale, l.InsetSource.Y};
+  }
+
+  l.WindText = "Ветер " + std::to_string(d.WindSpeed) + " м/с";
+  l.WindAt = {diagram.Left + 8, diagram.Top + 6};
+
+  // The sector's angle inside it, clear of its edge.
+  l.SectorText = std::to_string(d.SectorAngle) + "°";
+  if (d.Result.Depth > 0) {
+    l.HasSectorText = true;
+    const double half = l.HalfAngle * 0.6;
+    l.SectorAt = {l.Source.X + l.DepthPixels * std::cos(half) * 0.8,
+                  std::max(l.Source.Y - l.DepthPixels * std::sin(half) * 0.8,
+                           diagram.Top + kMarginTop + textHeight)};
+  }
+
+  l.SourceText = "Источник";
+  l.SourceAt = {diagram.Left + 4, l.Source.Y + 10};
+
+  if (l.AxisBreak) {
+    l.BreakX = (l.Source.X + l.DepthPixels + l.Object.X) / 2;
+    l.BreakLabel = {{l.BreakX, l.Source.Y}, "не в масштабе", diagram, false};
+  }
+
+  l.ObjectLabel.Anchor = l.Object;
+  l.ObjectLabel.Text = ObjectText(d, separator);
+  if (l.Inset) {
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%.0f", l.InsetScale / l.Scale);
+    l.InsetTitle = std::string("У источника, крупнее в ") + ratio + " раз";
+    l.InsetTitleAt = {l.InsetBox.Left + 6, l.InsetBox.Top + 4};
+    l.ObjectLabel.Bounds = {
+        l.InsetBox.Left + 4, l.InsetBox.Top + textHeight + 4,
+        l.InsetBox.Width - 8, l.InsetBox.Height - textHeight - 8};
+    l.ObjectLabel.Share = 1;
+    l.InsetBar = ScaleBar({l.InsetBox.Left + 8, l.InsetBox.Bottom() - 26},
+                          l.InsetScale, l.InsetBox.Width * 0.35, separator);
+  } else if (l.AxisBreak) {
+    // Beyond the break, clear of the zone.
+    const double left = l.Source.X + l.DepthPixels + 8;
+    l.ObjectLabel.Bounds = {left, diagram.Top, diagram.Right() - left,
+                            diagram.Height};
+    l.ObjectLabel.Share = 1;
+  } else {
+    l.ObjectLabel.Bounds = diagram;
+  }
+  l.MainBar = ScaleBar({diagram.Left + 10, diagram.Bottom() - 28}, l.Scale,
+                       diagram.Width / 4, separator);
+  return l;
+}
+
+ZoneBox PlaceZoneLabel(const ZoneLabel& label, double width, double height) {
+  ZoneBox box{label.Anchor.X - width / 2,
+              label.Anchor.Y + (label.Above ? -height - kObjectRadius - 3
+                                            : kObjectRadius + 3),
+              width, height};
+  const ZoneBox& b = label.Bounds;
+  if (box.Left < b.Left + 2) {
+    box.Left = b.Left + 2;
+  }
+  if (box.Right() > b.Right() - 2) {
+    box.Left = b.Right() - 2 - width;
+  }
+  if (box.Top < b.Top + 2) {
+    box.Top = b.Top + 2;
+  }
+  if (box.Bottom() > b.Bottom() - 2) {
+    box.Top = b.Bottom() - 2 - height;
+  }
+  return box;
+}
+
+}  // namespace sdyav
