@@ -223,11 +223,13 @@
     if (answer === 'yes') endWork(root);
   }
 
-  // The zone picture, drawn to scale from the module's forecast: the zone,
-  // the sector of possible contamination, the source, the wind, the object,
-  // a scale bar and the legend, as SVG.
+  // The zone picture, drawn from the module's forecast and the engine's
+  // layout of it: the zone, the sector of possible contamination, the
+  // source, the wind, the object, the scale bars and the legend, as SVG.
   const SVG = 'http://www.w3.org/2000/svg';
   const ZONE = {fill: '#f4a261', line: '#9c4a12', inside: '#c1121f', outside: '#2a9d8f'};
+  const PICTURE_FONT = '12px "Liberation Sans", Arial, sans-serif';
+  const PICTURE_LINE = 15;
 
   function svg(tag, attributes, text) {
     const node = document.createElementNS(SVG, tag);
@@ -236,65 +238,50 @@
     return node;
   }
 
-  // The largest 1, 2 or 5 times a power of ten that is at most limit.
-  function niceLength(limit) {
-    if (!(limit > 0) || !isFinite(limit)) return 0;
-    const power = Math.pow(10, Math.floor(Math.log10(limit)));
-    for (const step of [5, 2, 1]) if (step * power <= limit) return step * power;
-    return power;
+  let measure = null;
+  function textWidth(text) {
+    if (!measure) {
+      measure = document.createElement('canvas').getContext('2d');
+      measure.font = PICTURE_FONT;
+    }
+    return measure.measureText(text).width;
   }
 
-  function lengthText(metres, separator) {
-    const text = (v) => String(+v.toPrecision(6)).replace('.', separator);
-    return metres >= 1000 ? text(metres / 1000) + ' км' : text(metres) + ' м';
-  }
-
-  function zonePicture(d, separator, width, height, fullLegend) {
-    const line = 15;
+  // layoutOf(width, height, lineSpacing, textHeight, fullLegend) is the
+  // engine's layout of the current forecast.
+  function zonePicture(d, layoutOf, width, height, fullLegend) {
+    const line = PICTURE_LINE;
     const root = svg('svg', {
       xmlns: SVG, width, height, viewBox: `0 0 ${width} ${height}`, role: 'img',
       'font-family': '"Liberation Sans", Arial, sans-serif', 'font-size': 12,
     });
     root.append(svg('title', {}, 'Схема зоны заражения'));
     root.append(svg('rect', {width, height, fill: '#fff'}));
-    if (d.error) {
-      root.append(svg('text', {x: 12, y: 24}, d.error));
+    const l = d.error ? null : layoutOf(width, height, line, line, fullLegend);
+    if (!l) {
+      root.append(svg('text', {x: 12, y: 24}, d.error || ''));
       return root;
     }
-    const legendHeight = fullLegend ? line * 10.6 : line * 2.6;
-    const diagram = {left: 0, top: 0, width, height: height - legendHeight};
-    const inner = {w: Math.max(width - 64, 10), h: Math.max(diagram.height - 74, 10)};
-    const source = {x: 40, y: 34 + inner.h / 2};
-    const half = Math.min(d.sectorAngle / 2, 90) * Math.PI / 180;
-    const halfHeight = d.depth * Math.sin(half);
-    let scale;
-    let axisBreak = false;
-    if (!(d.depth > 0)) scale = inner.w / Math.max(d.distance, 1);
-    else if (d.distance <= d.depth) scale = Math.min(inner.w / d.depth, inner.h / 2 / halfHeight);
-    else if (d.distance <= 3 * d.depth) scale = Math.min(inner.w / d.distance, inner.h / 2 / halfHeight);
-    else {
-      axisBreak = true;
-      scale = Math.min(inner.w * 0.6 / d.depth, inner.h / 2 / halfHeight);
-    }
-    const object = {x: source.x + (axisBreak ? inner.w : d.distance * scale), y: source.y};
-
-    const depth = d.depth * scale;
+    const diagram = l.diagram;
+    // Texts placed by their top left corner, as the engine places them.
+    const topText = (at, text, extra) => svg('text', Object.assign(
+      {x: at.x, y: at.y, 'dominant-baseline': 'text-before-edge'}, extra || {}), text);
     // The zone and the sector from a source point; beyond reach pixels
     // nothing is seen, and the shapes stop there.
     const shapes = (group, at, k, reach) => {
       group.append(svg('line', {
-        x1: at.x, y1: at.y, x2: width - 4, y2: at.y, stroke: '#777', 'stroke-dasharray': '1 2',
+        x1: at.x, y1: at.y, x2: diagram.x + diagram.width - 4, y2: at.y,
+        stroke: '#777', 'stroke-dasharray': '1 2',
       }));
       const r = d.depth * k;
       if (!(r > 0)) return;
-      const slope = d.width / 2 / d.depth;
       const end = Math.min(r, reach);
       group.append(svg('polygon', {
         class: 'zone-shape', fill: ZONE.fill, stroke: ZONE.line,
-        points: `${at.x},${at.y} ${at.x + end},${at.y - slope * end} ${at.x + end},${at.y + slope * end}`,
+        points: `${at.x},${at.y} ${at.x + end},${at.y - l.slope * end} ${at.x + end},${at.y + l.slope * end}`,
       }));
-      const ex = end * Math.cos(half);
-      const ey = end * Math.sin(half);
+      const ex = end * Math.cos(l.halfAngle);
+      const ey = end * Math.sin(l.halfAngle);
       group.append(svg('path', {
         class: 'zone-sector', fill: 'none', stroke: '#333', 'stroke-dasharray': '4 3',
         d: r <= reach
@@ -309,94 +296,85 @@
       root.append(clip);
       return svg('g', {'clip-path': `url(#${id})`});
     };
-    const main = clipped({x: 0, y: 0, width, height: diagram.height});
-    shapes(main, source, scale, 1e5);
-    if (depth > 0) {
-      const at = {x: source.x + depth * Math.cos(half) * 0.7,
-        y: Math.max(source.y - depth * Math.sin(half) * 0.7, 34 + line)};
-      main.append(svg('text', {x: at.x, y: at.y, fill: '#333'}, d.sectorAngle + '°'));
-    }
+    const main = clipped(diagram);
+    shapes(main, l.source, l.scale, 1e5);
     root.append(main);
+    if (l.sectorText) {
+      root.append(svg('text', {x: l.sectorText.at.x, y: l.sectorText.at.y, fill: '#333'},
+        l.sectorText.text));
+    }
 
-    // An object too near the source to be seen goes into a magnified inset.
-    let inset = null;
-    if (d.distance > 0 && !axisBreak && d.distance * scale < 30) {
-      const w = Math.max(width * 0.4, 160);
-      const h = Math.max(diagram.height * 0.34, 90);
-      inset = {x: width - w - 6, y: diagram.height - 40 - h, w, h};
-      inset.source = {x: inset.x + 22, y: inset.y + h * 0.64};
-      inset.scale = w * 0.55 / d.distance;
-      object.x = inset.source.x + d.distance * inset.scale;
-      object.y = inset.source.y;
+    const source = l.source;
+    root.append(svg('rect', {x: source.x - 4, y: source.y - 4, width: 8, height: 8}));
+    root.append(topText(l.sourceText.at, l.sourceText.text));
+
+    // A label beside a point, where the engine puts a box of its measured size.
+    const label = (spec) => {
+      const lines = spec.text.split('\n');
+      const box = Module.placeZoneLabel(spec, Math.max(...lines.map(textWidth)),
+        lines.length * line);
+      root.append(svg('rect', {
+        x: box.x - 2, y: box.y, width: box.width + 4, height: box.height,
+        fill: '#fff', 'fill-opacity': 0.82,
+      }));
+      const text = svg('text', {'dominant-baseline': 'text-before-edge'});
+      lines.forEach((t, i) => text.append(svg('tspan', {x: box.x, y: box.y + i * line}, t)));
+      root.append(text);
+    };
+
+    if (l.breakX !== undefined) {
+      const x = l.breakX;
+      root.append(svg('rect', {x: x - 5, y: source.y - 8, width: 10, height: 16, fill: '#fff'}));
+      root.append(svg('path', {
+        d: `M${x - 6},${source.y + 8} L${x - 1},${source.y - 8} M${x + 1},${source.y + 8} L${x + 6},${source.y - 8}`,
+        stroke: '#000', 'stroke-width': 1,
+      }));
+      label(l.breakLabel);
+    }
+
+    const scaleBar = (bar) => {
+      if (!bar) return;
+      const {x, y} = bar.left;
+      const px = bar.pixels;
+      root.append(svg('path', {
+        d: `M${x},${y} h${px} M${x},${y - 4} v8 M${x + px},${y - 4} v8 M${x + px / 2},${y - 2} v4`,
+        stroke: '#000', 'stroke-width': 1, fill: 'none',
+      }));
+      root.append(topText({x, y: y + 4}, bar.text));
+    };
+
+    if (l.inset) {
+      const inset = l.inset.box;
       root.append(svg('path', {
         d: `M${source.x - 9},${source.y - 9} h18 v18 h-18 Z M${source.x + 9},${source.y + 9} L${inset.x},${inset.y}`,
         stroke: '#1d3557', fill: 'none',
       }));
-      root.append(svg('rect', {x: inset.x, y: inset.y, width: w, height: h, fill: '#fff'}));
-      const view = clipped({x: inset.x, y: inset.y, width: w, height: h});
-      shapes(view, inset.source, inset.scale, w * 2);
-      view.append(svg('rect', {x: inset.source.x - 4, y: inset.source.y - 4, width: 8, height: 8}));
+      root.append(svg('rect', Object.assign({fill: '#fff'}, inset)));
+      const view = clipped(inset);
+      shapes(view, l.inset.source, l.inset.scale, inset.width * 2);
+      view.append(svg('rect', {x: l.inset.source.x - 4, y: l.inset.source.y - 4, width: 8, height: 8}));
       root.append(view);
-      root.append(svg('rect', {
-        x: inset.x, y: inset.y, width: w, height: h, fill: 'none', stroke: '#1d3557', 'stroke-width': 1.5,
-      }));
-      root.append(svg('text', {x: inset.x + 6, y: inset.y + 16},
-        `У источника, крупнее в ${Math.round(inset.scale / scale)} раз`));
+      root.append(svg('rect', Object.assign({fill: 'none', stroke: '#1d3557'}, inset)));
+      root.append(topText(l.inset.title.at, l.inset.title.text));
+      scaleBar(l.inset.bar);
     }
+
+    root.append(svg('circle', {
+      class: 'zone-object', cx: l.object.x, cy: l.object.y, r: 6,
+      fill: d.inZone ? ZONE.inside : ZONE.outside, stroke: '#000', 'stroke-width': 1,
+    }));
+    label(l.objectLabel);
+    scaleBar(l.mainBar);
 
     const wind = svg('g');
-    const windText = `Ветер ${d.windSpeed} м/с`;
-    wind.append(svg('text', {x: 8, y: 18}, windText));
-    const x0 = 8 + windText.length * 6.2 + 8;
-    wind.append(svg('line', {x1: x0, y1: 14, x2: x0 + 40, y2: 14, stroke: '#000', 'stroke-width': 2}));
-    wind.append(svg('polygon', {points: `${x0 + 46},14 ${x0 + 36},9 ${x0 + 36},19`}));
+    wind.append(topText(l.windText.at, l.windText.text));
+    const x0 = l.windText.at.x + textWidth(l.windText.text) + 8;
+    const wy = l.windText.at.y + 6;
+    wind.append(svg('line', {x1: x0, y1: wy, x2: x0 + 40, y2: wy, stroke: '#000', 'stroke-width': 2}));
+    wind.append(svg('polygon', {points: `${x0 + 46},${wy} ${x0 + 36},${wy - 5} ${x0 + 36},${wy + 5}`}));
     root.append(wind);
 
-    root.append(svg('rect', {x: source.x - 4, y: source.y - 4, width: 8, height: 8}));
-    root.append(svg('text', {x: 4, y: source.y + 22}, 'Источник'));
-    if (axisBreak) {
-      const x = (source.x + depth + object.x) / 2;
-      root.append(svg('rect', {x: x - 5, y: source.y - 8, width: 10, height: 16, fill: '#fff'}));
-      root.append(svg('path', {
-        d: `M${x - 6},${source.y + 8} L${x - 1},${source.y - 8} M${x + 1},${source.y + 8} L${x + 6},${source.y - 8}`,
-        stroke: '#000', 'stroke-width': 1.5,
-      }));
-      root.append(svg('text', {x, y: source.y + 24, 'text-anchor': 'middle'}, 'не в масштабе'));
-    }
-    root.append(svg('circle', {
-      class: 'zone-object', cx: object.x, cy: object.y, r: 6,
-      fill: d.inZone ? ZONE.inside : ZONE.outside, stroke: '#000', 'stroke-width': 1.5,
-    }));
-    const distanceText = d.distance < 10000 ? d.distance + ' м'
-      : (d.distance / 1000).toFixed(3).replace('.', separator) + ' км';
-    // The window's label, line for line.
-    const labelLines = ['Объект экономики, ' + distanceText].concat(d.inZone
-      ? ['облако подойдёт через ' + d.arrivalText]
-      : ['вне зоны заражения', 'воздух подойдёт через ' + d.arrivalText]);
-    const bounds = inset ? {lo: inset.x, hi: inset.x + inset.w} : {lo: 0, hi: width};
-    // Half the longest line, at about 6.6 px a letter, and a margin.
-    const labelHalf = Math.max(...labelLines.map((t) => t.length)) * 3.3 + 6;
-    const labelX = bounds.hi - bounds.lo < 2 * labelHalf ? (bounds.lo + bounds.hi) / 2
-      : Math.max(Math.min(object.x, bounds.hi - labelHalf), bounds.lo + labelHalf);
-    const label = svg('text', {y: object.y - 26 - (labelLines.length - 2) * line,
-      'text-anchor': 'middle'});
-    labelLines.forEach((text, i) => label.append(svg('tspan', {x: labelX, dy: i ? line : 0}, text)));
-    root.append(label);
-
-    const scaleBar = (x, y, k, room) => {
-      const bar = niceLength(room / k);
-      if (!(bar > 0)) return;
-      const px = bar * k;
-      root.append(svg('path', {
-        d: `M${x},${y} h${px} M${x},${y - 4} v8 M${x + px},${y - 4} v8 M${x + px / 2},${y - 2} v4`,
-        stroke: '#000', 'stroke-width': 1.5, fill: 'none',
-      }));
-      root.append(svg('text', {x, y: y + 16}, lengthText(bar, separator)));
-    };
-    scaleBar(10, diagram.height - 28, scale, width / 4);
-    if (inset) scaleBar(inset.x + 8, inset.y + inset.h - 26, inset.scale, inset.w * 0.35);
-
-    let y = diagram.height + line;
+    let y = diagram.y + diagram.height + line;
     const legend = svg('g');
     const item = (x, text, swatch) => {
       legend.append(swatch(x, y - 10));
@@ -429,7 +407,7 @@
 
   // The report of the current forecast as a page of its own for printing:
   // the engine's words, laid out here.
-  function reportPage(d, separator) {
+  function reportPage(d, layoutOf) {
     const page = element('article', {id: 'Report'});
     const now = new Date();
     const made = Module.reportMadeLine(now.getFullYear(), now.getMonth() + 1, now.getDate(),
@@ -444,7 +422,7 @@
       page.append(element('h2', {}, section.heading));
       for (const row of section.rows) page.append(element('p', {}, row));
     }
-    page.append(zonePicture(d, separator, 640, 400, false));
+    page.append(zonePicture(d, layoutOf, 640, 400, false));
     page.append(element('p', {class: 'signature'}, r.signature),
       element('p', {class: 'hint'}, r.signatureHint));
     return page;
@@ -559,8 +537,8 @@
     if (layout.focusOrder.length) nodes[layout.focusOrder[0]].focus();
     root.dataset.state = 'ready';
 
-    const separator = decimalSeparator();
     const forecast = () => JSON.parse(form.forecastJson());
+    const layoutOf = (...size) => form.zoneLayout(...size);
     // The zone window: beside the form, drawn again after every change.
     const zone = element('dialog', {id: 'Zone', class: 'zone', 'aria-labelledby': 'ZoneTitle'});
     zone.append(element('div', {class: 'title', id: 'ZoneTitle'}, 'Схема зоны заражения'));
@@ -571,13 +549,13 @@
     saveImage.addEventListener('click', () => saveFile(PICTURE, () => {
       const d = forecast();
       if (d.error) return null;
-      const text = new XMLSerializer().serializeToString(zonePicture(d, separator, 680, 600, true));
+      const text = new XMLSerializer().serializeToString(zonePicture(d, layoutOf, 680, 600, true));
       return new TextEncoder().encode('<?xml version="1.0" encoding="UTF-8"?>\n' + text + '\n');
     }));
     const drawZone = () => {
       if (!zone.open) return;
       const old = zone.querySelector('svg');
-      const picture = zonePicture(forecast(), separator, 680, 600, true);
+      const picture = zonePicture(forecast(), layoutOf, 680, 600, true);
       if (old) old.replaceWith(picture); else zoneButtons.before(picture);
     };
     document.body.append(zone);
@@ -599,7 +577,7 @@
     // The report is what the browser prints, from its own command too.
     window.addEventListener('beforeprint', () => {
       const old = document.getElementById('Report');
-      const page = reportPage(forecast(), separator);
+      const page = reportPage(forecast(), layoutOf);
       if (old) old.replaceWith(page); else document.body.append(page);
     });
     const printReport = () => {

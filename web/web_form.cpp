@@ -15,6 +15,7 @@
 #include "sdyav/cp1251.h"
 #include "sdyav/engine.h"
 #include "sdyav/report_content.h"
+#include "sdyav/zone_layout.h"
 #include "web_layout.h"
 
 namespace {
@@ -23,6 +24,91 @@ using emscripten::val;
 using sdyav::Choice;
 using sdyav::NumberField;
 using sdyav::ResultLine;
+
+// The zone layout as the page's objects, built directly: no text between.
+val Point(sdyav::ZonePoint at) {
+  val out = val::object();
+  out.set("x", at.X);
+  out.set("y", at.Y);
+  return out;
+}
+
+val Box(const sdyav::ZoneBox& box) {
+  val out = val::object();
+  out.set("x", box.Left);
+  out.set("y", box.Top);
+  out.set("width", box.Width);
+  out.set("height", box.Height);
+  return out;
+}
+
+val Placed(sdyav::ZonePoint at, const std::string& text) {
+  val out = val::object();
+  out.set("at", Point(at));
+  out.set("text", text);
+  return out;
+}
+
+val Label(const sdyav::ZoneLabel& label) {
+  val out = Placed(label.Anchor, label.Text);
+  out.set("bounds", Box(label.Bounds));
+  out.set("above", label.Above);
+  return out;
+}
+
+val Bar(const sdyav::ZoneScaleBar& bar) {
+  if (!(bar.Pixels > 0)) {
+    return val::null();
+  }
+  val out = val::object();
+  out.set("left", Point(bar.Left));
+  out.set("pixels", bar.Pixels);
+  out.set("text", bar.Text);
+  return out;
+}
+
+val Plan(const sdyav::ZonePlan& l, const sdyav::ZoneBox& diagram) {
+  val out = val::object();
+  out.set("diagram", Box(diagram));
+  out.set("source", Point(l.Source));
+  out.set("scale", l.Scale);
+  out.set("slope", l.Slope);
+  out.set("halfAngle", l.HalfAngle);
+  out.set("object", Point(l.Object));
+  out.set("windText", Placed(l.WindAt, l.WindText));
+  if (l.HasSectorText) {
+    out.set("sectorText", Placed(l.SectorAt, l.SectorText));
+  }
+  out.set("sourceText", Placed(l.SourceAt, l.SourceText));
+  if (l.AxisBreak) {
+    out.set("breakX", l.BreakX);
+    out.set("breakLabel", Label(l.BreakLabel));
+  }
+  if (l.Inset) {
+    val inset = val::object();
+    inset.set("box", Box(l.InsetBox));
+    inset.set("source", Point(l.InsetSource));
+    inset.set("scale", l.InsetScale);
+    inset.set("title", Placed(l.InsetTitleAt, l.InsetTitle));
+    inset.set("bar", Bar(l.InsetBar));
+    out.set("inset", inset);
+  }
+  out.set("objectLabel", Label(l.ObjectLabel));
+  out.set("mainBar", Bar(l.MainBar));
+  return out;
+}
+
+// Where the page puts a label of the size it measured.
+val PlaceLabel(val label, double width, double height) {
+  const val at = label["at"];
+  const val bounds = label["bounds"];
+  sdyav::ZoneLabel l;
+  l.Anchor = {at["x"].as<double>(), at["y"].as<double>()};
+  l.Bounds = {bounds["x"].as<double>(), bounds["y"].as<double>(),
+              bounds["width"].as<double>(), bounds["height"].as<double>()};
+  l.Above = label["above"].as<bool>();
+  return Box(sdyav::PlaceZoneLabel(l, width, height));
+}
 
 int FieldIndex(NumberField field) {
   return field == NumberField::Distance ? 0 : 1;
@@ -99,6 +185,26 @@ class WebForm final : public sdyav::ForecastHost {
       sdyav::web::Close(out, '}');
       out += '}';
       return out;
+    }
+  }
+
+  // The engine's layout of the zone picture for the forecast the lines
+  // show, in a picture of width x height with the page's font; null while a
+  // number field does not convert.
+  val ZoneLayout(double width, double height, double lineSpacing,
+                 double textHeight, bool fullLegend) const {
+    try {
+      for (const NumberField field :
+           {NumberField::Quantity, NumberField::Distance}) {
+        sdyav::ConvertNumberText(field, NumberText(field));
+      }
+      const sdyav::ForecastData d = sdyav::DescribeForecast(
+          engine_.State(), sdyav::CurrentPositions(*this), separator_);
+      const sdyav::ZoneBox diagram =
+          sdyav::ZoneDiagramBox({0, 0, width, height}, lineSpacing, fullLegend);
+      return Plan(sdyav::PlanZone(d, diagram, textHeight, separator_), diagram);
+    } catch (const std::exception&) {
+      return val::null();
     }
   }
 
@@ -181,7 +287,9 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("comboBoxChange", &WebForm::ComboBoxChange)
       .function("editChange", &WebForm::EditChange)
       .function("resultsFile", &WebForm::ResultsFile)
-      .function("forecastJson", &WebForm::ForecastJson);
+      .function("forecastJson", &WebForm::ForecastJson)
+      .function("zoneLayout", &WebForm::ZoneLayout);
+  emscripten::function("placeZoneLabel", &PlaceLabel);
   emscripten::function(
       "filterDigits",
       +[](const std::string& text) { return sdyav::FilterDigits(text); });
