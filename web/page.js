@@ -537,7 +537,7 @@
     if (layout.focusOrder.length) nodes[layout.focusOrder[0]].focus();
     root.dataset.state = 'ready';
 
-    const forecast = () => JSON.parse(form.forecastJson());
+    const forecast = () => form.forecast();
     const layoutOf = (...size) => form.zoneLayout(...size);
     // The zone window: beside the form, drawn again after every change.
     const zone = element('dialog', {id: 'Zone', class: 'zone', 'aria-labelledby': 'ZoneTitle'});

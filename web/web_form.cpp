@@ -10,10 +10,10 @@
 #include <string>
 #include <utility>
 
-#include "json.h"
 #include "sdyav/convert.h"
 #include "sdyav/cp1251.h"
 #include "sdyav/engine.h"
+#include "sdyav/forecast_data.h"
 #include "sdyav/report_content.h"
 #include "sdyav/zone_layout.h"
 #include "web_layout.h"
@@ -98,6 +98,63 @@ val Plan(const sdyav::ZonePlan& l, const sdyav::ZoneBox& diagram) {
   return out;
 }
 
+template <typename Texts>
+val Strings(const Texts& texts) {
+  val out = val::array();
+  for (const auto& text : texts) {
+    out.call<void>("push", std::string(text));
+  }
+  return out;
+}
+
+// The report's words, as the window's report has them; the page only lays
+// them out.
+val ReportObject(const sdyav::ForecastData& d) {
+  val report = val::object();
+  report.set("title", std::string(sdyav::kReportTitle));
+  val sections = val::array();
+  for (const sdyav::ReportSection& section : sdyav::ReportSections(d)) {
+    val s = val::object();
+    s.set("heading", section.Heading);
+    val rows = val::array();
+    for (const sdyav::ReportRow& row : section.Rows) {
+      rows.call<void>("push", sdyav::ReportRowText(row));
+    }
+    s.set("rows", rows);
+    sections.call<void>("push", s);
+  }
+  report.set("sections", sections);
+  report.set("signature", std::string(sdyav::kReportSignature));
+  report.set("signatureHint", std::string(sdyav::kReportSignatureHint));
+  return report;
+}
+
+// Figures of the engine's float type, as the page's numbers.
+double Number(float value) { return static_cast<double>(value); }
+
+val ForecastObject(const sdyav::ForecastData& d) {
+  val out = val::object();
+  out.set("choiceTexts", Strings(d.ChoiceTexts));
+  out.set("quantity", d.Quantity);
+  out.set("distance", d.Distance);
+  out.set("windSpeed", d.WindSpeed);
+  out.set("depth", Number(d.Result.Depth));
+  out.set("width", Number(d.Result.Width));
+  out.set("area", Number(d.Result.Area));
+  out.set("time", Number(d.Result.Time));
+  out.set("duration", Number(d.Result.Duration));
+  out.set("lines", Strings(d.Lines));
+  out.set("airSpeedText", d.AirSpeedText);
+  out.set("arrivalText", d.ArrivalText);
+  out.set("durationText", d.DurationText);
+  out.set("inZone", d.InZone);
+  out.set("verdict", d.Verdict);
+  out.set("sectorAngle", d.SectorAngle);
+  out.set("notes", Strings(d.Notes));
+  out.set("report", ReportObject(d));
+  return out;
+}
+
 // Where the page puts a label of the size it measured.
 val PlaceLabel(val label, double width, double height) {
   const val at = label["at"];
@@ -166,24 +223,23 @@ class WebForm final : public sdyav::ForecastHost {
     });
   }
 
-  // The forecast the lines show, as JSON, for the zone picture and the
-  // report; with a number field that does not convert, that field's error,
-  // as {"error": message}: a report never mixes the figures of two inputs.
-  std::string ForecastJson() const {
+  // The forecast the lines show, for the zone picture and the report; with
+  // a number field that does not convert, that field's error, as
+  // {error: message}: a report never mixes the figures of two inputs.
+  val Forecast() const {
     try {
       for (const NumberField field :
            {NumberField::Quantity, NumberField::Distance}) {
         sdyav::ConvertNumberText(field, NumberText(field));
       }
-      return sdyav::web::ForecastJson(sdyav::DescribeForecast(
+      return ForecastObject(sdyav::DescribeForecast(
           engine_.State(), sdyav::CurrentPositions(*this), separator_));
     } catch (const std::exception& e) {
-      std::string out = "{";
-      sdyav::web::AppendMember(out, "error", e.what());
-      out += "\"report\":{";
-      sdyav::web::AppendMember(out, "title", sdyav::kReportTitle);
-      sdyav::web::Close(out, '}');
-      out += '}';
+      val out = val::object();
+      out.set("error", std::string(e.what()));
+      val report = val::object();
+      report.set("title", std::string(sdyav::kReportTitle));
+      out.set("report", report);
       return out;
     }
   }
@@ -287,7 +343,7 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("comboBoxChange", &WebForm::ComboBoxChange)
       .function("editChange", &WebForm::EditChange)
       .function("resultsFile", &WebForm::ResultsFile)
-      .function("forecastJson", &WebForm::ForecastJson)
+      .function("forecast", &WebForm::Forecast)
       .function("zoneLayout", &WebForm::ZoneLayout);
   emscripten::function("placeZoneLabel", &PlaceLabel);
   emscripten::function(

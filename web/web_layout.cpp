@@ -4,7 +4,6 @@
 
 #include "json.h"
 #include "sdyav/layout.h"
-#include "sdyav/report_content.h"
 #include "sdyav/tables.h"
 
 namespace sdyav::web {
@@ -80,67 +79,6 @@ std::string LayoutJson() {
     out += ',';
   }
   Close(out, ']');
-  out += '}';
-  return out;
-}
-
-std::string ForecastJson(const ForecastData& d) {
-  std::string out = "{\"choiceTexts\":[";
-  for (const std::string_view text : d.ChoiceTexts) {
-    AppendString(out, text);
-    out += ',';
-  }
-  Close(out, ']');
-  out += ',';
-  AppendMember(out, "quantity", d.Quantity);
-  AppendMember(out, "distance", d.Distance);
-  AppendMember(out, "windSpeed", d.WindSpeed);
-  AppendMember(out, "depth", static_cast<double>(d.Result.Depth));
-  AppendMember(out, "width", static_cast<double>(d.Result.Width));
-  AppendMember(out, "area", static_cast<double>(d.Result.Area));
-  AppendMember(out, "time", static_cast<double>(d.Result.Time));
-  AppendMember(out, "duration", static_cast<double>(d.Result.Duration));
-  out += "\"lines\":[";
-  for (const std::string& line : d.Lines) {
-    AppendString(out, line);
-    out += ',';
-  }
-  Close(out, ']');
-  out += ',';
-  AppendMember(out, "airSpeedText", d.AirSpeedText);
-  AppendMember(out, "arrivalText", d.ArrivalText);
-  AppendMember(out, "durationText", d.DurationText);
-  AppendName(out, "inZone");
-  out += d.InZone ? "true," : "false,";
-  AppendMember(out, "verdict", d.Verdict);
-  AppendMember(out, "sectorAngle", d.SectorAngle);
-  out += "\"notes\":[";
-  for (const std::string& note : d.Notes) {
-    AppendString(out, note);
-    out += ',';
-  }
-  Close(out, ']');
-  // The report's words, as the window's report has them; the page only
-  // lays them out.
-  out += ",\"report\":{";
-  AppendMember(out, "title", kReportTitle);
-  out += "\"sections\":[";
-  for (const ReportSection& section : ReportSections(d)) {
-    out += '{';
-    AppendMember(out, "heading", section.Heading);
-    out += "\"rows\":[";
-    for (const ReportRow& row : section.Rows) {
-      AppendString(out, ReportRowText(row));
-      out += ',';
-    }
-    Close(out, ']');
-    out += "},";
-  }
-  Close(out, ']');
-  out += ',';
-  AppendMember(out, "signature", kReportSignature);
-  AppendMember(out, "signatureHint", kReportSignatureHint);
-  Close(out, '}');
   out += '}';
   return out;
 }
