@@ -30,27 +30,53 @@ for f in tests/batch/fuzz/corpus/*; do
 done
 
 runs=0
+windows_status=0
+run_windows() {  # input, arguments...
+  local input=$1
+  shift
+  set +e
+  "$wine" "$windows" "$@" <"$input" >"$work/windows.out" 2>"$work/windows.err"
+  windows_status=$?
+  set -e
+}
+
+# Empty when both sides gave the same bytes and status, else what differs.
+difference() {  # Linux status
+  if [ "$1" != "$windows_status" ]; then
+    echo "exit status $1 on Linux, $windows_status on Windows"
+    return
+  fi
+  local stream
+  for stream in out err; do
+    if ! cmp -s "$work/linux.$stream" "$work/windows.$stream"; then
+      echo "standard $stream differs between Linux and Windows:"
+      diff <(od -c "$work/linux.$stream") <(od -c "$work/windows.$stream") | head -20
+      return
+    fi
+  done
+}
+
 compare() {  # input, arguments...
-  local input=$1 name
+  local input=$1 name linux_status first
   shift
   name="$(basename "$input")${*:+ $*}"
   set +e
   "$linux" "$@" <"$input" >"$work/linux.out" 2>"$work/linux.err"
-  local linux_status=$?
-  "$wine" "$windows" "$@" <"$input" >"$work/windows.out" 2>"$work/windows.err"
-  local windows_status=$?
+  linux_status=$?
   set -e
-  if [ "$linux_status" != "$windows_status" ]; then
-    echo "$name: exit status $linux_status on Linux, $windows_status on Windows" >&2
-    exit 1
-  fi
-  for stream in out err; do
-    if ! cmp -s "$work/linux.$stream" "$work/windows.$stream"; then
-      echo "$name: standard $stream differs between Linux and Windows:" >&2
-      diff <(od -c "$work/linux.$stream") <(od -c "$work/windows.$stream") | head -20 >&2
+  run_windows "$input" "$@"
+  first=$(difference "$linux_status")
+  if [ -n "$first" ]; then
+    # On a loaded machine Wine has been seen to hand back a program's output
+    # empty, about once in a few hundred runs: a difference counts when a
+    # second run shows it again.
+    run_windows "$input" "$@"
+    if [ -n "$(difference "$linux_status")" ]; then
+      echo "$name: $first" >&2
       exit 1
     fi
-  done
+    echo "$name: Wine's first run differed, the second agreed: $first" >&2
+  fi
   runs=$((runs + 1))
 }
 
