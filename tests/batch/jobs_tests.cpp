@@ -90,8 +90,10 @@ std::string Mixed(int lines, int every) {
          std::to_string(i / 12 % 6 + 1) + "," +
          (i / 72 % 2 == 0 ? "Открытое" : "Обвалованное") + "," +
          (i / 144 % 2 == 0 ? "Открытая" : "Закрытая") + "," +
-         std::to_string(std::int64_t{i} * 7919 % 100000) + "," +
-         std::to_string(std::int64_t{i} * 104729 % 100000) + "\n";
+         std::to_string(static_cast<int>(std::int64_t{i} * 7919 % 100000)) +
+         "," +
+         std::to_string(static_cast<int>(std::int64_t{i} * 104729 % 100000)) +
+         "\n";
   }
   return s;
 }
