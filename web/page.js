@@ -309,9 +309,9 @@
     root.append(topText(l.sourceText.at, l.sourceText.text));
 
     // A label beside a point, where the engine puts a box of its measured size.
-    const label = (spec) => {
-      const lines = spec.text.split('\n');
-      const box = Module.placeZoneLabel(spec, Math.max(...lines.map(textWidth)),
+    const label = (zoneLabel) => {
+      const lines = zoneLabel.text.split('\n');
+      const box = Module.placeZoneLabel(zoneLabel, Math.max(...lines.map(textWidth)),
         lines.length * line);
       root.append(svg('rect', {
         x: box.x - 2, y: box.y, width: box.width + 4, height: box.height,
