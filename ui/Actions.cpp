@@ -22,8 +22,6 @@
 
 namespace {
 
-using sdyav::NumberField;
-
 const char* const kHelp =
     R"(<h3>Оценка химической обстановки при аварии со СДЯВ</h3>
 <p>Программа прогнозирует зону заражения после аварии с выбросом сильнодействующего
@@ -167,14 +165,7 @@ void TFormActions::Run(F&& command) {
 }
 
 sdyav::ForecastData TFormActions::Forecast() const {
-  // In the order the recalculation reads them, so the same error shows.
-  for (const NumberField field :
-       {NumberField::Quantity, NumberField::Distance}) {
-    sdyav::ConvertNumberText(field, form_->NumberText(field));
-  }
-  return sdyav::DescribeForecast(form_->Cells(),
-                                 sdyav::CurrentPositions(*form_),
-                                 form_->DecimalSeparator());
+  return sdyav::DescribeShownForecast(form_->Cells(), *form_);
 }
 
 void TFormActions::ZoneInputsChanged() {

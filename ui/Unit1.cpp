@@ -379,34 +379,18 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::FormCreate() { engine_.StartUp(); }
 
-void TForm1::ChoiceChanged(void (sdyav::ForecastEngine::*first)(),
-                           void (sdyav::ForecastEngine::*second)()) {
+void TForm1::ChoiceChanged(Choice changed) {
   Guard(this, [&] {
-    (engine_.*first)();
-    if (second != nullptr) {
-      (engine_.*second)();
-    }
+    engine_.LoadFactorsOf(changed);
     engine_.Recalculate();
   });
 }
 
-void TForm1::ComboBox1Change() {
-  ChoiceChanged(&sdyav::ForecastEngine::LoadSubstanceFactor,
-                &sdyav::ForecastEngine::LoadDurationBase);
-}
-void TForm1::ComboBox2Change() {
-  ChoiceChanged(&sdyav::ForecastEngine::LoadStabilityFactors, nullptr);
-}
-void TForm1::ComboBox3Change() {
-  ChoiceChanged(&sdyav::ForecastEngine::LoadWindFactors, nullptr);
-}
-void TForm1::ComboBox4Change() {
-  ChoiceChanged(&sdyav::ForecastEngine::LoadStorageFactor,
-                &sdyav::ForecastEngine::LoadDurationBase);
-}
-void TForm1::ComboBox5Change() {
-  ChoiceChanged(&sdyav::ForecastEngine::LoadTerrainFactor, nullptr);
-}
+void TForm1::ComboBox1Change() { ChoiceChanged(Choice::Substance); }
+void TForm1::ComboBox2Change() { ChoiceChanged(Choice::Stability); }
+void TForm1::ComboBox3Change() { ChoiceChanged(Choice::Wind); }
+void TForm1::ComboBox4Change() { ChoiceChanged(Choice::Storage); }
+void TForm1::ComboBox5Change() { ChoiceChanged(Choice::Terrain); }
 
 void TForm1::Edit1Change() {
   Guard(this, [&] { NumberFieldChanged(Edit1); });

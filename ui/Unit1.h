@@ -88,8 +88,7 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
   // where the design position leaves part of it outside.
   void KeepOnScreen();
 
-  void ChoiceChanged(void (sdyav::ForecastEngine::*first)(),
-                     void (sdyav::ForecastEngine::*second)());
+  void ChoiceChanged(sdyav::Choice changed);
   void NumberFieldChanged(QLineEdit* field);
   void SaveResults();
   void ConfirmExit();

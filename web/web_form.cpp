@@ -191,27 +191,10 @@ class WebForm final : public sdyav::ForecastHost {
 
   std::string ComboBoxChange(int number) {
     return Guard([&] {
-      switch (number) {
-        case 1:
-          engine_.LoadSubstanceFactor();
-          engine_.LoadDurationBase();
-          break;
-        case 2:
-          engine_.LoadStabilityFactors();
-          break;
-        case 3:
-          engine_.LoadWindFactors();
-          break;
-        case 4:
-          engine_.LoadStorageFactor();
-          engine_.LoadDurationBase();
-          break;
-        case 5:
-          engine_.LoadTerrainFactor();
-          break;
-        default:
-          throw std::out_of_range("no such selection field");
+      if (number < 1 || number > static_cast<int>(sdyav::kChoiceCount)) {
+        throw std::out_of_range("no such selection field");
       }
+      engine_.LoadFactorsOf(static_cast<sdyav::Choice>(number - 1));
       engine_.Recalculate();
     });
   }
@@ -228,12 +211,8 @@ class WebForm final : public sdyav::ForecastHost {
   // {error: message}: a report never mixes the figures of two inputs.
   val Forecast() const {
     try {
-      for (const NumberField field :
-           {NumberField::Quantity, NumberField::Distance}) {
-        sdyav::ConvertNumberText(field, NumberText(field));
-      }
-      return ForecastObject(sdyav::DescribeForecast(
-          engine_.State(), sdyav::CurrentPositions(*this), separator_));
+      return ForecastObject(
+          sdyav::DescribeShownForecast(engine_.State(), *this));
     } catch (const std::exception& e) {
       val out = val::object();
       out.set("error", std::string(e.what()));
@@ -250,12 +229,8 @@ class WebForm final : public sdyav::ForecastHost {
   val ZoneLayout(double width, double height, double lineSpacing,
                  double textHeight, bool fullLegend) const {
     try {
-      for (const NumberField field :
-           {NumberField::Quantity, NumberField::Distance}) {
-        sdyav::ConvertNumberText(field, NumberText(field));
-      }
-      const sdyav::ForecastData d = sdyav::DescribeForecast(
-          engine_.State(), sdyav::CurrentPositions(*this), separator_);
+      const sdyav::ForecastData d =
+          sdyav::DescribeShownForecast(engine_.State(), *this);
       const sdyav::ZoneBox diagram =
           sdyav::ZoneDiagramBox({0, 0, width, height}, lineSpacing, fullLegend);
       return Plan(sdyav::PlanZone(d, diagram, textHeight, separator_), diagram);

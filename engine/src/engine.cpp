@@ -159,6 +159,29 @@ void ForecastEngine::LoadAllFactors() {
   LoadTerrainFactor();
 }
 
+void ForecastEngine::LoadFactorsOf(Choice changed) {
+  switch (changed) {
+    case Choice::Substance:
+      LoadSubstanceFactor();
+      LoadDurationBase();
+      return;
+    case Choice::Stability:
+      LoadStabilityFactors();
+      return;
+    case Choice::Wind:
+      LoadWindFactors();
+      return;
+    case Choice::Storage:
+      LoadStorageFactor();
+      LoadDurationBase();
+      return;
+    case Choice::Terrain:
+      LoadTerrainFactor();
+      return;
+  }
+  throw std::out_of_range("unknown choice");
+}
+
 void ForecastEngine::StartUp() {
   for (std::size_t i = 0; i < kChoiceCount; ++i) {
     host_.SetChoicePosition(static_cast<Choice>(i), 0);

@@ -32,6 +32,16 @@ std::array<int, kChoiceCount> CurrentPositions(const ForecastHost& host) {
   return positions;
 }
 
+ForecastData DescribeShownForecast(const ForecastState& state,
+                                   const ForecastHost& host) {
+  for (const NumberField field :
+       {NumberField::Quantity, NumberField::Distance}) {
+    ConvertNumberText(field, host.NumberText(field));
+  }
+  return DescribeForecast(state, CurrentPositions(host),
+                          host.DecimalSeparator());
+}
+
 std::string FormatHoursMinutes(double seconds) {
   if (!(seconds > 0)) {
     return "0 с";

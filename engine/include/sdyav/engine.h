@@ -72,6 +72,9 @@ class ForecastEngine {
   void LoadTerrainFactor();
   // The six load routines in start-up order.
   void LoadAllFactors();
+  // The load routines that a change of this choice needs, in the order the
+  // window's handlers run them: every host reloads the same cells.
+  void LoadFactorsOf(Choice changed);
 
   // Quantity, then the Height, Width and Square lines, then Distance, then
   // the timeA and timeB lines. A failed conversion throws ConversionError

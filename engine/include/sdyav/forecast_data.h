@@ -50,6 +50,13 @@ ForecastData DescribeForecast(const ForecastState& state,
 // The positions as the host has them now.
 std::array<int, kChoiceCount> CurrentPositions(const ForecastHost& host);
 
+// The forecast the host's lines show, with its choices and separator. A
+// number text that does not convert throws its ConversionError, checked in
+// the order Recalculate reads them so the same error shows: whatever is made
+// from the forecast never mixes the figures of two inputs.
+ForecastData DescribeShownForecast(const ForecastState& state,
+                                   const ForecastHost& host);
+
 // Hours, minutes and seconds, leaving out the parts that are zero, to the
 // nearest second: "8 мин 20 с", "1 ч 18 мин"; "менее 1 с" for a positive
 // time below half a second, "0 с" for none.
