@@ -62,6 +62,7 @@ std::string LayoutJson() {
     AppendMember(out, "maxLength", c.MaxLength);
     AppendMember(out, "labelFor", c.LabelFor);
     if (c.Choice) {
+      AppendMember(out, "choice", static_cast<int>(*c.Choice));
       out += "\"items\":[";
       for (const std::string_view entry : ChoiceEntries(*c.Choice).Entries) {
         AppendString(out, entry);

@@ -1,0 +1,293 @@
+// The page as the window: it builds the controls from the layout that the
+// module carries, hands the module's form the operations on them, forwards
+// every event to the form's handlers and shows the boxes the window shows.
+(() => {
+  'use strict';
+
+  // Named one by one: the linker's minifier drops a destructuring here.
+  const element = SdyavPage.element;
+  const messageBox = SdyavPage.messageBox;
+  const showError = SdyavPage.showError;
+  const reportError = SdyavPage.reportError;
+  const saveFile = SdyavPage.saveFile;
+  const RESULTS = SdyavPage.RESULTS;
+  const PICTURE = SdyavPage.PICTURE;
+  const zonePicture = SdyavPage.zonePicture;
+  const reportPage = SdyavPage.reportPage;
+
+  let ended = false;
+
+  // The separator of the browser's first language, from the browser's own
+  // locale data.
+  function decimalSeparator() {
+    const languages = navigator.languages && navigator.languages.length
+      ? navigator.languages : [navigator.language || 'en'];
+    try {
+      const part = new Intl.NumberFormat(languages[0]).formatToParts(1.5)
+        .find((p) => p.type === 'decimal');
+      if (part) return part.value;
+    } catch (e) {
+      // An unknown language tag: the default below.
+    }
+    return '.';
+  }
+
+  // Where the browser does not let the page close itself, the page stops
+  // taking input and says so.
+  function endWork(root) {
+    ended = true;
+    window.close();
+    if (window.closed) return;
+    for (const control of document.querySelectorAll('select, input, button')) {
+      control.disabled = true;
+    }
+    const status = element('div', {class: 'status', role: 'status', id: 'Ended'},
+      'Работа с программой закончена: страницу можно закрыть.');
+    root.append(status);
+    root.dataset.state = 'ended';
+  }
+
+  async function confirmExit(root) {
+    const answer = await messageBox({
+      title: 'Завершение работы',
+      text: 'Вы действительно хотите закончить работу с программой?',
+      icon: 'question',
+      buttons: [{label: 'Да', value: 'yes'}, {label: 'Нет', value: 'no'}],
+      defaultIndex: 0,
+    });
+    if (answer === 'yes') endWork(root);
+  }
+
+
+  function place(node, c) {
+    node.classList.add('control');
+    node.style.left = c.left + 'px';
+    node.style.top = c.top + 'px';
+    node.style.height = c.height + 'px';
+  }
+
+  function build(layout) {
+    document.title = layout.form.caption;
+    const root = element('div', {id: layout.form.name, class: 'form'});
+    root.style.width = layout.form.clientWidth + 'px';
+    root.style.height = layout.form.clientHeight + 'px';
+    // The boxes too speak in the window's font.
+    document.body.style.font = layout.form.fontPixelSize + 'px ' +
+      layout.form.fontFamilies.map((f) => JSON.stringify(f)).join(', ') + ', sans-serif';
+    const nodes = {[layout.form.name]: root};
+    const byName = {};
+    for (const c of layout.controls) {
+      byName[c.name] = c;
+      let node;
+      switch (c.kind) {
+        case 'Panel':
+          node = element('div', {class: 'panel'});
+          break;
+        case 'Label':
+        case 'FixedLabel':
+          node = element(c.labelFor ? 'label' : 'div', {class: 'label'}, c.text);
+          if (c.labelFor) node.htmlFor = c.labelFor;
+          if (c.kind === 'FixedLabel') node.classList.add('fixed');
+          break;
+        case 'ResultLine':
+          node = element('div', {class: 'label'}, c.text);
+          break;
+        case 'Selection':
+          node = element('select');
+          for (const item of c.items) node.append(element('option', {}, item));
+          break;
+        case 'Number':
+          node = element('input', {
+            type: 'text', inputmode: 'numeric', autocomplete: 'off', spellcheck: 'false',
+          });
+          if (c.maxLength > 0) node.maxLength = c.maxLength;
+          node.value = c.text;
+          break;
+        default:  // PushButton, CancelButton
+          node = element('button', {type: 'button'}, c.text);
+      }
+      node.id = c.name;
+      place(node, c);
+      // Labels size themselves to their text; every other control keeps its
+      // width.
+      if (c.kind !== 'Label' && c.kind !== 'ResultLine') node.style.width = c.width + 'px';
+      nodes[c.name] = node;
+    }
+    // The document order is the Tab order, each field after its label; the
+    // rest follows in the layout's order.
+    const order = [];
+    for (const name of layout.focusOrder) {
+      for (const c of layout.controls) {
+        if (c.labelFor === name) order.push(c.name);
+      }
+      order.push(name);
+    }
+    const placed = new Set();
+    const append = (name) => {
+      if (placed.has(name)) return;
+      const parent = byName[name].parent;
+      if (byName[parent]) append(parent);
+      nodes[parent].append(nodes[name]);
+      placed.add(name);
+    };
+    for (const c of layout.controls) {
+      if (c.kind === 'Panel') append(c.name);
+    }
+    order.forEach(append);
+    layout.controls.forEach((c) => append(c.name));
+    return {root, nodes, byName};
+  }
+
+  // The controls the module's form reads and writes, from the layout: the
+  // selections by the choice each holds, the number fields and the result
+  // lines in the layout's order, which is the engine's order of them.
+  function formControls(layout, nodes) {
+    const ofKind = (kind) => layout.controls.filter((c) => c.kind === kind);
+    const selects = ofKind('Selection').sort((a, b) => a.choice - b.choice)
+      .map((c) => nodes[c.name]);
+    const edits = ofKind('Number').map((c) => nodes[c.name]);
+    const lines = ofKind('ResultLine').map((c) => nodes[c.name]);
+    const operations = {
+      choicePosition: (i) => selects[i].selectedIndex,
+      setChoicePosition: (i, position) => { selects[i].selectedIndex = position; },
+      numberText: (i) => edits[i].value,
+      // The caret stays after the digits that stood before it.
+      setNumberText: (i, text) => {
+        const field = edits[i];
+        const before = field.value.slice(0, field.selectionStart ?? field.value.length);
+        const caret = Module.filterDigits(before).length;
+        field.value = text;
+        if (document.activeElement === field) field.setSelectionRange(caret, caret);
+      },
+      caption: (i) => lines[i].textContent,
+      setCaption: (i, text) => { lines[i].textContent = text; },
+      decimalSeparator,
+    };
+    return {selects, edits, operations};
+  }
+
+  // The zone window: beside the form, drawn again after every change.
+  function zoneWindow(forecast, layoutOf) {
+    const zone = element('dialog', {id: 'Zone', class: 'zone', 'aria-labelledby': 'ZoneTitle'});
+    zone.append(element('div', {class: 'title', id: 'ZoneTitle'}, 'Схема зоны заражения'));
+    const saveImage = element('button', {type: 'button', id: 'SaveImage'}, 'Сохранить изображение...');
+    const zoneButtons = element('div', {class: 'zone-buttons'});
+    zoneButtons.append(saveImage);
+    zone.append(zoneButtons);
+    saveImage.addEventListener('click', () => saveFile(PICTURE, () => {
+      const d = forecast();
+      if (d.error) return null;
+      const text = new XMLSerializer().serializeToString(zonePicture(d, layoutOf, 680, 600, true));
+      return new TextEncoder().encode('<?xml version="1.0" encoding="UTF-8"?>\n' + text + '\n');
+    }));
+    const draw = () => {
+      if (!zone.open) return;
+      const old = zone.querySelector('svg');
+      const picture = zonePicture(forecast(), layoutOf, 680, 600, true);
+      if (old) old.replaceWith(picture); else zoneButtons.before(picture);
+    };
+    document.body.append(zone);
+    const toggle = () => {
+      if (zone.open) {
+        zone.close();
+        return;
+      }
+      // A window beside the form: the keyboard stays where it was.
+      const back = document.activeElement;
+      zone.show();
+      draw();
+      if (back && back !== document.body) back.focus();
+    };
+    return {draw, toggle};
+  }
+
+  // The report is what the browser prints, from its own command too.
+  function reportPrinting(forecast, layoutOf) {
+    window.addEventListener('beforeprint', () => {
+      const old = document.getElementById('Report');
+      const page = reportPage(forecast(), layoutOf);
+      if (old) old.replaceWith(page); else document.body.append(page);
+    });
+    return () => {
+      const d = forecast();
+      if (d.error) showError(d.error); else window.print();
+    };
+  }
+
+  function resultsSaving(button, form) {
+    button.title = 'Сохранить результаты в текстовый файл (Ctrl+S).\n' +
+      'Схема зоны заражения — F2, печать отчёта — Ctrl+P.';
+    let saving = false;
+    button.addEventListener('click', async () => {
+      if (saving) return;
+      saving = true;
+      try {
+        // The lines as they stand once the name is chosen.
+        await saveFile(RESULTS, () => form.resultsFile());
+      } finally {
+        saving = false;
+      }
+    });
+  }
+
+  function exitButton(layout, nodes, root) {
+    const cancel = layout.controls.find((c) => c.kind === 'CancelButton');
+    if (!cancel) return;
+    const button = nodes[cancel.name];
+    button.title = 'Закончить работу с программой (Esc).';
+    button.addEventListener('click', () => confirmExit(root));
+    // Esc anywhere in the page, a number field included, is the cancel
+    // button; inside a box Esc belongs to the box.
+    document.addEventListener('keydown', (event) => {
+      if (event.key !== 'Escape' || ended || document.querySelector('dialog:modal')) return;
+      event.preventDefault();
+      button.click();
+    });
+  }
+
+  // The window's command keys: F2 the zone, Ctrl+P the report, Ctrl+S save.
+  function commandKeys(commands) {
+    document.addEventListener('keydown', (event) => {
+      if (ended || document.querySelector('dialog:modal')) return;
+      const ctrl = event.ctrlKey && !event.altKey && !event.shiftKey;
+      if (event.key === 'F2' && !event.ctrlKey && !event.altKey) commands.zone();
+      else if (ctrl && (event.key === 'p' || event.key === 'P')) commands.print();
+      else if (ctrl && (event.key === 's' || event.key === 'S')) commands.save();
+      else return;
+      event.preventDefault();
+    });
+  }
+
+  function start() {
+    const layout = JSON.parse(Module.layoutJson());
+    const {root, nodes} = build(layout);
+    const {selects, edits, operations} = formControls(layout, nodes);
+    const form = new Module.WebForm(operations);
+    document.body.prepend(root);
+    reportError(form.formCreate());
+    // As the window opens: the keyboard at the first control of the Tab order.
+    if (layout.focusOrder.length) nodes[layout.focusOrder[0]].focus();
+    root.dataset.state = 'ready';
+
+    const forecast = () => form.forecast();
+    const layoutOf = (...size) => form.zoneLayout(...size);
+    const zone = zoneWindow(forecast, layoutOf);
+    const changed = (message) => {
+      reportError(message);
+      zone.draw();
+    };
+    selects.forEach((select, i) => {
+      select.addEventListener('change', () => changed(form.comboBoxChange(i + 1)));
+    });
+    edits.forEach((field, i) => {
+      field.addEventListener('input', () => changed(form.editChange(i + 1)));
+    });
+    const print = reportPrinting(forecast, layoutOf);
+    const save = nodes[layout.controls.find((c) => c.kind === 'PushButton').name];
+    resultsSaving(save, form);
+    exitButton(layout, nodes, root);
+    commandKeys({zone: zone.toggle, print, save: () => save.click()});
+  }
+
+  Module.onRuntimeInitialized = start;
+})();
