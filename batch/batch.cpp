@@ -23,13 +23,31 @@ constexpr std::size_t kBufferBytes =
 
 }  // namespace
 
-// In input order: the byte-order mark, the header (separator, line ends),
-// then for each record the encoding decision, which only the records before
-// it can change, and its answer, which depends on nothing else; the answers
-// leave in order.
+// What a run does with its input, the same whichever run it is.
 class BatchRun::Impl {
  public:
-  Impl(Sink out, Sink err, BatchOptions options)
+  Impl() = default;
+  virtual ~Impl() = default;
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  virtual void Feed(std::string_view chunk) = 0;
+  virtual std::span<char> ReadSpace() = 0;
+  virtual void Read(std::size_t n) = 0;
+  virtual bool Done() const = 0;
+  virtual int Finish() = 0;
+  virtual void StopAtLastRecord() = 0;
+};
+
+namespace {
+
+// Everything on the caller's thread, in input order: the byte-order mark,
+// the header (separator, line ends), then for each record the encoding
+// decision, which only the records before it can change, and its answer,
+// which depends on nothing else.
+class SerialRun final : public BatchRun::Impl {
+ public:
+  SerialRun(BatchRun::Sink out, BatchRun::Sink err, const BatchOptions& options)
       : out_(std::move(out)),
         err_(std::move(err)),
         options_(options),
@@ -39,91 +57,8 @@ class BatchRun::Impl {
         encoding_(options.encoding),
         buffer_(new char[kBufferBytes]) {}
 
-  void Feed(std::string_view chunk) {
-    if (pieces_) {
-      pieces_->Feed(chunk);
-      return;
-    }
-    if (options_.jobs <= 1) {
-      FeedHere(chunk);
-      return;
-    }
-    // Line by line here until the dialect is settled and the reader is
-    // between records; from there on, in pieces on the threads.
-    while (!chunk.empty() && !headerBad_) {
-      const std::size_t lf = chunk.find('\n');
-      const std::size_t take =
-          lf == std::string_view::npos ? chunk.size() : lf + 1;
-      FeedHere(chunk.substr(0, take));
-      chunk.remove_prefix(take);
-      if (lf != std::string_view::npos && headerSeen_ && !headerBad_ &&
-          encoding_.Decided() && reader_.AtRecordStart()) {
-        StartPieces();
-        pieces_->Feed(chunk);
-        return;
-      }
-    }
-  }
-
-  std::span<char> ReadSpace() {
-    if (pieces_) {
-      return pieces_->ReadSpace();
-    }
-    if (headerBad_) {
-      return {};
-    }
-    if (!readBuffer_) {
-      readBuffer_ = std::make_unique<char[]>(kReadBytes);
-    }
-    return {readBuffer_.get(), kReadBytes};
-  }
-
-  void Read(std::size_t n) {
-    if (pieces_) {
-      pieces_->Read(n);
-    } else {
-      Feed(std::string_view(readBuffer_.get(), n));
-    }
-  }
-
-  bool Done() const { return headerBad_ || (pieces_ && pieces_->Stopped()); }
-
-  int Finish() {
-    if (pieces_) {
-      anyBad_ = pieces_->Finish() || anyBad_;
-      return anyBad_ ? kExitBadLines : kExitOk;
-    }
-    return FinishHere();
-  }
-
-  void StopAtLastRecord() {
-    if (pieces_) {
-      pieces_->StopAtLastRecord();
-      return;
-    }
-    // The reader holds only the unfinished record: every whole one has
-    // been answered into the buffer, its message written.
-    if (used_ > 0) {
-      out_(std::string_view(buffer_.get(), used_));
-      used_ = 0;
-    }
-    headerBad_ = true;  // nothing more is taken
-  }
-
- private:
-  void StartPieces() {
-    if (used_ > 0) {
-      out_(std::string_view(buffer_.get(), used_));
-      used_ = 0;
-    }
-    pieces_ = std::make_unique<PieceRun>(
-        options_.jobs,
-        PieceRun::Limits{options_.pieceBytes, options_.pieceLines}, dialect_,
-        reader_.Separator(), reader_.Line(), out_, err_);
-  }
-
-  void FeedHere(std::string_view chunk) {
-    if (headerBad_) {
+  void Feed(std::string_view chunk) override {
+    if (stopped_) {
       return;
     }
     if (!bomChecked_) {
@@ -146,31 +81,72 @@ class BatchRun::Impl {
     reader_.Feed(chunk);
   }
 
-  int FinishHere() {
-    if (!headerBad_) {
+  std::span<char> ReadSpace() override {
+    if (stopped_) {
+      return {};
+    }
+    if (!readBuffer_) {
+      readBuffer_ = std::make_unique<char[]>(kReadBytes);
+    }
+    return {readBuffer_.get(), kReadBytes};
+  }
+
+  void Read(std::size_t n) override {
+    Feed(std::string_view(readBuffer_.get(), n));
+  }
+
+  bool Done() const override { return stopped_; }
+
+  int Finish() override {
+    if (!stopped_) {
       if (!bomChecked_) {
         bomChecked_ = true;
         reader_.Feed(start_);
       }
       reader_.Finish();
     }
-    if (!headerSeen_ && !headerBad_) {
+    if (!headerSeen_ && !stopped_) {
       err_(Message("missing header line: the first line must be " +
                    ExpectedHeader()));
-      headerBad_ = true;
+      stopped_ = true;
     }
-    if (used_ > 0) {
-      out_(std::string_view(buffer_.get(), used_));
-      used_ = 0;
-    }
-    if (headerBad_) {
-      return kExitBadHeader;
+    Flush();
+    if (stopped_) {
+      return kExitFailure;
     }
     return anyBad_ ? kExitBadLines : kExitOk;
   }
 
+  void StopAtLastRecord() override {
+    // The reader holds only the unfinished record: every whole one has
+    // been answered into the buffer, its message written.
+    Flush();
+    stopped_ = true;
+  }
+
+  // What follows can be read by fresh readers in the dialect, cut anywhere
+  // between records: the header and the encoding are settled, and the
+  // reader is between records.
+  bool Settled() const {
+    return headerSeen_ && !stopped_ && encoding_.Decided() &&
+           reader_.AtRecordStart();
+  }
+  const Dialect& Settings() const { return dialect_; }
+  char Separator() const { return reader_.Separator(); }
+  std::size_t Line() const { return reader_.Line(); }
+  bool AnyBad() const { return anyBad_; }
+
+  // Hands on the answers buffered so far.
+  void Flush() {
+    if (used_ > 0) {
+      out_(std::string_view(buffer_.get(), used_));
+      used_ = 0;
+    }
+  }
+
+ private:
   void OnRecord(const CsvRecord& record) {
-    if (headerBad_) {
+    if (stopped_) {
       return;
     }
     if (record.blank) {
@@ -194,7 +170,9 @@ class BatchRun::Impl {
       return;
     }
     used_ += *length;
-    FlushIfFull();
+    if (used_ >= kFlushBytes) {
+      Flush();
+    }
   }
 
   std::string ExpectedHeader() const {
@@ -224,7 +202,7 @@ class BatchRun::Impl {
               : ProblemText(record.problem);
       err_(LineMessage(record.line,
                        what + ": the first line must be " + ExpectedHeader()));
-      headerBad_ = true;
+      stopped_ = true;
       return;
     }
     headerSeen_ = true;
@@ -258,19 +236,12 @@ class BatchRun::Impl {
         buffer_.get() + used_, ScenarioAnswers::kMaxLineBytes);
   }
 
-  void FlushIfFull() {
-    if (used_ >= kFlushBytes) {
-      out_(std::string_view(buffer_.get(), used_));
-      used_ = 0;
-    }
-  }
-
   // A byte-order mark, as spreadsheet programs write it, is not part of the
   // first column's name.
   static constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-  Sink out_;
-  Sink err_;
+  BatchRun::Sink out_;
+  BatchRun::Sink err_;
   BatchOptions options_;
   std::string start_;  // the input's first bytes, until the mark is known
   bool bomChecked_;
@@ -282,14 +253,111 @@ class BatchRun::Impl {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   bool headerSeen_ = false;
-  bool headerBad_ = false;
+  // The header was missing or refused, or reading was stopped: nothing more
+  // is taken.
+  bool stopped_ = false;
   bool anyBad_ = false;
+  std::unique_ptr<char[]> readBuffer_;
+};
+
+// The start on the caller's thread, line by line, until the dialect is
+// settled and the reader between records; from there on, in pieces on the
+// threads, with the bytes of the serial run.
+class ThreadedRun final : public BatchRun::Impl {
+ public:
+  ThreadedRun(BatchRun::Sink out, BatchRun::Sink err,
+              const BatchOptions& options)
+      : out_(out), err_(err), options_(options), start_(out, err, options) {}
+
+  void Feed(std::string_view chunk) override {
+    if (pieces_) {
+      pieces_->Feed(chunk);
+      return;
+    }
+    while (!chunk.empty() && !start_.Done()) {
+      const std::size_t lf = chunk.find('\n');
+      const std::size_t take =
+          lf == std::string_view::npos ? chunk.size() : lf + 1;
+      start_.Feed(chunk.substr(0, take));
+      chunk.remove_prefix(take);
+      if (lf != std::string_view::npos && start_.Settled()) {
+        StartPieces();
+        pieces_->Feed(chunk);
+        return;
+      }
+    }
+  }
+
+  std::span<char> ReadSpace() override {
+    if (pieces_) {
+      return pieces_->ReadSpace();
+    }
+    if (start_.Done()) {
+      return {};
+    }
+    if (!readBuffer_) {
+      readBuffer_ = std::make_unique<char[]>(kReadBytes);
+    }
+    return {readBuffer_.get(), kReadBytes};
+  }
+
+  void Read(std::size_t n) override {
+    if (pieces_) {
+      pieces_->Read(n);
+    } else {
+      Feed(std::string_view(readBuffer_.get(), n));
+    }
+  }
+
+  bool Done() const override {
+    return start_.Done() || (pieces_ && pieces_->Stopped());
+  }
+
+  int Finish() override {
+    if (!pieces_) {
+      return start_.Finish();
+    }
+    const bool anyBad = pieces_->Finish() || start_.AnyBad();
+    return anyBad ? kExitBadLines : kExitOk;
+  }
+
+  void StopAtLastRecord() override {
+    if (pieces_) {
+      pieces_->StopAtLastRecord();
+    } else {
+      start_.StopAtLastRecord();
+    }
+  }
+
+ private:
+  void StartPieces() {
+    start_.Flush();
+    pieces_ = std::make_unique<PieceRun>(
+        options_.jobs,
+        PieceRun::Limits{options_.pieceBytes, options_.pieceLines},
+        start_.Settings(), start_.Separator(), start_.Line(), out_, err_);
+  }
+
+  BatchRun::Sink out_;
+  BatchRun::Sink err_;
+  BatchOptions options_;
+  SerialRun start_;
   std::unique_ptr<char[]> readBuffer_;  // until the pieces take over
   std::unique_ptr<PieceRun> pieces_;    // last: its threads end first
 };
 
+std::unique_ptr<BatchRun::Impl> MakeRun(BatchRun::Sink out, BatchRun::Sink err,
+                                        const BatchOptions& options) {
+  if (options.jobs <= 1) {
+    return std::make_unique<SerialRun>(std::move(out), std::move(err), options);
+  }
+  return std::make_unique<ThreadedRun>(std::move(out), std::move(err), options);
+}
+
+}  // namespace
+
 BatchRun::BatchRun(Sink out, Sink err, BatchOptions options)
-    : impl_(std::make_unique<Impl>(std::move(out), std::move(err), options)) {}
+    : impl_(MakeRun(std::move(out), std::move(err), options)) {}
 BatchRun::~BatchRun() = default;
 
 void BatchRun::Feed(std::string_view chunk) { impl_->Feed(chunk); }

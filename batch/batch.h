@@ -20,7 +20,9 @@ inline constexpr std::string_view kInputHeader =
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitBadLines = 1;
-inline constexpr int kExitBadHeader = 2;
+// The run could not be done: no usable header line, an argument not
+// understood, or input or output failed.
+inline constexpr int kExitFailure = 2;
 
 // What the command line fixes; the rest the input decides.
 struct BatchOptions {
@@ -38,6 +40,8 @@ struct BatchOptions {
 
 class BatchRun {
  public:
+  // The single-threaded run or the threaded one, as options.jobs says.
+  class Impl;
   using Sink = std::function<void(std::string_view)>;
 
   // out receives results in blocks; err receives whole diagnostic lines.
@@ -64,7 +68,6 @@ class BatchRun {
   void StopAtLastRecord();
 
  private:
-  class Impl;
   std::unique_ptr<Impl> impl_;
 };
 

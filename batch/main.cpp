@@ -29,7 +29,7 @@ int CannotWrite(int error) {
   WriteAll(stderr,
            sdyav::batch::Message(std::string("cannot write standard output: ") +
                                  std::strerror(error)));
-  return sdyav::batch::kExitBadHeader;
+  return sdyav::batch::kExitFailure;
 }
 
 // --help and --version: the text, every byte of it, or the failure.
@@ -42,7 +42,7 @@ int Print(const std::string& text) {
 
 int Fail(const std::string& text) {
   WriteAll(stderr, sdyav::batch::Message(text));
-  return sdyav::batch::kExitBadHeader;
+  return sdyav::batch::kExitFailure;
 }
 
 constexpr unsigned kMostJobs = 1024;
@@ -183,6 +183,6 @@ int main(int argc, char** argv) {
     return status;
   } catch (const std::exception& e) {
     WriteAll(stderr, sdyav::batch::Message(e.what()));
-    return sdyav::batch::kExitBadHeader;
+    return sdyav::batch::kExitFailure;
   }
 }

@@ -80,22 +80,6 @@ std::optional<std::int32_t> FiveDigitsAtMost(std::string_view text) {
 
 }  // namespace
 
-int ScenarioAnswers::Host::ChoicePosition(Choice choice) const {
-  return positions[static_cast<std::size_t>(choice)];
-}
-void ScenarioAnswers::Host::SetChoicePosition(Choice choice, int position) {
-  positions[static_cast<std::size_t>(choice)] = position;
-}
-std::string ScenarioAnswers::Host::NumberText(NumberField /*field*/) const {
-  return {};
-}
-std::string ScenarioAnswers::Host::Caption(ResultLine /*line*/) const {
-  return {};
-}
-void ScenarioAnswers::Host::SetCaption(ResultLine /*line*/,
-                                       const std::string& /*caption*/) {}
-std::string ScenarioAnswers::Host::DecimalSeparator() const { return "."; }
-
 std::string HeaderNames(char separator) {
   std::string out;
   for (const std::string_view name : kFieldNames) {
@@ -107,7 +91,7 @@ std::string HeaderNames(char separator) {
   return out;
 }
 
-ScenarioAnswers::ScenarioAnswers() : engine_(host_) {
+ScenarioAnswers::ScenarioAnswers() {
   for (std::size_t c = 0; c < kChoiceCount; ++c) {
     const ChoiceList& list = ChoiceEntries(static_cast<Choice>(c));
     for (const std::string_view entry : list.Entries) {
@@ -141,6 +125,7 @@ std::optional<std::size_t> ScenarioAnswers::Answer(
     return std::nullopt;
   }
   const auto& entries = entries_[dialect.encoding == Encoding::Utf8 ? 0 : 1];
+  ChoicePositions positions{};
   std::size_t combination = 0;
   for (std::size_t i = 0; i < kChoiceCount; ++i) {
     const int position = FindPosition(entries[i], f[i]);
@@ -150,7 +135,7 @@ std::optional<std::size_t> ScenarioAnswers::Answer(
           " is not one of: " + Allowed(ChoiceEntries(static_cast<Choice>(i)));
       return std::nullopt;
     }
-    host_.positions[i] = position;
+    positions[i] = position;
     combination =
         combination * entries[i].size() + static_cast<std::size_t>(position);
   }
@@ -169,8 +154,8 @@ std::optional<std::size_t> ScenarioAnswers::Answer(
   // combination met.
   std::optional<ForecastState>& loaded = factors_[combination];
   if (!loaded) {
-    engine_.LoadAllFactors();
-    loaded = engine_.State();
+    loaded.emplace();
+    LoadAllFactors(*loaded, positions);
   }
   ForecastState state = *loaded;
   state.Quantity = numbers[0];

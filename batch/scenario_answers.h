@@ -17,8 +17,8 @@
 namespace sdyav::batch {
 
 // Works on whole records and keeps no state between them but a cache of
-// loaded factors, so any run of records can be answered by its own object.
-// It holds a forecast engine: one object per thread.
+// loaded factors, so any run of records can be answered by its own object:
+// one object per thread.
 class ScenarioAnswers {
  public:
   static constexpr std::size_t kFieldCount = 7;
@@ -32,7 +32,7 @@ class ScenarioAnswers {
       kResultLineCount * (1 + Fixed2Room(".")) + 2;
 
   ScenarioAnswers();
-  // The engine holds on to host_.
+  // entries_ points into cp1251Texts_.
   ScenarioAnswers(const ScenarioAnswers&) = delete;
   ScenarioAnswers& operator=(const ScenarioAnswers&) = delete;
 
@@ -45,26 +45,10 @@ class ScenarioAnswers {
                                     std::string& problem);
 
  private:
-  // Positions and no number fields: the batch converts numbers itself and
-  // never writes captions.
-  class Host : public ForecastHost {
-   public:
-    int ChoicePosition(Choice choice) const override;
-    void SetChoicePosition(Choice choice, int position) override;
-    std::string NumberText(NumberField field) const override;
-    std::string Caption(ResultLine line) const override;
-    void SetCaption(ResultLine line, const std::string& caption) override;
-    std::string DecimalSeparator() const override;
-
-    int positions[kChoiceCount] = {};
-  };
-
   static constexpr std::size_t kCombinations =
       SubstanceKind.size() * AirStability.size() * WindSpeedChoice.size() *
       StorageKind.size() * TerrainKind.size();
 
-  Host host_;
-  ForecastEngine engine_;
   // Each choice list's texts as UTF-8 ([0]) and as Windows-1251 ([1]).
   std::array<std::vector<std::string>, kChoiceCount> cp1251Texts_;
   std::array<std::array<std::vector<std::string_view>, kChoiceCount>, 2>

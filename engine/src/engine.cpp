@@ -103,38 +103,6 @@ void ShowResult(ForecastHost& host, float value, ResultLine line) {
                             std::string(ResultLineText(line).Unit));
 }
 
-void ForecastEngine::LoadDurationBase() {
-  state_.DurationBase = LookupDurationBase(Position(Choice::Substance),
-                                           Position(Choice::Storage));
-}
-
-void ForecastEngine::LoadSubstanceFactor() {
-  state_.SubstanceFactor = ComputeSubstanceFactor(
-      LookupSubstanceConstants(Position(Choice::Substance)));
-}
-
-void ForecastEngine::LoadStabilityFactors() {
-  const StabilityFactors f =
-      LookupStabilityFactors(Position(Choice::Stability));
-  state_.WidthRatio = f.WidthRatio;
-  state_.DepthFactor = f.DepthFactor;
-  state_.TransferFactor = f.TransferFactor;
-}
-
-void ForecastEngine::LoadWindFactors() {
-  const int wind = Position(Choice::Wind);
-  state_.WindDurationFactor = LookupWindDurationFactor(wind);
-  state_.WindSpeed = LookupWindSpeed(wind);
-}
-
-void ForecastEngine::LoadStorageFactor() {
-  state_.StorageFactor = LookupStorageFactor(Position(Choice::Storage));
-}
-
-void ForecastEngine::LoadTerrainFactor() {
-  state_.TerrainFactor = LookupTerrainFactor(Position(Choice::Terrain));
-}
-
 void ForecastEngine::Recalculate() {
   // The order decides which lines a failed conversion leaves as they were.
   state_.Quantity = ConvertNumberText(NumberField::Quantity,
@@ -150,36 +118,92 @@ void ForecastEngine::Recalculate() {
   ShowResult(host_, times.Duration, ResultLine::timeB);
 }
 
-void ForecastEngine::LoadAllFactors() {
-  LoadDurationBase();
-  LoadSubstanceFactor();
-  LoadStabilityFactors();
-  LoadWindFactors();
-  LoadStorageFactor();
-  LoadTerrainFactor();
+namespace {
+
+int At(const ChoicePositions& positions, Choice choice) {
+  return positions[static_cast<std::size_t>(choice)];
 }
 
-void ForecastEngine::LoadFactorsOf(Choice changed) {
+void LoadDurationBase(ForecastState& state, const ChoicePositions& p) {
+  state.DurationBase =
+      LookupDurationBase(At(p, Choice::Substance), At(p, Choice::Storage));
+}
+
+void LoadSubstanceFactor(ForecastState& state, const ChoicePositions& p) {
+  state.SubstanceFactor = ComputeSubstanceFactor(
+      LookupSubstanceConstants(At(p, Choice::Substance)));
+}
+
+void LoadStabilityFactors(ForecastState& state, const ChoicePositions& p) {
+  const StabilityFactors f = LookupStabilityFactors(At(p, Choice::Stability));
+  state.WidthRatio = f.WidthRatio;
+  state.DepthFactor = f.DepthFactor;
+  state.TransferFactor = f.TransferFactor;
+}
+
+void LoadWindFactors(ForecastState& state, const ChoicePositions& p) {
+  const int wind = At(p, Choice::Wind);
+  state.WindDurationFactor = LookupWindDurationFactor(wind);
+  state.WindSpeed = LookupWindSpeed(wind);
+}
+
+void LoadStorageFactor(ForecastState& state, const ChoicePositions& p) {
+  state.StorageFactor = LookupStorageFactor(At(p, Choice::Storage));
+}
+
+void LoadTerrainFactor(ForecastState& state, const ChoicePositions& p) {
+  state.TerrainFactor = LookupTerrainFactor(At(p, Choice::Terrain));
+}
+
+}  // namespace
+
+void LoadAllFactors(ForecastState& state, const ChoicePositions& positions) {
+  LoadDurationBase(state, positions);
+  LoadSubstanceFactor(state, positions);
+  LoadStabilityFactors(state, positions);
+  LoadWindFactors(state, positions);
+  LoadStorageFactor(state, positions);
+  LoadTerrainFactor(state, positions);
+}
+
+void LoadFactorsOf(ForecastState& state, Choice changed,
+                   const ChoicePositions& positions) {
   switch (changed) {
     case Choice::Substance:
-      LoadSubstanceFactor();
-      LoadDurationBase();
+      LoadSubstanceFactor(state, positions);
+      LoadDurationBase(state, positions);
       return;
     case Choice::Stability:
-      LoadStabilityFactors();
+      LoadStabilityFactors(state, positions);
       return;
     case Choice::Wind:
-      LoadWindFactors();
+      LoadWindFactors(state, positions);
       return;
     case Choice::Storage:
-      LoadStorageFactor();
-      LoadDurationBase();
+      LoadStorageFactor(state, positions);
+      LoadDurationBase(state, positions);
       return;
     case Choice::Terrain:
-      LoadTerrainFactor();
+      LoadTerrainFactor(state, positions);
       return;
   }
   throw std::out_of_range("unknown choice");
+}
+
+ChoicePositions ForecastEngine::Positions() const {
+  ChoicePositions positions{};
+  for (std::size_t i = 0; i < kChoiceCount; ++i) {
+    positions[i] = host_.ChoicePosition(static_cast<Choice>(i));
+  }
+  return positions;
+}
+
+void ForecastEngine::LoadAllFactors() {
+  sdyav::LoadAllFactors(state_, Positions());
+}
+
+void ForecastEngine::LoadFactorsOf(Choice changed) {
+  sdyav::LoadFactorsOf(state_, changed, Positions());
 }
 
 void ForecastEngine::StartUp() {

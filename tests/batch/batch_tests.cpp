@@ -175,7 +175,7 @@ TEST(Batch, HeaderMissingOrWrong) {
         "Аммиак,Инверсия,1,Открытое,Открытая,10000,1000\n",
         "\"substance,stability\",wind,storage,terrain,quantity,distance\n"}) {
     const Outcome o = RunBatch(input);
-    EXPECT_EQ(o.status, kExitBadHeader) << input;
+    EXPECT_EQ(o.status, kExitFailure) << input;
     EXPECT_EQ(o.out, "") << input;
     EXPECT_NE(o.err.find(std::string("the first line must be ") +
                          "substance,stability,wind,storage,terrain,quantity,"
@@ -363,15 +363,15 @@ TEST(Batch, HeaderAfterBlankLinesAndMarks) {
        "\xEF\xBB\xBF" + (kOutHeader + std::string(kGoodAnswer)), "", kExitOk},
       {"FirstLineTooLong", std::string(5000, 'x') + "\n" + kHeader + good, "",
        "sdyav-batch: line 1: line longer than 4096 bytes" + mustBe,
-       kExitBadHeader},
+       kExitFailure},
       {"QuoteNotClosed", "\"" + (kHeader + good), "",
        "sdyav-batch: line 1: a quote opened here is not closed" + mustBe,
-       kExitBadHeader},
+       kExitFailure},
       {"HalfABom", "\xEF\xBB", "",
        "sdyav-batch: line 1: wrong header \"\\xEF\\xBB\"" + mustBe,
-       kExitBadHeader},
+       kExitFailure},
       {"OnlyBlankLines", "\n\r\n\n", "",
-       "sdyav-batch: missing header line" + mustBe, kExitBadHeader},
+       "sdyav-batch: missing header line" + mustBe, kExitFailure},
   });
 }
 
@@ -576,11 +576,11 @@ TEST(Batch, OptionsOverrideTheInput) {
       {"SemicolonWantedCommaGiven", kHeader + good, "",
        "sdyav-batch: line 1: wrong header \"" + std::string(kInputHeader) +
            "\": the first line must be " + semicolons + "\n",
-       kExitBadHeader, semicolon},
+       kExitFailure, semicolon},
       {"CommaWantedSemicolonGiven", semicolons + "\n", "",
        "sdyav-batch: line 1: wrong header \"" + semicolons +
            "\": the first line must be " + std::string(kInputHeader) + "\n",
-       kExitBadHeader, comma},
+       kExitFailure, comma},
       {"SemicolonHeaderCommaLines", semicolons + "\n" + good,
        semicolons + ";depth;width;area;time;duration\n",
        "sdyav-batch: line 2: expected 7 fields (" + semicolons + "), found 1\n",
@@ -590,7 +590,7 @@ TEST(Batch, OptionsOverrideTheInput) {
        "sdyav-batch: line 1: wrong header \"substance|stability|wind|storage|"
        "terrain|quantity|distance\": the first line must be " +
            std::string(kInputHeader) + " or " + semicolons + "\n",
-       kExitBadHeader},
+       kExitFailure},
       {"Utf8ReadAsCp1251", kHeader + good, kOutHeader,
        "sdyav-batch: line 2: substance \"РҐР»РѕСЂ" + notOneOf, kExitBadLines,
        cp1251},
@@ -602,7 +602,7 @@ TEST(Batch, OptionsOverrideTheInput) {
            std::string(kInputHeader.substr(0, 57)) +
            "...\": the first line must be " + std::string(kInputHeader) +
            " or " + semicolons + "\n",
-       kExitBadHeader, cp1251},
+       kExitFailure, cp1251},
       {"MarkWithUtf8Given", "\xEF\xBB\xBF" + (kHeader + good),
        "\xEF\xBB\xBF" + (kOutHeader + std::string(kGoodAnswer)), "", kExitOk,
        utf8},
@@ -659,40 +659,38 @@ TEST(BatchTool, ArgumentsAndTheirMessages) {
       {"--encoding=latin1", "",
        "sdyav-batch: unknown encoding \"latin1\": use --encoding=utf-8 or "
        "--encoding=cp1251\n",
-       kExitBadHeader},
+       kExitFailure},
       {"--delimiter=tab", "",
        "sdyav-batch: unknown delimiter \"tab\": use --delimiter=, or "
        "--delimiter=;\n",
-       kExitBadHeader},
+       kExitFailure},
       {"--frobnicate", "",
        "sdyav-batch: unknown argument \"--frobnicate\"; see --help\n",
-       kExitBadHeader},
-      {"--jobs", "", "sdyav-batch: --jobs needs " + jobsRange, kExitBadHeader},
-      {"--jobs=", "", "sdyav-batch: --jobs needs " + jobsRange, kExitBadHeader},
-      {"--jobs ''", "", "sdyav-batch: --jobs needs " + jobsRange,
-       kExitBadHeader},
+       kExitFailure},
+      {"--jobs", "", "sdyav-batch: --jobs needs " + jobsRange, kExitFailure},
+      {"--jobs=", "", "sdyav-batch: --jobs needs " + jobsRange, kExitFailure},
+      {"--jobs ''", "", "sdyav-batch: --jobs needs " + jobsRange, kExitFailure},
       {"--jobs 0", "", "sdyav-batch: --jobs \"0\" is not " + jobsRange,
-       kExitBadHeader},
+       kExitFailure},
       {"--jobs=0", "", "sdyav-batch: --jobs \"0\" is not " + jobsRange,
-       kExitBadHeader},
+       kExitFailure},
       {"--jobs -3", "", "sdyav-batch: --jobs \"-3\" is not " + jobsRange,
-       kExitBadHeader},
+       kExitFailure},
       {"--jobs abc", "", "sdyav-batch: --jobs \"abc\" is not " + jobsRange,
-       kExitBadHeader},
+       kExitFailure},
       {"--jobs 4x", "", "sdyav-batch: --jobs \"4x\" is not " + jobsRange,
-       kExitBadHeader},
+       kExitFailure},
       {"--jobs 1025", "", "sdyav-batch: --jobs \"1025\" is not " + jobsRange,
-       kExitBadHeader},
+       kExitFailure},
       {"--jobs --no-header", "",
-       "sdyav-batch: --jobs \"--no-header\" is not " + jobsRange,
-       kExitBadHeader},
+       "sdyav-batch: --jobs \"--no-header\" is not " + jobsRange, kExitFailure},
       // Good values, both forms: the run goes on to the empty input.
-      {"--jobs=4 </dev/null", "", missingHeader, kExitBadHeader},
-      {"--jobs 1024 </dev/null", "", missingHeader, kExitBadHeader},
+      {"--jobs=4 </dev/null", "", missingHeader, kExitFailure},
+      {"--jobs 1024 </dev/null", "", missingHeader, kExitFailure},
       {"--delimiter=\\; --encoding=cp1251 </dev/null", "",
        "sdyav-batch: missing header line: the first line must be "
        "substance;stability;wind;storage;terrain;quantity;distance\n",
-       kExitBadHeader},
+       kExitFailure},
   };
   for (const Case& c : cases) {
     const Outcome o = RunScript("$BATCH " + std::string(c.args));
@@ -731,7 +729,7 @@ TEST(BatchTool, StopsAtTheFirstFailedWrite) {
   };
   for (const Case& c : cases) {
     const Outcome o = RunScript(c.script);
-    EXPECT_EQ(o.status, kExitBadHeader) << c.name;
+    EXPECT_EQ(o.status, kExitFailure) << c.name;
     EXPECT_EQ(o.err, c.err) << c.name;
   }
 }
@@ -739,7 +737,7 @@ TEST(BatchTool, StopsAtTheFirstFailedWrite) {
 // Input that cannot be read ends the run, and the message says why.
 TEST(BatchTool, InputThatCannotBeRead) {
   const Outcome o = RunScript("$BATCH </");
-  EXPECT_EQ(o.status, kExitBadHeader);
+  EXPECT_EQ(o.status, kExitFailure);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "sdyav-batch: cannot read standard input: Is a directory\n");
 }
@@ -747,7 +745,7 @@ TEST(BatchTool, InputThatCannotBeRead) {
 // A wrong header is the answer: no more input is read.
 TEST(BatchTool, EndlessInputAfterAWrongHeader) {
   const Outcome o = RunScript("timeout 30 $BATCH </dev/zero");
-  EXPECT_EQ(o.status, kExitBadHeader);
+  EXPECT_EQ(o.status, kExitFailure);
   EXPECT_EQ(
       o.err,
       "sdyav-batch: line 1: line longer than 4096 bytes: the first line "

@@ -3,6 +3,7 @@
 // the state; the host (sdyav/host.h) owns the controls.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "sdyav/convert.h"
@@ -57,6 +58,18 @@ ZoneResult ComputeZone(const ForecastState& state);
 TimeResult ComputeTimes(const ForecastState& state);
 ForecastResult ComputeForecast(const ForecastState& state);
 
+// The position of each choice, indexed by Choice.
+using ChoicePositions = std::array<int, kChoiceCount>;
+
+// The cells the six load routines fill, in start-up order, from the choices'
+// positions alone: the engine's own routines and a front end without
+// controls load a state through these alike.
+void LoadAllFactors(ForecastState& state, const ChoicePositions& positions);
+// Only the load routines a change of this choice needs, in the order the
+// window's handlers run them.
+void LoadFactorsOf(ForecastState& state, Choice changed,
+                   const ChoicePositions& positions);
+
 // The caption up to and including its first ": ", then value and unit.
 void ShowResult(ForecastHost& host, float value, ResultLine line);
 
@@ -64,13 +77,7 @@ class ForecastEngine {
  public:
   explicit ForecastEngine(ForecastHost& host) : host_(host) {}
 
-  void LoadDurationBase();
-  void LoadSubstanceFactor();
-  void LoadStabilityFactors();
-  void LoadWindFactors();
-  void LoadStorageFactor();
-  void LoadTerrainFactor();
-  // The six load routines in start-up order.
+  // The six load routines in start-up order, from the host's positions.
   void LoadAllFactors();
   // The load routines that a change of this choice needs, in the order the
   // window's handlers run them: every host reloads the same cells.
@@ -88,7 +95,7 @@ class ForecastEngine {
   const ForecastState& State() const { return state_; }
 
  private:
-  int Position(Choice choice) const { return host_.ChoicePosition(choice); }
+  ChoicePositions Positions() const;
 
   ForecastHost& host_;
   ForecastState state_;
