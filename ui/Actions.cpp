@@ -16,6 +16,7 @@
 #include <QTextBrowser>
 
 #include "Application.h"
+#include "ErrorBoxes.h"
 #include "Report.h"
 #include "Unit1.h"
 #include "ZoneWindow.h"
@@ -155,15 +156,6 @@ bool TFormActions::eventFilter(QObject* watched, QEvent* event) {
 
 QWidget* TFormActions::Help() const { return help_; }
 
-template <typename F>
-void TFormActions::Run(F&& command) {
-  try {
-    command();
-  } catch (...) {
-    TApplication::ShowException(std::current_exception(), form_);
-  }
-}
-
 sdyav::ForecastData TFormActions::Forecast() const {
   return sdyav::DescribeShownForecast(form_->Cells(), *form_);
 }
@@ -197,7 +189,7 @@ void TFormActions::ShowMenu(QWidget* widget, const QPoint& at) {
 }
 
 void TFormActions::ToggleZone() {
-  Run([&] {
+  RunReportingErrors(form_, [&] {
     if (zone_ != nullptr && zone_->isVisible()) {
       zone_->hide();
       return;
@@ -214,7 +206,7 @@ void TFormActions::ToggleZone() {
 }
 
 void TFormActions::PrintReport() {
-  Run([&] {
+  RunReportingErrors(form_, [&] {
     Forecast();
     if (printer_ == nullptr) {
       printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -247,7 +239,7 @@ bool TFormActions::WritePdf(const QString& path) const {
 }
 
 void TFormActions::ExportPdf() {
-  Run([&] {
+  RunReportingErrors(form_, [&] {
     Forecast();
     if (pdfDialog_ == nullptr) {
       pdfDialog_ = new QFileDialog(form_);
@@ -271,7 +263,7 @@ void TFormActions::ExportPdf() {
 }
 
 void TFormActions::CopyReport() {
-  Run([&] {
+  RunReportingErrors(form_, [&] {
     QGuiApplication::clipboard()->setText(ReportText(Forecast(), Clock()));
   });
 }

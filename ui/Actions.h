@@ -59,8 +59,6 @@ class TFormActions : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  template <typename F>
-  void Run(F&& command);
   void ShowMenu(QWidget* widget, const QPoint& at);
   void ZoneInputsChanged();
 

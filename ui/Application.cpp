@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ErrorBoxes.h"
 #include "Unit1.h"
 #include "sdyav/layout.h"
 
@@ -65,20 +66,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     ShowException(std::current_exception());
     return false;
   }
-}
-
-void TApplication::ShowException(const std::exception_ptr& error,
-                                 QWidget* parent) {
-  QString message = QStringLiteral("Неизвестная ошибка.");
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    message = QString::fromUtf8(e.what());
-  } catch (...) {
-  }
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка"), message,
-                  QMessageBox::Ok, parent);
-  box.exec();
 }
 
 void TApplication::ExitNow() {
@@ -203,7 +190,7 @@ int RunProgram(int argc, char** argv, const std::function<void()>& started) {
     }
     TApplication::exec();
   } catch (...) {
-    TApplication::ShowException(std::current_exception());
+    ShowException(std::current_exception());
   }
   delete Form1;
   Form1 = nullptr;

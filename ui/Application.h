@@ -17,10 +17,6 @@ class TApplication : public QApplication {
   // pass through Qt's frames.
   bool notify(QObject* receiver, QEvent* event) override;
 
-  // The error report: a modal message box with the exception's message.
-  static void ShowException(const std::exception_ptr& error,
-                            QWidget* parent = nullptr);
-
   // Ends the event loop with status 0 and hands no further event to any
   // window, so that nothing after the answer Yes reaches the window.
   void ExitNow();

@@ -1,12 +1,7 @@
 #include "Unit1.h"
 
 #include <QComboBox>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QFrame>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,8 +12,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
-#include <QStringList>
-#include <QStyle>
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -30,21 +23,14 @@
 #include "Accessible.h"
 #include "Actions.h"
 #include "Application.h"
+#include "ErrorBoxes.h"
 #include "SafeSave.h"
+#include "SaveDialog.h"
 #include "sdyav/convert.h"
 #include "sdyav/cp1251.h"
 #include "sdyav/layout.h"
 
 TForm1* Form1 = nullptr;
-
-// The save dialog; it refuses a read-only file, as a save over it must not
-// quietly replace it.
-class TSaveDialog : public QFileDialog {
-  Q_OBJECT
- public:
-  explicit TSaveDialog(QWidget* parent);
-  void accept() override;
-};
 
 namespace {
 
@@ -140,16 +126,16 @@ QWidget* MakeControl(const sdyav::ControlLayout& c, QWidget* parent) {
                          " cannot be built");
 }
 
-using Built = std::map<std::string_view, QWidget*>;
+using Controls = std::map<std::string_view, QWidget*>;
 
-QWidget* Find(const Built& built, std::string_view name) {
+QWidget* Find(const Controls& built, std::string_view name) {
   const auto it = built.find(name);
   return it == built.end() ? nullptr : it->second;
 }
 
 // The control of that name, of the class its member has.
 template <typename W>
-void Bind(W*& member, const Built& built, std::string_view name) {
+void Bind(W*& member, const Controls& built, std::string_view name) {
   member = qobject_cast<W*>(Find(built, name));
   if (member == nullptr) {
     throw std::logic_error("the layout has no control " + std::string(name) +
@@ -157,67 +143,7 @@ void Bind(W*& member, const Built& built, std::string_view name) {
   }
 }
 
-// Runs one handler: an exception cannot pass through Qt's frames, so it is
-// reported here in a message box and the program goes on.
-template <typename F>
-void Guard(QWidget* parent, F&& handler) {
-  try {
-    handler();
-  } catch (...) {
-    TApplication::ShowException(std::current_exception(), parent);
-  }
-}
-
 }  // namespace
-
-void ShowWriteError(QWidget* parent) {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка записи файла"),
-                  QStringLiteral("Ошибка!"), QMessageBox::Ok, parent);
-  // The long words stand in the title bar over a one-word text: the box is
-  // made as wide as the title in the window manager's font, with room for
-  // the bar's icon and buttons. Qt's box keeps to its layout's minimum, so
-  // the width goes in as a spacer.
-  const int title =
-      QFontMetrics(QFontDatabase::systemFont(QFontDatabase::TitleFont))
-          .horizontalAdvance(box.windowTitle());
-  const int bar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
-  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-    grid->addItem(new QSpacerItem(title + 4 * bar, 0, QSizePolicy::Minimum,
-                                  QSizePolicy::Minimum),
-                  grid->rowCount(), 0, 1, grid->columnCount());
-  }
-  box.exec();
-}
-
-TSaveDialog::TSaveDialog(QWidget* parent) : QFileDialog(parent) {
-  setWindowTitle(QStringLiteral("Сохранить..."));
-  // The list shows the description alone, as the filter "Текстовый
-  // файл|*.txt" does; the pattern still filters.
-  setNameFilter(QStringLiteral("Текстовый файл (*.txt)"));
-  setOption(QFileDialog::HideNameFilterDetails, true);
-  setDefaultSuffix(QStringLiteral("txt"));
-  setAcceptMode(QFileDialog::AcceptSave);
-  setFileMode(QFileDialog::AnyFile);
-  // Qt's own dialog: it speaks the interface's language, adds the default
-  // extension and asks before overwriting on every desktop.
-  setOption(QFileDialog::DontUseNativeDialog, true);
-  setOption(QFileDialog::DontConfirmOverwrite, false);
-}
-
-void TSaveDialog::accept() {
-  const QStringList files = selectedFiles();
-  // The name already carries the default extension here. Read-only is what
-  // the file's permission bits say, whoever saves: root could write it.
-  if (!files.isEmpty() && safesave::IsReadOnly(files.first())) {
-    QMessageBox::warning(
-        this, windowTitle(),
-        QStringLiteral("Файл «%1» доступен только для чтения.\n"
-                       "Выберите другое имя.")
-            .arg(QFileInfo(files.first()).fileName()));
-    return;
-  }
-  QFileDialog::accept();
-}
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint |
@@ -226,6 +152,19 @@ TForm1::TForm1(QWidget* parent)
                           Qt::WindowCloseButtonHint),
       engine_(*this) {
   InstallAccessibleFactory();
+  SetUpFrame();
+  const Controls built = CreateControls();
+  BindMembers(built);
+  LinkLabelsAndTabOrder(built);
+  ConnectHandlers(built);
+  // Read once: the regional setting of the user, as the system reports it.
+  separator_ = QLocale::system().decimalPoint().toStdString();
+
+  FormCreate();
+  Actions = new TFormActions(this);
+}
+
+void TForm1::SetUpFrame() {
   const sdyav::FormLayout& form = sdyav::MainForm();
   setObjectName(FromUtf8(form.Name));
   setWindowTitle(FromUtf8(form.Caption));
@@ -234,8 +173,11 @@ TForm1::TForm1(QWidget* parent)
   // Smaller, the results and the buttons would be cut off.
   setMinimumSize(form.ClientWidth, form.ClientHeight);
   move(form.Left, form.Top);
+}
 
-  Built built;
+TForm1::Controls TForm1::CreateControls() {
+  const sdyav::FormLayout& form = sdyav::MainForm();
+  Controls built;
   for (const sdyav::ControlLayout& c : sdyav::MainFormControls()) {
     QWidget* parentWidget =
         c.Parent == form.Name ? this : Find(built, c.Parent);
@@ -247,15 +189,11 @@ TForm1::TForm1(QWidget* parent)
     // The names of the layout, for accessibility tools and test reports.
     control->setObjectName(FromUtf8(c.Name));
     built.emplace(c.Name, control);
-    if (c.Kind == sdyav::ControlKind::CancelButton) {
-      // Esc anywhere in the window, a number field included, is this button.
-      auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-      escape->setContext(Qt::WindowShortcut);
-      connect(escape, &QShortcut::activated, static_cast<QPushButton*>(control),
-              &QPushButton::click);
-    }
   }
+  return built;
+}
 
+void TForm1::BindMembers(const Controls& built) {
   Bind(Panel1, built, "Panel1");
   Bind(ComboBox2, built, "ComboBox2");
   Bind(Label3, built, "Label3");
@@ -281,7 +219,9 @@ TForm1::TForm1(QWidget* parent)
   // The save dialog is built on first use and kept: building it costs more
   // than the rest of the window together.
   Save = nullptr;
+}
 
+void TForm1::LinkLabelsAndTabOrder(const Controls& built) {
   const std::vector<const sdyav::ControlLayout*> order = sdyav::FocusOrder();
   for (std::size_t i = 0; i + 1 < order.size(); ++i) {
     setTabOrder(Find(built, order[i]->Name), Find(built, order[i + 1]->Name));
@@ -302,7 +242,9 @@ TForm1::TForm1(QWidget* parent)
     label->setBuddy(input);
     input->setAccessibleName(label->text());
   }
+}
 
+void TForm1::ConnectHandlers(const Controls& built) {
   // activated comes from the user only; a position set from code raises
   // nothing. textChanged comes from every change of the text, writes from
   // code included, and not from a write of the same text.
@@ -318,11 +260,17 @@ TForm1::TForm1(QWidget* parent)
   Button1->installEventFilter(this);
   Button2->installEventFilter(this);
 
-  // Read once: the regional setting of the user, as the system reports it.
-  separator_ = QLocale::system().decimalPoint().toStdString();
-
-  FormCreate();
-  Actions = new TFormActions(this);
+  for (const sdyav::ControlLayout& c : sdyav::MainFormControls()) {
+    if (c.Kind != sdyav::ControlKind::CancelButton) {
+      continue;
+    }
+    // Esc anywhere in the window, a number field included, is this button.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated,
+            static_cast<QPushButton*>(Find(built, c.Name)),
+            &QPushButton::click);
+  }
 }
 
 TForm1::~TForm1() = default;
@@ -380,7 +328,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::FormCreate() { engine_.StartUp(); }
 
 void TForm1::ChoiceChanged(Choice changed) {
-  Guard(this, [&] {
+  RunReportingErrors(this, [&] {
     engine_.LoadFactorsOf(changed);
     engine_.Recalculate();
   });
@@ -393,10 +341,10 @@ void TForm1::ComboBox4Change() { ChoiceChanged(Choice::Storage); }
 void TForm1::ComboBox5Change() { ChoiceChanged(Choice::Terrain); }
 
 void TForm1::Edit1Change() {
-  Guard(this, [&] { NumberFieldChanged(Edit1); });
+  RunReportingErrors(this, [&] { NumberFieldChanged(Edit1); });
 }
 void TForm1::Edit2Change() {
-  Guard(this, [&] { NumberFieldChanged(Edit2); });
+  RunReportingErrors(this, [&] { NumberFieldChanged(Edit2); });
 }
 
 void TForm1::NumberFieldChanged(QLineEdit* field) {
@@ -420,7 +368,7 @@ void TForm1::NumberFieldChanged(QLineEdit* field) {
 }
 
 void TForm1::Button1Click() {
-  Guard(this, [&] { SaveResults(); });
+  RunReportingErrors(this, [&] { SaveResults(); });
 }
 
 void TForm1::SaveResults() {
@@ -460,7 +408,7 @@ bool TForm1::WriteResults(const QString& path) const {
 }
 
 void TForm1::Button2Click() {
-  Guard(this, [&] { ConfirmExit(); });
+  RunReportingErrors(this, [&] { ConfirmExit(); });
 }
 
 void TForm1::ConfirmExit() {
@@ -532,5 +480,3 @@ void TForm1::SetCaption(ResultLine line, const std::string& caption) {
 }
 
 std::string TForm1::DecimalSeparator() const { return separator_; }
-
-#include "Unit1.moc"

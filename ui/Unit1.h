@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <QWidget>
+#include <map>
 #include <string>
+#include <string_view>
 
 #include "sdyav/engine.h"
 
@@ -84,6 +86,16 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The window's controls by their layout names.
+  using Controls = std::map<std::string_view, QWidget*>;
+
+  // The steps of the construction, in this order.
+  void SetUpFrame();
+  Controls CreateControls();
+  void BindMembers(const Controls& built);
+  void LinkLabelsAndTabOrder(const Controls& built);
+  void ConnectHandlers(const Controls& built);
+
   // Moves the window, frame included, into the available area of its screen
   // where the design position leaves part of it outside.
   void KeepOnScreen();
@@ -100,6 +112,3 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
 };
 
 extern TForm1* Form1;
-
-// The box shown for a file that could not be written.
-void ShowWriteError(QWidget* parent);

@@ -9,7 +9,7 @@
 #include <QSvgGenerator>
 #include <QVBoxLayout>
 
-#include "Application.h"
+#include "ErrorBoxes.h"
 #include "Report.h"
 #include "Unit1.h"
 #include "ZonePicture.h"
@@ -91,7 +91,7 @@ QByteArray ZoneWindow::Picture(const sdyav::ForecastData& data, QSize size,
 }
 
 void ZoneWindow::SaveImage() {
-  try {
+  RunReportingErrors(this, [&] {
     // The figures first: with an empty field nothing is offered.
     source_();
     if (dialog_ == nullptr) {
@@ -120,7 +120,5 @@ void ZoneWindow::SaveImage() {
     if (bytes.isEmpty() || !WriteFileSafely(path, bytes)) {
       ShowWriteError(this);
     }
-  } catch (...) {
-    TApplication::ShowException(std::current_exception(), this);
-  }
+  });
 }

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "Application.h"
+#include "ErrorBoxes.h"
 #include "Unit1.h"
 #include "file_helpers.h"
 #include "modal_driver.h"
@@ -615,13 +616,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Window, ErrorReportShowsTheMessage) {
   QString seen;
   ExpectBox(&seen, QMessageBox::Ok);
-  TApplication::ShowException(
-      std::make_exception_ptr(std::runtime_error("Не указано количество СДЯВ")),
-      form.get());
+  RunReportingErrors(form.get(), [] {
+    throw std::runtime_error("Не указано количество СДЯВ");
+  });
   EXPECT_EQ(seen,
             QStringLiteral("Ошибка|Не указано количество СДЯВ|Critical|Ok"));
   ExpectBox(&seen, QMessageBox::Ok);
-  TApplication::ShowException(std::make_exception_ptr(42), form.get());
+  RunReportingErrors(form.get(), [] { throw 42; });
   EXPECT_EQ(seen, QStringLiteral("Ошибка|Неизвестная ошибка.|Critical|Ok"));
 }
 
