@@ -113,6 +113,7 @@ ForecastData DescribeForecast(const ForecastState& state,
 
   d.AirSpeed = static_cast<float>(static_cast<double>(state.WindSpeed) *
                                   static_cast<double>(state.TransferFactor));
+  d.TransferFactor = state.TransferFactor;
   d.AirSpeedText = FormatFixed2(d.AirSpeed, separator) + " м/с";
   d.ArrivalText = FormatHoursMinutes(static_cast<double>(d.Result.Time));
   d.DurationText =

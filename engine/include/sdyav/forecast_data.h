@@ -26,7 +26,8 @@ struct ForecastData {
   // The five lines exactly as ShowResult writes them.
   std::array<std::string, kResultLineCount> Lines;
 
-  float AirSpeed = 0;  // m/s: the speed of the contaminated air
+  float AirSpeed = 0;        // m/s: the speed of the contaminated air
+  float TransferFactor = 0;  // the air's speed over the wind's
   std::string AirSpeedText;
   std::string ArrivalText;   // e.g. "8 мин 20 с"
   std::string DurationText;  // e.g. "1 ч 18 мин"
