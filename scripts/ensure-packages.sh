@@ -21,7 +21,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libbenchmark-dev
   poppler-utils
-  xvfb xauth
+  xvfb xauth libxcb-xtest0-dev
   clang libclang-rt-14-dev clang-format
   g++-mingw-w64-x86-64-posix googletest wine wine64
   util-linux parallel

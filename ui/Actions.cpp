@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -118,6 +119,7 @@ TFormActions::TFormActions(TForm1* form)
        {form->Height, form->Width, form->Square, form->timeA, form->timeB}) {
     line->installEventFilter(this);
   }
+  KeepShortcutsFrom(form);
 
   form->Button1->setToolTip(
       QStringLiteral("Сохранить результаты в текстовый файл (Ctrl+S).\n") +
@@ -140,7 +142,33 @@ TFormActions::TFormActions(TForm1* form)
 
 TFormActions::~TFormActions() = default;
 
+void TFormActions::KeepShortcutsFrom(QWidget* window) {
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (w->focusPolicy() != Qt::NoFocus) {
+      w->installEventFilter(this);
+    }
+  }
+}
+
+bool TFormActions::IsCommandKey(const QKeyEvent& key) const {
+  const QKeySequence pressed(key.keyCombination());
+  for (const QAction* command : form_->actions()) {
+    if (command->shortcut() == pressed) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TFormActions::eventFilter(QObject* watched, QEvent* event) {
+  // A field takes some keys for its own before any shortcut sees them (in
+  // the X11 key scheme Ctrl+E is the end of the line): a command's key
+  // stays the command's. Left unaccepted, the key goes to the shortcuts.
+  if (event->type() == QEvent::ShortcutOverride &&
+      IsCommandKey(*static_cast<QKeyEvent*>(event))) {
+    event->ignore();
+    return true;
+  }
   // A selectable line draws through a text document, which makes each
   // keystroke cost several times as much: a line can be selected while the
   // mouse is over it, and while it holds a selection.
@@ -197,7 +225,10 @@ void TFormActions::ToggleZone() {
     Forecast();  // an empty field: its error, and no window
     if (zone_ == nullptr) {
       zone_ = new ZoneWindow([this] { return Forecast(); }, form_);
-      zone_->addAction(ZoneAction);
+      // Every command works from the zone window too, by key and by menu.
+      zone_->addActions(form_->actions());
+      zone_->setContextMenuPolicy(Qt::ActionsContextMenu);
+      KeepShortcutsFrom(zone_);
       zone_->resize(zone_->sizeHint());
     }
     zone_->show();

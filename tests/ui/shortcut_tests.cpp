@@ -1,0 +1,219 @@
+// Every command's key from every control that takes the keyboard, in the
+// window and in the zone window. Run on Qt's xcb platform (under xvfb-run)
+// the keys are pressed on the X server through XTEST, as a user's are, and
+// the fields answer with the X11 key scheme, where Ctrl+E is the end of the
+// line; on any other platform through Qt's test functions.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Actions.h"
+#include "Unit1.h"
+#include "ZoneWindow.h"
+#include "qt_test_main.h"
+
+#if SDYAV_XTEST
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+#endif
+
+namespace {
+
+struct Shortcut {
+  const char* name;
+  Qt::KeyboardModifiers modifiers;
+  Qt::Key key;
+  QAction* TFormActions::*command;
+};
+
+const Shortcut kShortcuts[] = {
+    {"CtrlS", Qt::ControlModifier, Qt::Key_S, &TFormActions::SaveAction},
+    {"F2", Qt::NoModifier, Qt::Key_F2, &TFormActions::ZoneAction},
+    {"CtrlP", Qt::ControlModifier, Qt::Key_P, &TFormActions::PrintAction},
+    {"CtrlE", Qt::ControlModifier, Qt::Key_E, &TFormActions::PdfAction},
+    {"CtrlShiftC", Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_C,
+     &TFormActions::CopyAction},
+    {"F1", Qt::NoModifier, Qt::Key_F1, &TFormActions::HelpAction},
+    {"CtrlQ", Qt::ControlModifier, Qt::Key_Q, &TFormActions::ExitAction},
+};
+
+#if SDYAV_XTEST
+// Keys pressed on the X server, which hands them to the focused window.
+class XKeyboard {
+ public:
+  explicit XKeyboard(xcb_connection_t* c) : c_(c) {
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        c,
+        xcb_get_keyboard_mapping(c, setup->min_keycode,
+                                 static_cast<std::uint8_t>(count)),
+        nullptr);
+    if (map == nullptr) {
+      return;
+    }
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    const int per = map->keysyms_per_keycode;
+    // The first keycode of each keysym, as in the keymap's unshifted column.
+    for (int i = count - 1; i >= 0; --i) {
+      if (syms[i * per] != 0) {
+        codes_[syms[i * per]] =
+            static_cast<xcb_keycode_t>(setup->min_keycode + i);
+      }
+    }
+    std::free(map);
+  }
+
+  bool Press(Qt::KeyboardModifiers modifiers, Qt::Key key) {
+    std::vector<xcb_keysym_t> syms;
+    if (modifiers & Qt::ControlModifier) {
+      syms.push_back(0xffe3);  // Control_L
+    }
+    if (modifiers & Qt::ShiftModifier) {
+      syms.push_back(0xffe1);  // Shift_L
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
+      syms.push_back(0xffbeU + static_cast<unsigned>(key - Qt::Key_F1));
+    } else if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+      syms.push_back('a' + static_cast<unsigned>(key - Qt::Key_A));
+    }
+    std::vector<xcb_keycode_t> codes;
+    for (const xcb_keysym_t sym : syms) {
+      const auto it = codes_.find(sym);
+      if (it == codes_.end()) {
+        return false;
+      }
+      codes.push_back(it->second);
+    }
+    for (const xcb_keycode_t code : codes) {
+      xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE,
+                          0, 0, 0);
+    }
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it) {
+      xcb_test_fake_input(c_, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE,
+                          0, 0, 0);
+    }
+    xcb_flush(c_);
+    return true;
+  }
+
+ private:
+  xcb_connection_t* c_;
+  std::map<xcb_keysym_t, xcb_keycode_t> codes_;
+};
+#endif
+
+struct Focus {
+  const char* name;
+  std::function<QWidget*(TForm1&)> control;
+};
+
+QWidget* ZoneSaveButton(TForm1& form) {
+  form.Actions->ToggleZone();
+  return form.Actions->Zone()->SaveButton();
+}
+
+class Shortcuts : public ::testing::TestWithParam<Focus> {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+#if SDYAV_XTEST
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+      auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+      ASSERT_NE(x11, nullptr);
+      keyboard = std::make_unique<XKeyboard>(x11->connection());
+    }
+#endif
+  }
+  void TearDown() override {
+    EXPECT_TRUE(g_modals->AllAnswered());
+    g_modals->Clear();
+    Form1 = nullptr;
+    form.reset();
+  }
+
+  void Press(QWidget* focus, const Shortcut& s) {
+#if SDYAV_XTEST
+    if (keyboard) {
+      ASSERT_TRUE(keyboard->Press(s.modifiers, s.key))
+          << "a key of " << s.name << " is not on the X keyboard";
+      return;
+    }
+#endif
+    QTest::keyClick(focus, s.key, s.modifiers);
+  }
+
+  std::unique_ptr<TForm1> form;
+#if SDYAV_XTEST
+  std::unique_ptr<XKeyboard> keyboard;
+#endif
+};
+
+TEST_P(Shortcuts, EveryCommandFromTheControl) {
+  QWidget* focus = GetParam().control(*form);
+  QWidget* window = focus->window();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  focus->setFocus(Qt::TabFocusReason);
+  QTRY_COMPARE(QApplication::focusWidget(), focus);
+  auto* field = qobject_cast<QLineEdit*>(focus);
+  // The key is what is tested, not the command: each command's own work
+  // (dialogs, the zone toggled away) is left out.
+  for (const Shortcut& s : kShortcuts) {
+    QObject::disconnect(form->Actions->*s.command, &QAction::triggered, nullptr,
+                        nullptr);
+  }
+  for (const Shortcut& s : kShortcuts) {
+    SCOPED_TRACE(s.name);
+    if (field != nullptr) {
+      field->setCursorPosition(0);
+    }
+    QSignalSpy triggered(form->Actions->*s.command, &QAction::triggered);
+    Press(focus, s);
+    if (triggered.isEmpty()) {
+      triggered.wait(3000);
+    }
+    EXPECT_EQ(triggered.size(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), focus);
+    if (field != nullptr) {
+      EXPECT_EQ(field->cursorPosition(), 0) << "the field took the key too";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , Shortcuts,
+    ::testing::Values(
+        Focus{"ComboBox1", [](TForm1& f) -> QWidget* { return f.ComboBox1; }},
+        Focus{"ComboBox2", [](TForm1& f) -> QWidget* { return f.ComboBox2; }},
+        Focus{"ComboBox3", [](TForm1& f) -> QWidget* { return f.ComboBox3; }},
+        Focus{"ComboBox4", [](TForm1& f) -> QWidget* { return f.ComboBox4; }},
+        Focus{"ComboBox5", [](TForm1& f) -> QWidget* { return f.ComboBox5; }},
+        Focus{"Edit1", [](TForm1& f) -> QWidget* { return f.Edit1; }},
+        Focus{"Edit2", [](TForm1& f) -> QWidget* { return f.Edit2; }},
+        Focus{"Button1", [](TForm1& f) -> QWidget* { return f.Button1; }},
+        Focus{"Button2", [](TForm1& f) -> QWidget* { return f.Button2; }},
+        Focus{"ZoneWindow", ZoneSaveButton}),
+    [](const ::testing::TestParamInfo<Focus>& row) {
+      return std::string(row.param.name);
+    });
+
+}  // namespace
