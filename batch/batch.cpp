@@ -6,10 +6,12 @@
 #include <string>
 #include <utility>
 
+#include "columns.h"
 #include "csv_reader.h"
 #include "messages.h"
 #include "pieces.h"
 #include "scenario_answers.h"
+#include "sdyav/cp1251.h"
 
 namespace sdyav::batch {
 namespace {
@@ -55,10 +57,17 @@ class SerialRun final : public BatchRun::Impl {
         bomChecked_(options.encoding == Encoding::Cp1251),
         reader_([this](const CsvRecord& r) { OnRecord(r); }, options.separator),
         encoding_(options.encoding),
-        buffer_(new char[kBufferBytes]) {}
+        buffer_(new char[kBufferBytes]) {
+    dialect_.details = options.details;
+    dialect_.messages = options.language;
+  }
 
   void Feed(std::string_view chunk) override {
     if (stopped_) {
+      return;
+    }
+    if (started_) {
+      reader_.Feed(chunk);
       return;
     }
     if (!bomChecked_) {
@@ -74,10 +83,21 @@ class SerialRun final : public BatchRun::Impl {
       if (start_ == kBom) {
         dialect_.bom = true;
         encoding_.Decide(Encoding::Utf8);
-      } else {
-        reader_.Feed(start_);
+        start_.clear();
       }
     }
+    if (!encoding_.Decided()) {
+      // The encoding is weighed on the whole block, whatever the pieces it
+      // comes in.
+      const std::size_t take =
+          std::min(chunk.size(), kEncodingBlockBytes - start_.size());
+      start_.append(chunk.substr(0, take));
+      chunk.remove_prefix(take);
+      if (start_.size() < kEncodingBlockBytes) {
+        return;
+      }
+    }
+    Start(false);
     reader_.Feed(chunk);
   }
 
@@ -99,15 +119,14 @@ class SerialRun final : public BatchRun::Impl {
 
   int Finish() override {
     if (!stopped_) {
-      if (!bomChecked_) {
-        bomChecked_ = true;
-        reader_.Feed(start_);
+      if (!started_) {
+        Start(true);
       }
       reader_.Finish();
     }
     if (!headerSeen_ && !stopped_) {
-      err_(Message("missing header line: the first line must be " +
-                   ExpectedHeader()));
+      err_(Message(Text(options_.language, Say::HeaderMissing,
+                        {Text(options_.language, Say::MustName)})));
       stopped_ = true;
     }
     Flush();
@@ -118,6 +137,9 @@ class SerialRun final : public BatchRun::Impl {
   }
 
   void StopAtLastRecord() override {
+    if (!started_ && !stopped_) {
+      Start(false);
+    }
     // The reader holds only the unfinished record: every whole one has
     // been answered into the buffer, its message written.
     Flush();
@@ -145,6 +167,35 @@ class SerialRun final : public BatchRun::Impl {
   }
 
  private:
+  // The block held back is weighed, when the encoding is still open, and
+  // read.
+  void Start(bool inputEnded) {
+    started_ = true;
+    if (!encoding_.Decided()) {
+      const EncodingDecision::Evidence evidence =
+          EncodingDecision::Weigh(start_, inputEnded);
+      if (encoding_.DecideBy(evidence)) {
+        Note(Say::EncodingByStart, std::to_string(start_.size()), evidence);
+      }
+    }
+    reader_.Feed(start_);
+    start_.clear();
+    start_.shrink_to_fit();
+  }
+
+  // Says how the encoding was decided where the input held both kinds.
+  void Note(Say how, const std::string& where,
+            const EncodingDecision::Evidence& evidence) {
+    if (!evidence.Mixed()) {
+      return;
+    }
+    err_(Message(
+        Text(options_.language, how,
+             {*encoding_.Decided() == Encoding::Utf8 ? "UTF-8" : "Windows-1251",
+              where, std::to_string(evidence.utf8Chars),
+              std::to_string(evidence.otherBytes)})));
+  }
+
   void OnRecord(const CsvRecord& record) {
     if (stopped_) {
       return;
@@ -152,21 +203,27 @@ class SerialRun final : public BatchRun::Impl {
     if (record.blank) {
       return;
     }
+    if (!encoding_.Decided()) {
+      EncodingDecision::Evidence evidence;
+      for (const std::string_view field : record.fields) {
+        const EncodingDecision::Evidence e = EncodingDecision::Weigh(field);
+        evidence.utf8Chars += e.utf8Chars;
+        evidence.otherBytes += e.otherBytes;
+      }
+      if (encoding_.DecideBy(evidence)) {
+        Note(Say::EncodingByLine, std::to_string(record.line), evidence);
+      }
+      dialect_.encoding = encoding_.Decided().value_or(Encoding::Utf8);
+    }
     if (!headerSeen_) {
       OnHeader(record);
       return;
-    }
-    if (!encoding_.Decided()) {
-      for (const std::string_view field : record.fields) {
-        encoding_.See(field);
-      }
-      dialect_.encoding = encoding_.Decided().value_or(Encoding::Utf8);
     }
     const std::optional<std::size_t> length =
         answers_.Answer(record, dialect_, Room(), problem_);
     if (!length) {
       anyBad_ = true;
-      err_(LineMessage(record.line, problem_));
+      err_(LineMessage(options_.language, record.line, problem_));
       return;
     }
     used_ += *length;
@@ -175,56 +232,61 @@ class SerialRun final : public BatchRun::Impl {
     }
   }
 
-  std::string ExpectedHeader() const {
-    if (options_.separator != 0) {
-      return HeaderNames(options_.separator);
-    }
-    return HeaderNames(',') + " or " + HeaderNames(';');
-  }
-
   void OnHeader(const CsvRecord& record) {
     // No separator met means one field: nothing to join.
-    const char separator = reader_.Separator();
-    std::string joined;
-    for (std::size_t i = 0; i < record.fields.size(); ++i) {
-      if (i != 0) {
-        joined += separator;
-      }
-      joined += record.fields[i];
+    const char separator = reader_.Separator() != 0 ? reader_.Separator() : ',';
+    const Encoding encoding = encoding_.Decided().value_or(Encoding::Utf8);
+    std::optional<Columns> columns;
+    if (record.problem != CsvRecord::Problem::None) {
+      problem_ = Text(options_.language, Say::HeaderProblem,
+                      {ProblemText(options_.language, record.problem),
+                       Text(options_.language, Say::MustName)});
+    } else {
+      columns =
+          ReadHeader(record.fields, encoding, options_.language, problem_);
     }
-    if (record.problem != CsvRecord::Problem::None ||
-        record.fields.size() != ScenarioAnswers::kFieldCount ||
-        joined != HeaderNames(separator)) {
-      const std::string what =
-          record.problem == CsvRecord::Problem::None
-              ? "wrong header " +
-                    Shown(joined, encoding_.Decided().value_or(Encoding::Utf8))
-              : ProblemText(record.problem);
-      err_(LineMessage(record.line,
-                       what + ": the first line must be " + ExpectedHeader()));
+    if (!columns) {
+      err_(LineMessage(options_.language, record.line, problem_));
       stopped_ = true;
       return;
     }
     headerSeen_ = true;
     dialect_.separator = separator;
     dialect_.crlf = record.crlf;
-    dialect_.encoding = encoding_.Decided().value_or(Encoding::Utf8);
+    dialect_.encoding = encoding;
+    dialect_.columns = *columns;
     if (!options_.header) {
       return;  // and the mark that leads it
     }
-    std::string header(dialect_.bom ? kBom : "");
-    header += joined;
-    for (const std::string_view name :
-         {"depth", "width", "area", "time", "duration"}) {
-      header += separator;
-      header += name;
+    char* const begin = Room().data();
+    char* p = begin;
+    if (dialect_.bom) {
+      std::memcpy(p, kBom.data(), kBom.size());
+      p += kBom.size();
     }
-    header += dialect_.LineEnd();
-    if (header.size() > ScenarioAnswers::kMaxLineBytes) {
+    for (std::size_t i = 0; i < record.fields.size(); ++i) {
+      if (i != 0) {
+        *p++ = separator;
+      }
+      p += WriteField(p, record.fields[i], separator);
+    }
+    std::string names;
+    for (const std::string_view name :
+         AnswerNames(columns->language, options_.details)) {
+      names += separator;
+      names += name;
+    }
+    if (encoding == Encoding::Cp1251) {
+      names = EncodeCp1251(names).value();
+    }
+    names += dialect_.LineEnd();
+    if (static_cast<std::size_t>(p - begin) + names.size() >
+        ScenarioAnswers::kMaxLineBytes) {
       throw std::logic_error("header longer than a line");
     }
-    std::memcpy(Room().data(), header.data(), header.size());
-    used_ += header.size();
+    std::memcpy(p, names.data(), names.size());
+    p += names.size();
+    used_ += static_cast<std::size_t>(p - begin);
   }
 
   // The free space after what the buffer holds: never less than one line.
@@ -243,8 +305,11 @@ class SerialRun final : public BatchRun::Impl {
   BatchRun::Sink out_;
   BatchRun::Sink err_;
   BatchOptions options_;
-  std::string start_;  // the input's first bytes, until the mark is known
+  // The input's first bytes, until the mark is known and, where the encoding
+  // is open, until they fill the block it is decided on.
+  std::string start_;
   bool bomChecked_;
+  bool started_ = false;  // start_ has gone to the reader
   CsvReader reader_;
   EncodingDecision encoding_;
   Dialect dialect_;
@@ -372,16 +437,89 @@ int BatchRun::Finish() { return impl_->Finish(); }
 
 void BatchRun::StopAtLastRecord() { impl_->StopAtLastRecord(); }
 
-std::string Usage() {
+std::string Usage(Language language) {
+  if (language == Language::Russian) {
+    return R"(Использование: sdyav-batch [ПАРАМЕТР]... < сценарии.csv > результаты.csv
+
+Прогноз химической обстановки сразу для многих сценариев, с теми же цифрами,
+что показывает окно sdyav.
+
+Вход (стандартный ввод, CSV): первая строка называет столбцы
+  Вещество, Устойчивость, Ветер, Хранилище, Местность, Расстояние, Количество
+(или substance, stability, wind, storage, terrain, distance, quantity) в
+любом порядке, через "," или через ";", как пишут русские табличные
+программы; регистр букв и пробелы вокруг названий не важны. Другие столбцы
+остаются пользователю и выводятся без изменений на своих местах. Далее по
+сценарию в строке:
+  Вещество      Аммиак | Хлор | Фосген | Сернистый ангидрид
+  Устойчивость  Инверсия | Изотермия | Конвекция
+  Ветер         1 | 2 | 3 | 4 | 5 | 6   (м/с)
+  Хранилище     Открытое | Обвалованное
+  Местность     Открытая | Закрытая
+  Расстояние    м, от 1 до 5 десятичных цифр
+  Количество    кг, от 1 до 5 десятичных цифр
+Регистр букв и пробелы вокруг значений не важны (в том числе неразрывные).
+В числах тысячи можно отделить пробелом ("10 000"); дробь, знак, порядок или
+единица измерения - ошибка. Поля могут быть в кавычках, как допускает CSV;
+концы строк LF или CR LF; пустые строки пропускаются. Текст в UTF-8, с
+меткой порядка байтов или без неё, или в Windows-1251: кодировку решает весь
+текст вне ASCII в первых 64 КиБ входа.
+
+Выход (стандартный вывод, CSV): столбцы входа, за ними глубина, ширина,
+площадь, время и продолжительность с двумя знаками после запятой: глубина и
+ширина в м, площадь в м2, время в с, продолжительность в ч. Заголовок ответов
+на языке заголовка входа. Вывод пишется так же, как вход: тот же
+разделитель, кодировка, метка и концы строк; при ";" числа с десятичной
+запятой, иначе с точкой.
+
+Параметры:
+  --details                добавить вывод, время подхода и продолжительность
+                           действия в часах и минутах, скорость переноса
+                           заражённого воздуха и угол сектора, как в отчёте
+                           окна
+  --encoding=utf-8|cp1251  читать и писать в этой кодировке, какой бы ни был
+                           вход
+  --delimiter=,|;          этот разделитель, какой бы ни был заголовок
+  --jobs N                 отвечать в N потоков, от 1 до 1024 (по
+                           умолчанию: сколько ядер доступно процессу); вывод
+                           от N не зависит
+  --no-header              не выводить строку заголовка
+  -h, --help               показать эту справку и выйти
+  --version                показать версию и выйти
+
+Сообщения и справка на русском языке, когда LC_ALL, LC_MESSAGES или LANG
+называют русский язык, иначе на английском.
+
+Плохая строка (неизвестный выбор, не то число полей, число не из 1-5 цифр,
+незакрытая кавычка) называется в стандартном потоке ошибок как
+"sdyav-batch: строка N: ..." и пропускается; все остальные строки получают
+ответ, по порядку.
+
+Слишком большой вход можно разрезать на части, каждая со строкой заголовка,
+и обработать отдельно (GNU parallel --pipe --header : раздаёт их ядрам и
+машинам): одна строка заголовка и выводы частей с --no-header, по порядку,
+дают вывод одного запуска. Номера строк в сообщениях тогда считаются внутри
+части.
+
+Код возврата: 0 все строки получили ответ; 1 были плохие строки; 2 строки
+заголовка нет или в ней нет нужных столбцов, аргумент не понят, или ошибка
+ввода или вывода.
+
+Об ошибках сообщайте: )" SDYAV_BUG_REPORTS R"(.
+)";
+  }
   return R"(Usage: sdyav-batch [OPTION]... < scenarios.csv > results.csv
 
 Forecasts the chemical situation for many scenarios at once, with exactly the
 figures the sdyav window shows.
 
-Input (standard input, CSV): the first line must be
-  substance,stability,wind,storage,terrain,quantity,distance
-or the same names with ";" between them, as Russian spreadsheet programs
-write it; then one scenario per line:
+Input (standard input, CSV): the first line names the columns
+  substance, stability, wind, storage, terrain, quantity, distance
+(or Вещество, Устойчивость, Ветер, Хранилище, Местность, Количество,
+Расстояние) in any order, with "," or ";" between them, as Russian
+spreadsheet programs write it; case and the spaces around the names do not
+matter. Any other column is the user's own and is written out unchanged, in
+its place. Then one scenario per line:
   substance  Аммиак | Хлор | Фосген | Сернистый ангидрид
   stability  Инверсия | Изотермия | Конвекция
   wind       1 | 2 | 3 | 4 | 5 | 6   (m/s)
@@ -389,17 +527,24 @@ write it; then one scenario per line:
   terrain    Открытая | Закрытая
   quantity   kg, 1 to 5 decimal digits (leading zeros allowed)
   distance   m, 1 to 5 decimal digits (leading zeros allowed)
-Fields may be quoted as CSV allows; LF or CR LF line ends; empty lines are
-ignored. The text is UTF-8, with or without a byte-order mark, or
-Windows-1251: the first letters outside ASCII tell which.
+Case and the spaces around a value (no-break ones too) do not matter. A
+number's thousands may be split off by a space ("10 000"); a fraction, a
+sign, an exponent or a unit is an error. Fields may be quoted as CSV allows;
+LF or CR LF line ends; empty lines are ignored. The text is UTF-8, with or
+without a byte-order mark, or Windows-1251: all the text outside ASCII in
+the first 64 KiB of input tells which.
 
-Output (standard output, CSV): the header with depth, width, area, time and
-duration added, then for each scenario its seven fields and the five results
-with two decimals: depth and width in m, area in m2, time in s, duration in
-h. It is written as the input was: the same separator, encoding, byte-order
+Output (standard output, CSV): the input's columns, then depth, width, area,
+time and duration with two decimals: depth and width in m, area in m2, time
+in s, duration in h. The answers' header is in the language of the input's.
+It is written as the input was: the same separator, encoding, byte-order
 mark and line ends; with ";" the figures have a decimal comma, else a point.
 
 Options:
+  --details                add the verdict, the arrival time and the
+                           duration in hours and minutes, the speed of the
+                           contaminated air and the sector angle, as the
+                           window's report gives them
   --encoding=utf-8|cp1251  read and write this encoding, whatever the input
   --delimiter=,|;          use this separator, whatever the header
   --jobs N                 answer on N threads, 1 to 1024 (default: the
@@ -408,6 +553,9 @@ Options:
   --no-header              leave the header line out of the output
   -h, --help               show this text and exit
   --version                show the version and exit
+
+Messages and this text are in Russian where LC_ALL, LC_MESSAGES or LANG
+name Russian, in English otherwise.
 
 A bad line (unknown choice, wrong number of fields, a number that is not 1 to
 5 digits, a quote left open) is reported on standard error as
@@ -421,8 +569,8 @@ cores and machines): one header line and the pieces' outputs with
 then count within a piece.
 
 Exit status: 0 all lines answered; 1 some lines were bad; 2 the header line
-is missing or wrong, an argument was not understood, or input or output
-failed.
+is missing or lacks a column, an argument was not understood, or input or
+output failed.
 
 Report bugs to )" SDYAV_BUG_REPORTS R"(.
 )";

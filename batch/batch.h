@@ -14,9 +14,15 @@
 
 namespace sdyav::batch {
 
-// The header with "," between the names; ";" is as good.
+// The header with "," between the names; ";" is as good, and so are the
+// names in Russian (see ColumnName), in any order and beside columns of the
+// user's own.
 inline constexpr std::string_view kInputHeader =
     "substance,stability,wind,storage,terrain,quantity,distance";
+
+// Where the encoding is neither given nor marked, it is decided by the input
+// up to this many bytes, or to its end, before any of it is answered.
+inline constexpr std::size_t kEncodingBlockBytes = 64U << 10U;
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitBadLines = 1;
@@ -27,8 +33,10 @@ inline constexpr int kExitFailure = 2;
 // What the command line fixes; the rest the input decides.
 struct BatchOptions {
   std::optional<Encoding> encoding;
-  char separator = 0;  // ',' or ';'; 0: the header's
-  bool header = true;  // false: the output's header line is left out
+  char separator = 0;    // ',' or ';'; 0: the header's
+  bool header = true;    // false: the output's header line is left out
+  bool details = false;  // the verdict, the times, the air's speed...
+  Language language = Language::English;  // of the messages
   // Threads answering scenarios; 1: all on the caller's thread, the
   // reference the others must match byte for byte.
   unsigned jobs = 1;
@@ -72,7 +80,7 @@ class BatchRun {
 };
 
 // --help text.
-std::string Usage();
+std::string Usage(Language language = Language::English);
 // --version text.
 std::string Version();
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,10 +26,18 @@ bool WriteAll(std::FILE* stream, std::string_view data) {
   return std::fwrite(data.data(), 1, data.size(), stream) == data.size();
 }
 
+using sdyav::batch::Say;
+
+// Of the messages; set once, before anything is said.
+sdyav::batch::Language language = sdyav::batch::Language::English;
+
+std::string Text(Say what, std::initializer_list<std::string_view> args = {}) {
+  return sdyav::batch::Text(language, what, args);
+}
+
 int CannotWrite(int error) {
-  WriteAll(stderr,
-           sdyav::batch::Message(std::string("cannot write standard output: ") +
-                                 std::strerror(error)));
+  WriteAll(stderr, sdyav::batch::Message(
+                       Text(Say::CannotWrite, {std::strerror(error)})));
   return sdyav::batch::kExitFailure;
 }
 
@@ -59,15 +68,12 @@ bool ParseJobs(std::string_view text, unsigned& jobs) {
   return true;
 }
 
-std::string JobsRange() {
-  return "a number of threads from 1 to " + std::to_string(kMostJobs);
-}
-
 int BadJobs(std::string_view text) {
   if (text.empty()) {
-    return Fail("--jobs needs " + JobsRange());
+    return Fail(Text(Say::JobsMissing, {std::to_string(kMostJobs)}));
   }
-  return Fail("--jobs " + sdyav::batch::Shown(text) + " is not " + JobsRange());
+  return Fail(Text(Say::JobsBad,
+                   {sdyav::batch::Shown(text), std::to_string(kMostJobs)}));
 }
 
 }  // namespace
@@ -83,7 +89,9 @@ int main(int argc, char** argv) {
   // Input is read in large blocks straight to where it is used: a stdio
   // buffer would add a copy and a system call to each.
   std::setvbuf(stdin, nullptr, _IONBF, 0);
+  language = sdyav::batch::LanguageFromEnvironment();
   sdyav::batch::BatchOptions options;
+  options.language = language;
   options.jobs = sdyav::batch::UsableCores();
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -98,7 +106,7 @@ int main(int argc, char** argv) {
       return arg.substr(option.size());
     };
     if (arg == "--help" || arg == "-h") {
-      return Print(sdyav::batch::Usage());
+      return Print(sdyav::batch::Usage(language));
     }
     if (arg == "--version") {
       return Print(sdyav::batch::Version());
@@ -110,16 +118,14 @@ int main(int argc, char** argv) {
       } else if (name == "cp1251") {
         options.encoding = sdyav::batch::Encoding::Cp1251;
       } else {
-        return Fail("unknown encoding " + sdyav::batch::Shown(name) +
-                    ": use --encoding=utf-8 or --encoding=cp1251");
+        return Fail(Text(Say::UnknownEncoding, {sdyav::batch::Shown(name)}));
       }
     } else if (arg.starts_with("--delimiter=")) {
       const std::string_view name = value("--delimiter=");
       if (name == "," || name == ";") {
         options.separator = name.front();
       } else {
-        return Fail("unknown delimiter " + sdyav::batch::Shown(name) +
-                    ": use --delimiter=, or --delimiter=;");
+        return Fail(Text(Say::UnknownDelimiter, {sdyav::batch::Shown(name)}));
       }
     } else if (arg.starts_with("--jobs=")) {
       if (!ParseJobs(value("--jobs="), options.jobs)) {
@@ -127,9 +133,10 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--no-header") {
       options.header = false;
+    } else if (arg == "--details") {
+      options.details = true;
     } else {
-      return Fail("unknown argument " + sdyav::batch::Shown(arg) +
-                  "; see --help");
+      return Fail(Text(Say::UnknownArgument, {sdyav::batch::Shown(arg)}));
     }
   }
   try {
@@ -170,8 +177,8 @@ int main(int argc, char** argv) {
       if (writeError.load() == 0) {
         std::fflush(stdout);
       }
-      return Fail(std::string("cannot read standard input: ") +
-                  std::strerror(readError != 0 ? readError : EIO));
+      return Fail(Text(Say::CannotRead,
+                       {std::strerror(readError != 0 ? readError : EIO)}));
     }
     const int status = run.Finish();
     if (writeError.load() == 0 && std::fflush(stdout) != 0) {

@@ -62,7 +62,7 @@ void PieceRun::Answer(Piece& piece, std::size_t worker) {
             w.answers.Answer(record, dialect_, piece.out.Room(), w.problem);
         if (!length) {
           piece.anyBad = true;
-          piece.err += LineMessage(record.line, w.problem);
+          piece.err += LineMessage(dialect_.messages, record.line, w.problem);
           return;
         }
         piece.out.Add(*length);

@@ -10,13 +10,10 @@
 
 #include "messages.h"
 #include "sdyav/cp1251.h"
+#include "sdyav/forecast_data.h"
 
 namespace sdyav::batch {
 namespace {
-
-constexpr std::array<std::string_view, ScenarioAnswers::kFieldCount>
-    kFieldNames{"substance", "stability", "wind",    "storage",
-                "terrain",   "quantity",  "distance"};
 
 std::string Allowed(const ChoiceList& list) {
   std::string out;
@@ -52,14 +49,25 @@ bool SameText(std::string_view a, std::string_view b) {
   return true;
 }
 
-int FindPosition(const std::vector<std::string_view>& entries,
-                 std::string_view text) {
+template <typename Text>
+int FindPosition(const std::vector<Text>& entries, std::string_view text) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (SameText(entries[i], text)) {
       return static_cast<int>(i);
     }
   }
   return -1;
+}
+
+// A field as it was read: the engine's texts hold no separator, quote or
+// line break, so only a field of the user's own can need quoting.
+bool NeedsQuotes(std::string_view field, char separator) {
+  for (const char c : field) {
+    if (c == separator || c == '"' || c == '\r' || c == '\n') {
+      return true;
+    }
+  }
+  return false;
 }
 
 // 1 to 5 digits 0-9 and their value, in one pass: the engine's conversion
@@ -80,15 +88,21 @@ std::optional<std::int32_t> FiveDigitsAtMost(std::string_view text) {
 
 }  // namespace
 
-std::string HeaderNames(char separator) {
-  std::string out;
-  for (const std::string_view name : kFieldNames) {
-    if (!out.empty()) {
-      out += separator;
-    }
-    out += name;
+std::size_t WriteField(char* p, std::string_view field, char separator) {
+  if (!NeedsQuotes(field, separator)) {
+    std::memcpy(p, field.data(), field.size());
+    return field.size();
   }
-  return out;
+  char* q = p;
+  *q++ = '"';
+  for (const char c : field) {
+    if (c == '"') {
+      *q++ = '"';
+    }
+    *q++ = c;
+  }
+  *q++ = '"';
+  return static_cast<std::size_t>(q - p);
 }
 
 ScenarioAnswers::ScenarioAnswers() {
@@ -107,6 +121,7 @@ ScenarioAnswers::ScenarioAnswers() {
     for (std::size_t i = 0; i < list.Entries.size(); ++i) {
       entries_[0][c].push_back(list.Entries[i]);
       entries_[1][c].push_back(cp1251Texts_[c][i]);
+      folded_[c].push_back(FoldCaseCp1251(cp1251Texts_[c][i]));
     }
   }
 }
@@ -114,25 +129,32 @@ ScenarioAnswers::ScenarioAnswers() {
 std::optional<std::size_t> ScenarioAnswers::Answer(
     const CsvRecord& record, const Dialect& dialect,
     std::span<char, kMaxLineBytes> out, std::string& problem) {
+  const Language language = dialect.messages;
   if (record.problem != CsvRecord::Problem::None) {
-    problem = ProblemText(record.problem);
+    problem = ProblemText(language, record.problem);
     return std::nullopt;
   }
   const auto& f = record.fields;
-  if (f.size() != kFieldCount) {
-    problem = "expected 7 fields (" + HeaderNames(dialect.separator) +
-              "), found " + std::to_string(f.size());
+  const Columns& columns = dialect.columns;
+  if (f.size() != columns.fields) {
+    problem = Text(language, Say::FieldCount,
+                   {std::to_string(columns.fields), std::to_string(f.size())});
     return std::nullopt;
   }
   const auto& entries = entries_[dialect.encoding == Encoding::Utf8 ? 0 : 1];
   ChoicePositions positions{};
   std::size_t combination = 0;
   for (std::size_t i = 0; i < kChoiceCount; ++i) {
-    const int position = FindPosition(entries[i], f[i]);
+    const std::string_view field = f[columns.at[i]];
+    int position = FindPosition(entries[i], field);
     if (position < 0) {
-      problem =
-          std::string(kFieldNames[i]) + " " + Shown(f[i], dialect.encoding) +
-          " is not one of: " + Allowed(ChoiceEntries(static_cast<Choice>(i)));
+      const std::optional<std::string> folded = Folded(field, dialect.encoding);
+      position = folded ? FindPosition(folded_[i], *folded) : -1;
+    }
+    if (position < 0) {
+      problem = Text(language, Say::NotOneOf,
+                     {ColumnName(language, i), Shown(field, dialect.encoding),
+                      Allowed(ChoiceEntries(static_cast<Choice>(i)))});
       return std::nullopt;
     }
     positions[i] = position;
@@ -141,11 +163,15 @@ std::optional<std::size_t> ScenarioAnswers::Answer(
   }
   std::array<std::int32_t, 2> numbers{};
   for (const std::size_t index : {std::size_t{5}, std::size_t{6}}) {
-    const std::optional<std::int32_t> number = FiveDigitsAtMost(f[index]);
+    const std::string_view field = f[columns.at[index]];
+    std::optional<std::int32_t> number = FiveDigitsAtMost(field);
     if (!number) {
-      problem = std::string(kFieldNames[index]) + " " +
-                Shown(f[index], dialect.encoding) +
-                " must be 1 to 5 decimal digits (0-9)";
+      number = GroupedDigits(field, dialect.encoding);
+    }
+    if (!number) {
+      problem =
+          Text(language, Say::NotDigits,
+               {ColumnName(language, index), Shown(field, dialect.encoding)});
       return std::nullopt;
     }
     numbers[index - 5] = *number;
@@ -168,16 +194,25 @@ std::optional<std::size_t> ScenarioAnswers::Answer(
   for (const std::string_view field : f) {
     fieldBytes += field.size();
   }
-  if (fieldBytes > CsvReader::kMaxRecordBytes) {
+  if (fieldBytes + f.size() > CsvReader::kMaxRecordBytes + 1) {
     throw std::length_error("record longer than the reader's bound");
   }
   char* p = out.data();
-  for (std::size_t i = 0; i < f.size(); ++i) {
-    if (i != 0) {
-      *p++ = dialect.separator;
+  if (columns.Plain()) {
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      if (i != 0) {
+        *p++ = dialect.separator;
+      }
+      std::memcpy(p, f[i].data(), f[i].size());
+      p += f[i].size();
     }
-    std::memcpy(p, f[i].data(), f[i].size());
-    p += f[i].size();
+  } else {
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      if (i != 0) {
+        *p++ = dialect.separator;
+      }
+      p += WriteField(p, f[i], dialect.separator);
+    }
   }
   char* const end = out.data() + out.size();
   const char decimal = dialect.DecimalSeparator();
@@ -187,10 +222,47 @@ std::optional<std::size_t> ScenarioAnswers::Answer(
     *p++ = dialect.separator;
     p += WriteFixed2(std::span<char>(p, end), value, decimalText);
   }
+  if (dialect.details) {
+    const std::string details = Details(state, positions, dialect);
+    if (details.size() > kMaxDetailsBytes) {
+      throw std::length_error("details longer than their room");
+    }
+    std::memcpy(p, details.data(), details.size());
+    p += details.size();
+  }
   const std::string_view lineEnd = dialect.LineEnd();
   std::memcpy(p, lineEnd.data(), lineEnd.size());
   p += lineEnd.size();
   return static_cast<std::size_t>(p - out.data());
+}
+
+std::string ScenarioAnswers::Details(const ForecastState& state,
+                                     const ChoicePositions& positions,
+                                     const Dialect& dialect) {
+  const char decimal = dialect.DecimalSeparator();
+  const std::string_view decimalText(&decimal, 1);
+  const ForecastData d = DescribeForecast(state, positions, decimalText);
+  std::string out;
+  const auto put = [&](const std::string& utf8) {
+    std::string text = utf8;
+    if (dialect.encoding == Encoding::Cp1251) {
+      const std::optional<std::string> bytes = EncodeCp1251(utf8);
+      if (!bytes) {
+        throw std::logic_error("a detail outside Windows-1251");
+      }
+      text = *bytes;
+    }
+    out += dialect.separator;
+    const std::size_t at = out.size();
+    out.resize(at + 2 * text.size() + 2);
+    out.resize(at + WriteField(out.data() + at, text, dialect.separator));
+  };
+  put(d.Verdict);
+  put(d.ArrivalText);
+  put(d.DurationText);
+  put(FormatFixed2(d.AirSpeed, decimalText));
+  put(std::to_string(d.SectorAngle));
+  return out;
 }
 
 }  // namespace sdyav::batch

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "columns.h"
 #include "csv_reader.h"
 #include "dialect.h"
 #include "sdyav/engine.h"
@@ -21,15 +22,20 @@ namespace sdyav::batch {
 // one object per thread.
 class ScenarioAnswers {
  public:
-  static constexpr std::size_t kFieldCount = 7;
+  static constexpr std::size_t kFieldCount = Columns::kNeeded;
 
-  // The longest answer line: the seven fields, whose bytes the reader bounds
-  // by the record's, a one-byte separator before each field but the first
-  // and before each of the five results, the results with their one-byte
-  // decimal separator, and the line end, CR LF at most.
+  // The room --details takes at most: the engine's texts and figures.
+  static constexpr std::size_t kMaxDetailsBytes = 2048;
+
+  // The longest answer line: the record's fields, whose bytes and
+  // separators the reader bounds by the record's, at most four times that
+  // where fields of the user's own are quoted again (a field of one quote
+  // is four bytes then), the five results with a one-byte separator before
+  // each and their one-byte decimal separator, the details, and the line
+  // end, CR LF at most.
   static constexpr std::size_t kMaxLineBytes =
-      CsvReader::kMaxRecordBytes + (kFieldCount - 1) +
-      kResultLineCount * (1 + Fixed2Room(".")) + 2;
+      4 * CsvReader::kMaxRecordBytes +
+      kResultLineCount * (1 + Fixed2Room(".")) + kMaxDetailsBytes + 2;
 
   ScenarioAnswers();
   // entries_ points into cp1251Texts_.
@@ -37,14 +43,21 @@ class ScenarioAnswers {
   ScenarioAnswers& operator=(const ScenarioAnswers&) = delete;
 
   // Writes the answer line of a good record, in the dialect, into out and
-  // returns its length; for a bad record, returns nullopt and sets problem
-  // (messages show the fields decoded from dialect.encoding).
+  // returns its length: the record's fields as they came, the answers
+  // after them; for a bad record, returns nullopt and sets problem, in
+  // dialect.messages (messages show the fields decoded from
+  // dialect.encoding).
   std::optional<std::size_t> Answer(const CsvRecord& record,
                                     const Dialect& dialect,
                                     std::span<char, kMaxLineBytes> out,
                                     std::string& problem);
 
  private:
+  // The --details columns, each led by the separator.
+  static std::string Details(const ForecastState& state,
+                             const ChoicePositions& positions,
+                             const Dialect& dialect);
+
   static constexpr std::size_t kCombinations =
       SubstanceKind.size() * AirStability.size() * WindSpeedChoice.size() *
       StorageKind.size() * TerrainKind.size();
@@ -54,9 +67,13 @@ class ScenarioAnswers {
   std::array<std::array<std::vector<std::string_view>, kChoiceCount>, 2>
       entries_;
   std::array<std::optional<ForecastState>, kCombinations> factors_{};
+  // Each choice list's texts folded (see Folded), for what differs from
+  // them only in case or the spaces around.
+  std::array<std::vector<std::string>, kChoiceCount> folded_;
 };
 
-// The seven column names between separators.
-std::string HeaderNames(char separator);
+// Writes a field at p as CSV has it, quoted where it holds the separator, a
+// quote or a line break, and gives its length: at most 2 * size + 2.
+std::size_t WriteField(char* p, std::string_view field, char separator);
 
 }  // namespace sdyav::batch

@@ -36,7 +36,55 @@ std::optional<unsigned char> EncodeChar(char32_t c) {
   return std::nullopt;
 }
 
+// The lower-case letter of an upper-case one, for the letters the code page
+// holds: Latin, the basic Cyrillic block and the letters beside it.
+constexpr char32_t LowerCase(char32_t c) {
+  if ((c >= U'A' && c <= U'Z') || (c >= 0x0410 && c <= 0x042F)) {
+    return c + 0x20;
+  }
+  if (c >= 0x0400 && c <= 0x040F) {
+    return c + 0x50;
+  }
+  return c == 0x0490 ? 0x0491 : c;
+}
+
+constexpr char32_t CharOf(unsigned b) {
+  if (b < 0x80) {
+    return b;
+  }
+  return b >= 0xC0 ? 0x0410 + (b - 0xC0) : kHigh[b - 0x80];
+}
+
+constexpr std::array<unsigned char, 256> MakeFoldTable() {
+  std::array<unsigned char, 256> t{};
+  for (unsigned b = 0; b < 256; ++b) {
+    t[b] = static_cast<unsigned char>(b);
+    const char32_t lower = LowerCase(CharOf(b));
+    if (lower == CharOf(b)) {
+      continue;
+    }
+    for (unsigned to = 0; to < 256; ++to) {
+      if (CharOf(to) == lower) {
+        t[b] = static_cast<unsigned char>(to);
+      }
+    }
+  }
+  return t;
+}
+
+constexpr std::array<unsigned char, 256> kFold = MakeFoldTable();
+
 }  // namespace
+
+unsigned char FoldCaseCp1251(unsigned char byte) { return kFold[byte]; }
+
+std::string FoldCaseCp1251(std::string_view cp1251) {
+  std::string out(cp1251);
+  for (char& c : out) {
+    c = static_cast<char>(kFold[static_cast<unsigned char>(c)]);
+  }
+  return out;
+}
 
 std::optional<std::string> EncodeCp1251(std::string_view utf8) {
   std::string out;

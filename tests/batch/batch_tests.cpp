@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "../support/memory_host.h"
 #include "batch.h"
+#include "columns.h"
 #include "cores.h"
+#include "messages.h"
 #include "sdyav/cp1251.h"
+#include "sdyav/forecast_data.h"
+#include "sdyav/format.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -24,6 +29,15 @@ constexpr const char* kHeader =
 constexpr const char* kOutHeader =
     "substance,stability,wind,storage,terrain,quantity,distance,"
     "depth,width,area,time,duration\n";
+
+const std::string kMustName =
+    "the first line must name the columns substance, stability, wind, "
+    "storage, terrain, quantity, distance (or Вещество, Устойчивость, Ветер, "
+    "Хранилище, Местность, Расстояние, Количество), in any order";
+const std::string kNoColumn =
+    "no column \"substance\", \"stability\", \"wind\", \"storage\", "
+    "\"terrain\", \"quantity\", \"distance\": " +
+    kMustName;
 
 struct Outcome {
   std::string out;
@@ -105,8 +119,7 @@ TEST(Batch, QuotedFieldsCrLfAndBlankLines) {
             "sdyav-batch: line 4: substance \"Сернистый \"ангидрид\" is not "
             "one of: Аммиак, "
             "Хлор, Фосген, Сернистый ангидрид\n"
-            "sdyav-batch: line 5: expected 7 fields "
-            "(substance,stability,wind,storage,terrain,quantity,distance), "
+            "sdyav-batch: line 5: expected 7 fields, as the header has, "
             "found 6\n");
   EXPECT_EQ(o.status, kExitBadLines);
 }
@@ -114,31 +127,32 @@ TEST(Batch, QuotedFieldsCrLfAndBlankLines) {
 TEST(Batch, BadLinesAreNamedAndSkipped) {
   struct Case {
     const char* line;
-    const char* message;
+    std::string message;
   };
+  const std::string kDigits =
+      " must be a whole number of 1 to 5 digits (0-9), its thousands split "
+      "off by a space if at all";
   const Case cases[] = {
       {"Хлорр,Инверсия,1,Открытое,Открытая,1,1",
        "substance \"Хлорр\" is not one of: Аммиак, Хлор, Фосген, Сернистый "
        "ангидрид"},
-      {"Хлор,инверсия,1,Открытое,Открытая,1,1",
-       "stability \"инверсия\" is not one of: Инверсия, Изотермия, Конвекция"},
+      {"Хлор,Инверсия,1,Открытое,Открытая,1,1\xC2\xA0x",
+       "distance \"1<U+00A0>x\" must be a whole number of 1 to 5 digits "
+       "(0-9), its thousands split off by a space if at all"},
       {"Хлор,Инверсия,7,Открытое,Открытая,1,1",
        "wind \"7\" is not one of: 1, 2, 3, 4, 5, 6"},
-      {"Хлор,Инверсия,1,Открытое ,Открытая,1,1",
-       "storage \"Открытое \" is not one of: Открытое, Обвалованное"},
+      {"Хлор,Инверсия,1,Открытое.,Открытая,1,1",
+       "storage \"Открытое.\" is not one of: Открытое, Обвалованное"},
       {"Хлор,Инверсия,1,Открытое,Открытое,1,1",
        "terrain \"Открытое\" is not one of: Открытая, Закрытая"},
       {"Хлор,Инверсия,1,Открытое,Открытая,100000,1",
-       "quantity \"100000\" must be 1 to 5 decimal digits (0-9)"},
-      {"Хлор,Инверсия,1,Открытое,Открытая,,1",
-       "quantity \"\" must be 1 to 5 decimal digits (0-9)"},
-      {"Хлор,Инверсия,1,Открытое,Открытая,1,-1",
-       "distance \"-1\" must be 1 to 5 decimal digits (0-9)"},
+       "quantity \"100000\"" + kDigits},
+      {"Хлор,Инверсия,1,Открытое,Открытая,,1", "quantity \"\"" + kDigits},
+      {"Хлор,Инверсия,1,Открытое,Открытая,1,-1", "distance \"-1\"" + kDigits},
       {"Хлор,Инверсия,1,Открытое,Открытая,1,1\t",
-       "distance \"1\\x09\" must be 1 to 5 decimal digits (0-9)"},
+       "distance \"1\\x09\"" + kDigits},
       {"Хлор,Инверсия,1,Открытое,Открытая,1,1,",
-       "expected 7 fields "
-       "(substance,stability,wind,storage,terrain,quantity,distance), found 8"},
+       "expected 7 fields, as the header has, found 8"},
       {"\"Хлор\"x,Инверсия,1,Открытое,Открытая,1,1",
        "text after the closing quote of a field"},
       {"\"Хлор,Инверсия,1,Открытое,Открытая,1,1",
@@ -147,8 +161,7 @@ TEST(Batch, BadLinesAreNamedAndSkipped) {
   for (const Case& c : cases) {
     const Outcome o = RunBatch(std::string(kHeader) + c.line + "\n" +
                                "Хлор,Инверсия,2,Открытое,Открытая,1,1\n");
-    EXPECT_EQ(o.err, "sdyav-batch: line 2: " + std::string(c.message) + "\n")
-        << c.line;
+    EXPECT_EQ(o.err, "sdyav-batch: line 2: " + c.message + "\n") << c.line;
     // The line after a bad one is still answered.
     EXPECT_NE(o.out.find("Хлор,Инверсия,2,"), std::string::npos) << c.line;
     EXPECT_EQ(o.status, kExitBadLines) << c.line;
@@ -177,11 +190,7 @@ TEST(Batch, HeaderMissingOrWrong) {
     const Outcome o = RunBatch(input);
     EXPECT_EQ(o.status, kExitFailure) << input;
     EXPECT_EQ(o.out, "") << input;
-    EXPECT_NE(o.err.find(std::string("the first line must be ") +
-                         "substance,stability,wind,storage,terrain,quantity,"
-                         "distance"),
-              std::string::npos)
-        << o.err;
+    EXPECT_NE(o.err.find(kMustName), std::string::npos) << o.err;
   }
   EXPECT_EQ(RunBatch(kHeader).out, kOutHeader);
   EXPECT_EQ(RunBatch(kHeader).status, kExitOk);
@@ -221,6 +230,255 @@ void ExpectRuns(const std::vector<RunCase>& cases) {
       EXPECT_EQ(o.status, c.status) << c.name << ", chunk " << chunk;
     }
   }
+}
+
+// A sheet as its users keep it: Russian names in an order of their own,
+// columns of their own around them, names and choices in any case with
+// spaces around, the thousands split off. The user's columns come back as
+// they were (quoted again where CSV needs it, as a name with a comma); the
+// answers' header is in the
+// language of the input's.
+TEST(Batch, SpreadsheetHeadersAndColumns) {
+  const std::string ru =
+      "Глубина (м),Ширина (м),Площадь (м2),Время (с),Продолжительность (ч)";
+  const std::string answer = "128934.84,3868.04,249362864.00,500.00,1.30";
+  ExpectRuns({
+      {"RussianNamesAnyOrderOwnColumns",
+       "№,\" Местность \",Количество,ВЕЩЕСТВО,Объект,ветер,Устойчивость,"
+       "хранилище,Расстояние\n"
+       "1,Открытая,10000,Аммиак,\"Цех 2, корпус \"\"Б\"\"\",1,Инверсия,"
+       "Открытое,1000\n",
+       "№, Местность ,Количество,ВЕЩЕСТВО,Объект,ветер,Устойчивость,"
+       "хранилище,Расстояние," +
+           ru + "\n1,Открытая,10000,Аммиак,\"Цех 2, корпус \"\"Б\"\"\",1," +
+           "Инверсия,Открытое,1000," + answer + "\n",
+       "", kExitOk},
+      {"EnglishNamesInAnyCase",
+       "Distance, QUANTITY ,Terrain,Storage,Wind,Stability,Substance,note\n"
+       "1000,10000,Открытая,Открытое,1,Инверсия,Аммиак,\n",
+       "Distance, QUANTITY ,Terrain,Storage,Wind,Stability,Substance,note,"
+       "depth,width,area,time,duration\n"
+       "1000,10000,Открытая,Открытое,1,Инверсия,Аммиак,," +
+           answer + "\n",
+       "", kExitOk},
+      // The header's language is that of the first of the seven.
+      {"MixedNames",
+       "Вещество,stability,wind,storage,terrain,quantity,distance\n",
+       "Вещество,stability,wind,storage,terrain,quantity,distance," + ru + "\n",
+       "", kExitOk},
+      {"Windows1251Semicolons",
+       EncodeCp1251("Объект;Вещество;Устойчивость;Ветер;Хранилище;Местность;"
+                    "Расстояние;Количество\r\nСклад; хлор ;ИНВЕРСИЯ;1;"
+                    "открытое;Открытая\xC2\xA0;1\xC2\xA0"
+                    "000;10 000\r\n")
+           .value(),
+       EncodeCp1251("Объект;Вещество;Устойчивость;Ветер;Хранилище;Местность;"
+                    "Расстояние;Количество;Глубина (м);Ширина (м);Площадь "
+                    "(м2);Время (с);Продолжительность (ч)\r\nСклад; хлор "
+                    ";ИНВЕРСИЯ;1;открытое;Открытая\xC2\xA0;1\xC2\xA0"
+                    "000;"
+                    "10 000;3136831,00;94104,93;147595624448,00;500,00;1,20"
+                    "\r\n")
+           .value(),
+       "", kExitOk},
+      {"ColumnNamedTwice",
+       "substance,stability,wind,storage,terrain,quantity,distance,Ветер\n", "",
+       "sdyav-batch: line 1: column \"wind\" is named twice, as columns 3 "
+       "and 8\n",
+       kExitFailure},
+      {"ColumnsMissing", "Вещество,Ветер,Объект\n", "",
+       "sdyav-batch: line 1: no column \"stability\", \"storage\", "
+       "\"terrain\", \"quantity\", \"distance\": " +
+           kMustName + "\n",
+       kExitFailure},
+      {"WrongFieldCountWithOwnColumns",
+       "a,substance,stability,wind,storage,terrain,quantity,distance\n," +
+           std::string(kGood) + ",extra\n",
+       "a,substance,stability,wind,storage,terrain,quantity,distance,depth,"
+       "width,area,time,duration\n",
+       "sdyav-batch: line 2: expected 8 fields, as the header has, found 9\n",
+       kExitBadLines},
+  });
+}
+
+// Forgiving where nothing can be misread: case, the spaces around, the
+// thousands split off by a space of any of the three kinds. Strict where it
+// could be: a fraction, a sign, an exponent, a unit, a group cut wrong.
+TEST(Batch, ChoicesAndNumbersAsSpreadsheetsWriteThem) {
+  struct Case {
+    const char* name;
+    const char* quantity;
+    const char* substance;
+    const char* answer;  // nullptr: refused
+  };
+  const char* chlorine1 = "6758.10,202.74,685078.25,0.50,1.20";
+  const char* chlorine10000 = "3136831.00,94104.93,147595624448.00,0.50,1.20";
+  const Case cases[] = {
+      {"LowerCase", "1", "хлор", chlorine1},
+      {"UpperCase", "1", "ХЛОР", chlorine1},
+      {"TwoWordsMixedCase", "1", "сЕРНИСТЫЙ Ангидрид",
+       "652.49,19.57,6386.09,0.50,1.40"},
+      {"SpacesAround", " 1 ", " Хлор ", chlorine1},
+      {"NoBreakSpacesAround",
+       "\xC2\xA0"
+       "1",
+       "Хлор\xC2\xA0", chlorine1},
+      {"NarrowNoBreakSpace", "1\xE2\x80\xAF", "\xE2\x80\xAFХлор", chlorine1},
+      {"GroupedBySpace", "10 000", "Хлор", chlorine10000},
+      {"GroupedByNoBreakSpace",
+       "10\xC2\xA0"
+       "000",
+       "Хлор", chlorine10000},
+      {"GroupedByNarrowNoBreakSpace",
+       "10\xE2\x80\xAF"
+       "000",
+       "Хлор", chlorine10000},
+      {"GroupedWithSpacesAround", " 10 000 ", "Хлор", chlorine10000},
+      {"Fraction", "10,5", "Хлор", nullptr},
+      {"DecimalPoint", "1.0", "Хлор", nullptr},
+      {"Sign", "+1", "Хлор", nullptr},
+      {"Minus", "-1", "Хлор", nullptr},
+      {"Exponent", "1e3", "Хлор", nullptr},
+      {"Unit", "1000 kg", "Хлор", nullptr},
+      {"GroupOfTwo", "10 00", "Хлор", nullptr},
+      {"GroupOfFour", "1 0000", "Хлор", nullptr},
+      {"TwoSpaces", "10  000", "Хлор", nullptr},
+      {"SixDigitsGrouped", "100 000", "Хлор", nullptr},
+      {"TabInside", "10\t000", "Хлор", nullptr},
+      {"LetterInside", "1O 000", "Хлор", nullptr},
+      {"SpaceInsideAName", "1", "Хл ор", nullptr},
+      {"LatinLookAlike", "1", "Xлор", nullptr},
+      {"ZeroWidthSpace", "1", "Хлор\xE2\x80\x8B", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string line = std::string(c.substance) +
+                             ",Инверсия,1,Открытое,Открытая," + c.quantity +
+                             ",1";
+    const Outcome o = RunBatch(std::string(kHeader) + line + "\n");
+    if (c.answer != nullptr) {
+      EXPECT_EQ(o.out, kOutHeader + line + "," + c.answer + "\n") << c.name;
+      EXPECT_EQ(o.err, "") << c.name;
+    } else {
+      EXPECT_EQ(o.out, kOutHeader) << c.name;
+      EXPECT_EQ(o.status, kExitBadLines) << c.name;
+    }
+  }
+  // An invisible character is named by its code, never shown as a space.
+  EXPECT_EQ(RunBatch(std::string(kHeader) +
+                     "Хлор,Инверсия,1,Открытое,Открытая,10\xC2\xA0\xC2\xA0"
+                     "000,1\n")
+                .err,
+            "sdyav-batch: line 2: quantity \"10<U+00A0><U+00A0>000\" must be "
+            "a whole number of 1 to 5 digits (0-9), its thousands split off "
+            "by a space if at all\n");
+  EXPECT_EQ(
+      RunBatch(std::string(kHeader) +
+               "Хлор\xE2\x80\x8B,Инверсия,1,Открытое,Открытая,1,1\n")
+          .err,
+      "sdyav-batch: line 2: substance \"Хлор<U+200B>\" is not one of: Аммиак, "
+      "Хлор, Фосген, Сернистый ангидрид\n");
+}
+
+// --details: the verdict, the times in hours and minutes, the air's speed
+// and the sector's angle, the texts and figures of the window's report for
+// the same inputs, in the dialect's encoding and decimal separator.
+TEST(Batch, DetailsAreTheReportsFigures) {
+  struct Case {
+    std::array<int, kChoiceCount> positions;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 0, 0},
+       {"Аммиак", "Инверсия", "1", "Открытое", "Открытая", "10000", "1000"}},
+      {{1, 1, 2, 1, 1},
+       {"Хлор", "Изотермия", "3", "Обвалованное", "Закрытая", "500", "99999"}},
+      {{2, 2, 5, 0, 0},
+       {"Фосген", "Конвекция", "6", "Открытое", "Открытая", "0", "0"}},
+  };
+  const auto join = [](const std::vector<std::string>& fields, char sep) {
+    std::string out;
+    for (const std::string& f : fields) {
+      const bool quote = f.find(sep) != std::string::npos;
+      out += (out.empty() ? "" : std::string(1, sep)) +
+             (quote ? "\"" + f + "\"" : f);
+    }
+    return out;
+  };
+  std::vector<std::string> names = {"substance", "stability", "wind",
+                                    "storage",   "terrain",   "quantity",
+                                    "distance"};
+  for (const std::string_view name : AnswerNames(Language::English, true)) {
+    names.emplace_back(name);
+  }
+  for (const char separator : {',', ';'}) {
+    const std::string decimal = separator == ';' ? "," : ".";
+    for (const Case& c : cases) {
+      testing::MemoryHost host;
+      host.separator = decimal;
+      ForecastEngine engine(host);
+      engine.StartUp();
+      host.positions = c.positions;
+      host.quantity = c.fields[5];
+      host.distance = c.fields[6];
+      engine.LoadAllFactors();
+      engine.Recalculate();
+      const ForecastData d = DescribeShownForecast(engine.State(), host);
+      std::vector<std::string> answer = c.fields;
+      for (const std::string& text : d.Lines) {
+        const std::size_t colon = text.find(": ");
+        answer.push_back(text.substr(colon + 2, text.rfind(' ') - colon - 2));
+      }
+      answer.insert(answer.end(), {d.Verdict, d.ArrivalText, d.DurationText,
+                                   FormatFixed2(d.AirSpeed, decimal),
+                                   std::to_string(d.SectorAngle)});
+      BatchOptions options;
+      options.details = true;
+      const Outcome o = RunBatch(
+          EncodeCp1251(join({names.begin(), names.begin() + 7}, separator) +
+                       "\r\n" + join(c.fields, separator) + "\r\n")
+              .value(),
+          1U << 20U, options);
+      EXPECT_EQ(o.out, EncodeCp1251(join(names, separator) + "\r\n" +
+                                    join(answer, separator) + "\r\n")
+                           .value())
+          << c.fields[0] << separator;
+      EXPECT_EQ(o.err, "");
+    }
+  }
+}
+
+// The first block decides the encoding by all its text outside ASCII: one
+// line of stray bytes in a UTF-8 file is that line's fault, and the note
+// says what was decided and why.
+TEST(Batch, EncodingDecidedByTheWholeFirstBlock) {
+  const std::string good = std::string(kGood) + "\n";
+  const std::string stray =
+      "\xD5\xEB\xEE\xF0,Инверсия,1,Открытое,Открытая,1,1\n";
+  const std::string notOneOf =
+      "\" is not one of: Аммиак, Хлор, Фосген, Сернистый ангидрид\n";
+  const std::string input = kHeader + stray + Repeat(good, 3);
+  ExpectRuns({
+      {"StrayBytesFirstInUtf8", input, kOutHeader + Repeat(kGoodAnswer, 3),
+       "sdyav-batch: the input is read as UTF-8, by its text outside ASCII in "
+       "the first " +
+           std::to_string(input.size()) +
+           " bytes: UTF-8 characters 108, other bytes 4\n"
+           "sdyav-batch: line 2: substance \"\\xD5\\xEB\\xEE\\xF0" +
+           notOneOf,
+       kExitBadLines},
+  });
+  // Past an all-ASCII block, the first line with text outside ASCII
+  // decides, by all of it.
+  const Outcome later = RunBatch(kHeader + Repeat("x\n", 40000) +
+                                 "\xD5\xEB\xEE\xF0,Инверсия,1,Открытое,"
+                                 "Открытая,1,1\n" +
+                                 good);
+  EXPECT_NE(later.err.find("sdyav-batch: the input is read as UTF-8, by the "
+                           "text outside ASCII on line 40002, the first with "
+                           "any: UTF-8 characters 24, other bytes 4\n"
+                           "sdyav-batch: line 40002: substance "),
+            std::string::npos)
+      << later.err.substr(later.err.size() - 400);
 }
 
 // A stray quote costs its own line only, wherever it is and however much
@@ -286,35 +544,41 @@ TEST(Batch, MessagesEscapeControlsAndInvalidBytes) {
     const char* shown;
   };
   const Case cases[] = {
-      {"\xC2\x85x", "\\xC2\\x85x"},         // NEL, a C1 control
-      {"\xC2\x9F", "\\xC2\\x9F"},           // the last C1 control
-      {"\xC2\xA0", "\xC2\xA0"},             // no-break space: printable
-      {"\x1B[31m", "\\x1B[31m"},            // a terminal's escape
-      {"\x7F", "\\x7F"},                    // DEL
-      {"\xFF", "\\xFF"},                    // never UTF-8
-      {"Х\xD0", "Х\\xD0"},                  // cut sequence
-      {"\xC0\xAF", "\\xC0\\xAF"},           // overlong
-      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},  // surrogate
+      {"\xC2\x85x", "\\xC2\\x85x"},                  // NEL, a C1 control
+      {"\xC2\x9F", "\\xC2\\x9F"},                    // the last C1 control
+      {"\xC2\xA0", "<U+00A0>"},                      // no-break space
+      {"\xE2\x80\xAF", "<U+202F>"},                  // narrow no-break space
+      {"a\xE2\x80\x8B", "a<U+200B>"},                // zero-width space
+      {"\xEF\xBB\xBF", "<U+FEFF>"},                  // a mark inside the text
+      {"\xF3\xA0\x80\x81", "<U+E0001>"},             // a tag
+      {"\x1B[31m", "\\x1B[31m"},                     // a terminal's escape
+      {"\x7F", "\\x7F"},                             // DEL
+      {"\xFF", "\\xFF"},                             // never UTF-8
+      {"Х\xD0", "Х\\xD0"},                           // cut sequence
+      {"\xC0\xAF", "\\xC0\\xAF"},                    // overlong
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},           // surrogate
       {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // past U+10FFFF
   };
-  // A good line first: the first letters outside ASCII decide the encoding.
+  // A good line first: with it, the text outside ASCII is more UTF-8 than
+  // not, whatever the field (the note that says so is tested below).
   for (const Case& c : cases) {
     const Outcome o = RunBatch(std::string(kHeader) + kGood + "\n" + c.field +
                                ",Инверсия,1,Открытое,Открытая,1,1\n");
-    EXPECT_EQ(o.err, "sdyav-batch: line 3: substance \"" +
-                         std::string(c.shown) +
-                         "\" is not one of: Аммиак, Хлор, Фосген, Сернистый "
-                         "ангидрид\n")
+    EXPECT_EQ(o.err.substr(o.err.find("sdyav-batch: line")),
+              "sdyav-batch: line 3: substance \"" + std::string(c.shown) +
+                  "\" is not one of: Аммиак, Хлор, Фосген, Сернистый "
+                  "ангидрид\n")
         << c.shown;
     EXPECT_EQ(o.out, kOutHeader + std::string(kGoodAnswer)) << c.shown;
   }
   // Cut after 60 characters, an escaped byte counting as one.
   const Outcome o =
-      RunBatch(std::string(kHeader) + kGood + "\n" + std::string(61, '\xFF') +
-               ",Инверсия,1,Открытое,Открытая,1,1\n");
-  EXPECT_EQ(o.err, "sdyav-batch: line 3: substance \"" + Repeat("\\xFF", 60) +
-                       "...\" is not one of: Аммиак, Хлор, Фосген, "
-                       "Сернистый ангидрид\n");
+      RunBatch(std::string(kHeader) + Repeat(std::string(kGood) + "\n", 3) +
+               std::string(61, '\xFF') + ",Инверсия,1,Открытое,Открытая,1,1\n");
+  EXPECT_EQ(o.err.substr(o.err.find("sdyav-batch: line")),
+            "sdyav-batch: line 5: substance \"" + Repeat("\\xFF", 60) +
+                "...\" is not one of: Аммиак, Хлор, Фосген, "
+                "Сернистый ангидрид\n");
 }
 
 // In Windows-1251 a message shows the field decoded to UTF-8; 0x80..0x9F are
@@ -346,10 +610,7 @@ TEST(Batch, MessagesDecodeWindows1251) {
 }
 
 TEST(Batch, HeaderAfterBlankLinesAndMarks) {
-  const std::string mustBe =
-      ": the first line must be "
-      "substance,stability,wind,storage,terrain,quantity,distance or "
-      "substance;stability;wind;storage;terrain;quantity;distance\n";
+  const std::string mustBe = ": " + kMustName + "\n";
   const std::string good = std::string(kGood) + "\n";
   ExpectRuns({
       {"BlankLinesFirst", "\n\r\n" + (kHeader + good),
@@ -367,8 +628,7 @@ TEST(Batch, HeaderAfterBlankLinesAndMarks) {
       {"QuoteNotClosed", "\"" + (kHeader + good), "",
        "sdyav-batch: line 1: a quote opened here is not closed" + mustBe,
        kExitFailure},
-      {"HalfABom", "\xEF\xBB", "",
-       "sdyav-batch: line 1: wrong header \"\\xEF\\xBB\"" + mustBe,
+      {"HalfABom", "\xEF\xBB", "", "sdyav-batch: line 1: " + kNoColumn + "\n",
        kExitFailure},
       {"OnlyBlankLines", "\n\r\n\n", "",
        "sdyav-batch: missing header line" + mustBe, kExitFailure},
@@ -532,13 +792,8 @@ TEST(Batch, EveryDialectInAndOut) {
       "Хлор,Изотермия,3,Обвалованное,Закрытая,500,2500,"
       "15160.84,2274.13,17238828.00,555.56,11.00\n";
   for (const DialectCase& d : kDialects) {
-    const std::string fields = d.separator == ';'
-                                   ? "substance;stability;wind;storage;"
-                                     "terrain;quantity;distance"
-                                   : kInputHeader.data();
-    const std::string bad = "sdyav-batch: line 2: expected 7 fields (" +
-                            fields.substr(0, fields.find('\n')) +
-                            "), found 2\n";
+    const std::string bad =
+        "sdyav-batch: line 2: expected 7 fields, as the header has, found 2\n";
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{1} << 20U}) {
       const Outcome o = RunBatch(InDialect(input, d), chunk);
       EXPECT_EQ(o.out, InDialect(answers, d, true)) << d.name;
@@ -574,23 +829,16 @@ TEST(Batch, OptionsOverrideTheInput) {
       "\" is not one of: Аммиак, Хлор, Фосген, Сернистый ангидрид\n";
   ExpectRuns({
       {"SemicolonWantedCommaGiven", kHeader + good, "",
-       "sdyav-batch: line 1: wrong header \"" + std::string(kInputHeader) +
-           "\": the first line must be " + semicolons + "\n",
-       kExitFailure, semicolon},
+       "sdyav-batch: line 1: " + kNoColumn + "\n", kExitFailure, semicolon},
       {"CommaWantedSemicolonGiven", semicolons + "\n", "",
-       "sdyav-batch: line 1: wrong header \"" + semicolons +
-           "\": the first line must be " + std::string(kInputHeader) + "\n",
-       kExitFailure, comma},
+       "sdyav-batch: line 1: " + kNoColumn + "\n", kExitFailure, comma},
       {"SemicolonHeaderCommaLines", semicolons + "\n" + good,
        semicolons + ";depth;width;area;time;duration\n",
-       "sdyav-batch: line 2: expected 7 fields (" + semicolons + "), found 1\n",
+       "sdyav-batch: line 2: expected 7 fields, as the header has, found 1\n",
        kExitBadLines},
       {"HeaderOfNeither",
        "substance|stability|wind|storage|terrain|quantity|distance\n", "",
-       "sdyav-batch: line 1: wrong header \"substance|stability|wind|storage|"
-       "terrain|quantity|distance\": the first line must be " +
-           std::string(kInputHeader) + " or " + semicolons + "\n",
-       kExitFailure},
+       "sdyav-batch: line 1: " + kNoColumn + "\n", kExitFailure},
       {"Utf8ReadAsCp1251", kHeader + good, kOutHeader,
        "sdyav-batch: line 2: substance \"РҐР»РѕСЂ" + notOneOf, kExitBadLines,
        cp1251},
@@ -598,17 +846,18 @@ TEST(Batch, OptionsOverrideTheInput) {
        "sdyav-batch: line 2: substance \"\\xD5\\xEB\\xEE\\xF0" + notOneOf,
        kExitBadLines, utf8},
       {"MarkKeptAsLettersInCp1251", "\xEF\xBB\xBF" + (kHeader + cp1251Good), "",
-       "sdyav-batch: line 1: wrong header \"п»ї" +
-           std::string(kInputHeader.substr(0, 57)) +
-           "...\": the first line must be " + std::string(kInputHeader) +
-           " or " + semicolons + "\n",
+       "sdyav-batch: line 1: no column \"substance\": " + kMustName + "\n",
        kExitFailure, cp1251},
       {"MarkWithUtf8Given", "\xEF\xBB\xBF" + (kHeader + good),
        "\xEF\xBB\xBF" + (kOutHeader + std::string(kGoodAnswer)), "", kExitOk,
        utf8},
-      {"FirstLettersDecide", kHeader + cp1251Good + good,
-       kOutHeader + EncodeCp1251(kGoodAnswer).value(),
-       "sdyav-batch: line 3: substance \"РҐР»РѕСЂ" + notOneOf, kExitBadLines},
+      {"MoreLettersDecide", kHeader + cp1251Good + cp1251Good + good,
+       kOutHeader + Repeat(EncodeCp1251(kGoodAnswer).value(), 2),
+       "sdyav-batch: the input is read as Windows-1251, by its text outside "
+       "ASCII in the first 201 bytes: UTF-8 characters 28, other bytes 56\n"
+       "sdyav-batch: line 4: substance \"РҐР»РѕСЂ" +
+           notOneOf,
+       kExitBadLines},
   });
 }
 
@@ -651,9 +900,7 @@ TEST(BatchTool, ArgumentsAndTheirMessages) {
   };
   const std::string jobsRange = "a number of threads from 1 to 1024\n";
   const std::string missingHeader =
-      "sdyav-batch: missing header line: the first line must be "
-      "substance,stability,wind,storage,terrain,quantity,distance or "
-      "substance;stability;wind;storage;terrain;quantity;distance\n";
+      "sdyav-batch: missing header line: " + kMustName + "\n";
   const Case cases[] = {
       {"--version", "sdyav-batch " SDYAV_PROJECT_VERSION "\n", "", kExitOk},
       {"--encoding=latin1", "",
@@ -670,6 +917,8 @@ TEST(BatchTool, ArgumentsAndTheirMessages) {
       {"--jobs", "", "sdyav-batch: --jobs needs " + jobsRange, kExitFailure},
       {"--jobs=", "", "sdyav-batch: --jobs needs " + jobsRange, kExitFailure},
       {"--jobs ''", "", "sdyav-batch: --jobs needs " + jobsRange, kExitFailure},
+      {"--details --nope", "",
+       "sdyav-batch: unknown argument \"--nope\"; see --help\n", kExitFailure},
       {"--jobs 0", "", "sdyav-batch: --jobs \"0\" is not " + jobsRange,
        kExitFailure},
       {"--jobs=0", "", "sdyav-batch: --jobs \"0\" is not " + jobsRange,
@@ -687,9 +936,7 @@ TEST(BatchTool, ArgumentsAndTheirMessages) {
       // Good values, both forms: the run goes on to the empty input.
       {"--jobs=4 </dev/null", "", missingHeader, kExitFailure},
       {"--jobs 1024 </dev/null", "", missingHeader, kExitFailure},
-      {"--delimiter=\\; --encoding=cp1251 </dev/null", "",
-       "sdyav-batch: missing header line: the first line must be "
-       "substance;stability;wind;storage;terrain;quantity;distance\n",
+      {"--delimiter=\\; --encoding=cp1251 </dev/null", "", missingHeader,
        kExitFailure},
   };
   for (const Case& c : cases) {
@@ -704,6 +951,67 @@ TEST(BatchTool, ArgumentsAndTheirMessages) {
   ASSERT_NE(help.out.rfind(last), std::string::npos);
   EXPECT_EQ(help.out.find('\n', help.out.rfind(last) + 1), help.out.size() - 1)
       << "the report address is the last line";
+}
+
+// The locale's language, as POSIX ranks the variables: the first one set
+// and not empty says.
+TEST(Batch, MessagesLanguageFromTheLocale) {
+  struct Case {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    Language language;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, Language::English},
+      {nullptr, nullptr, "ru_RU.UTF-8", Language::Russian},
+      {nullptr, nullptr, "ru", Language::Russian},
+      {nullptr, nullptr, "ru_UA.KOI8-U", Language::Russian},
+      {nullptr, nullptr, "run_RU", Language::English},
+      {nullptr, nullptr, "de_DE.UTF-8", Language::English},
+      {nullptr, "ru_RU.UTF-8", "en_US.UTF-8", Language::Russian},
+      {nullptr, "C", "ru_RU.UTF-8", Language::English},
+      {"C.UTF-8", "ru_RU.UTF-8", "ru_RU.UTF-8", Language::English},
+      {"ru_RU.CP1251", nullptr, "en_GB.UTF-8", Language::Russian},
+      {"", "", "ru_RU.UTF-8", Language::Russian},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LanguageOf(c.lcAll, c.lcMessages, c.lang), c.language)
+        << (c.lcAll ? c.lcAll : "-") << " "
+        << (c.lcMessages ? c.lcMessages : "-") << " "
+        << (c.lang ? c.lang : "-");
+  }
+}
+
+// A Russian locale: every message and --help in Russian, the names and the
+// answers' header still in the input's language.
+TEST(BatchTool, RussianMessagesAndHelp) {
+  const Outcome o = RunScript(
+      "printf \"substance,stability,wind,storage,terrain,quantity,distance\\n"
+      "хлор,Инверсия,1,Открытое,Открытая,1,5 кг\\n\" | "
+      "LC_ALL= LANG=ru_RU.UTF-8 $BATCH");
+  EXPECT_EQ(o.out, kOutHeader);
+  EXPECT_EQ(o.err,
+            "sdyav-batch: строка 2: Расстояние \"5 кг\": нужно целое число из "
+            "1–5 цифр (0–9), тысячи можно отделить пробелом\n");
+  EXPECT_EQ(o.status, kExitBadLines);
+  const Outcome header =
+      RunScript("echo Вещество,Ветер | LC_ALL=ru_RU.UTF-8 $BATCH");
+  EXPECT_EQ(header.err,
+            "sdyav-batch: строка 1: нет столбца \"Устойчивость\", "
+            "\"Хранилище\", \"Местность\", \"Количество\", \"Расстояние\": "
+            "первая строка должна называть столбцы Вещество, Устойчивость, "
+            "Ветер, Хранилище, Местность, Расстояние, Количество (или "
+            "substance, stability, wind, storage, terrain, quantity, "
+            "distance), в любом порядке\n");
+  EXPECT_EQ(RunScript("LC_ALL=ru_RU.UTF-8 $BATCH --jobs 0").err,
+            "sdyav-batch: --jobs \"0\": нужно число потоков от 1 до 1024\n");
+  const Outcome help = RunScript("LC_ALL=ru_RU.UTF-8 $BATCH --help");
+  EXPECT_EQ(help.status, kExitOk);
+  EXPECT_TRUE(help.out.starts_with("Использование: sdyav-batch")) << help.out;
+  EXPECT_NE(help.out.find("\n  --details "), std::string::npos);
+  const Outcome english = RunScript("LC_ALL=C $BATCH --help");
+  EXPECT_TRUE(english.out.starts_with("Usage: sdyav-batch")) << english.out;
 }
 
 // The tool stops at the first write that fails, and says so; `timeout`
@@ -746,11 +1054,8 @@ TEST(BatchTool, InputThatCannotBeRead) {
 TEST(BatchTool, EndlessInputAfterAWrongHeader) {
   const Outcome o = RunScript("timeout 30 $BATCH </dev/zero");
   EXPECT_EQ(o.status, kExitFailure);
-  EXPECT_EQ(
-      o.err,
-      "sdyav-batch: line 1: line longer than 4096 bytes: the first line "
-      "must be substance,stability,wind,storage,terrain,quantity,distance "
-      "or substance;stability;wind;storage;terrain;quantity;distance\n");
+  EXPECT_EQ(o.err, "sdyav-batch: line 1: line longer than 4096 bytes: " +
+                       kMustName + "\n");
 }
 
 #endif

@@ -107,5 +107,24 @@ TEST(Cp1251, DecodesTheWholeCodePageAndBack) {
   }
 }
 
+// Case folding through the code page: every upper-case letter it holds, and
+// nothing else, goes to its lower-case letter.
+TEST(Cp1251, FoldsEveryUpperCaseLetterItHolds) {
+  const auto encoded = [](const char* utf8) { return *EncodeCp1251(utf8); };
+  EXPECT_EQ(FoldCaseCp1251(encoded("ХЛОР Сернистый АНГИДРИД, AbZ 10")),
+            encoded("хлор сернистый ангидрид, abz 10"));
+  EXPECT_EQ(FoldCaseCp1251(encoded("ЁЂЃЉЊЌЋЏЎЈҐЄЇІЅ")),
+            encoded("ёђѓљњќћџўјґєїіѕ"));
+  EXPECT_EQ(FoldCaseCp1251(encoded("«№€™°±µ¶·»")), encoded("«№€™°±µ¶·»"));
+  int changed = 0;
+  for (int b = 0; b < 256; ++b) {
+    const unsigned char folded = FoldCaseCp1251(static_cast<unsigned char>(b));
+    EXPECT_EQ(FoldCaseCp1251(folded), folded) << b;
+    changed += folded != b ? 1 : 0;
+  }
+  // 26 Latin, 32 basic Cyrillic, Ё and the 14 others above.
+  EXPECT_EQ(changed, 26 + 32 + 15);
+}
+
 }  // namespace
 }  // namespace sdyav

@@ -26,4 +26,10 @@ std::optional<char32_t> DecodeCp1251Byte(unsigned char byte);
 // UTF-8 out; nullopt when a byte is 0x98, which has no character.
 std::optional<std::string> DecodeCp1251(std::string_view cp1251);
 
+// The byte of the lower-case letter of a code page byte's character (Latin
+// and Cyrillic, Ё and the other letters of 0x80..0xBF too); any other byte
+// as it is. Comparing folded bytes compares without regard to case.
+unsigned char FoldCaseCp1251(unsigned char byte);
+std::string FoldCaseCp1251(std::string_view cp1251);
+
 }  // namespace sdyav

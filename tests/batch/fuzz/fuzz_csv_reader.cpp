@@ -5,7 +5,8 @@
 // same answer as the run on one. The first byte
 // picks the chunk size (low four bits), an encoding option (the next two:
 // none, UTF-8, Windows-1251) and a separator option (the top two: none, ",",
-// ";").
+// ";"); its lowest bit also asks for --details and the next one for the
+// messages in Russian.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -77,6 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       break;
     default:
       break;
+  }
+  options.details = (data[0] & 1U) != 0;
+  if ((data[0] & 2U) != 0) {
+    options.language = sdyav::batch::Language::Russian;
   }
   constexpr char kSeparators[] = {0, ',', ';', 0};
   options.separator = kSeparators[data[0] >> 6U];
