@@ -1,0 +1,57 @@
+// The objects around the site as one table: where each stands, what the
+// zone means for it and when the air comes, for the window, the page and
+// the report alike.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sdyav/forecast_data.h"
+#include "sdyav/map_geometry.h"
+#include "sdyav/situation.h"
+
+namespace sdyav {
+
+inline constexpr std::string_view kMainObjectName = "Объект экономики";
+
+struct ObjectRow {
+  std::string Name;
+  MapPoint At;  // on the ground, from the source
+  PointPlace Place;
+  std::string DistanceText;  // whole metres: "2500"
+  std::string AzimuthText;   // whole degrees: "100"
+  std::string VerdictText;   // "в зоне заражения"
+  std::string ArrivalText;   // "через 8 мин 20 с"
+  std::string ClockText;     // "14:08", with an accident time only
+  bool Main = false;         // the main window's object on the axis
+};
+
+// The main window's object first, on the axis at the typed distance, then
+// the situation's objects by arrival time, those the wind does not carry
+// the air to last, each group in the order given. accidentSeconds: the
+// time of day of the accident, in seconds after midnight, if known.
+std::vector<ObjectRow> BuildObjectsTable(
+    const ForecastData& data, const ZoneGeometry& zone,
+    const std::vector<SituationObject>& objects, const MapFrame& frame,
+    std::optional<int> accidentSeconds = std::nullopt);
+
+// The arrival for a row: "через 8 мин 20 с", "сразу" at the source, "не
+// подойдёт" where the wind does not carry the air.
+std::string ArrivalPhrase(const PointPlace& place);
+
+// The clock time of an arrival after an accident at a time of day: "14:08",
+// rounded down to the minute, "14:08 (+1 сут.)" on a later day.
+std::string ClockText(int accidentSeconds, float arrival);
+
+// The table's column headings; with clock times, one more.
+std::vector<std::string> ObjectsTableHeadings(bool withClock);
+// One row's cells in the headings' order.
+std::vector<std::string> ObjectsTableCells(const ObjectRow& row,
+                                           bool withClock);
+// The table as plain text: the headings and each row, cells between tabs.
+std::string ObjectsTableText(const std::vector<ObjectRow>& rows,
+                             bool withClock);
+
+}  // namespace sdyav

@@ -1,0 +1,122 @@
+// The situation file (*.sdyav.json): the map and its scale and north, the
+// source, the wind's direction, the objects around the site and the
+// facility's own choices, in one JSON document that every front end reads
+// and writes the same way.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sdyav/map_geometry.h"
+
+namespace sdyav {
+
+// A position in the image's own pixels, x right, y down.
+struct PixelPoint {
+  double X = 0;
+  double Y = 0;
+  bool operator==(const PixelPoint&) const = default;
+};
+
+struct PixelLine {
+  PixelPoint From;
+  PixelPoint To;
+  bool operator==(const PixelLine&) const = default;
+};
+
+struct SituationMap {
+  // A path relative to the situation file, or a data: URL.
+  std::string Image;
+  PixelLine Scale;  // two points Metres apart on the ground
+  double Metres = 0;
+  std::optional<PixelLine> North;  // from south to north; none: north is up
+  bool operator==(const SituationMap&) const = default;
+};
+
+struct SituationObject {
+  std::string Name;
+  // On the map, or by distance (m) and azimuth (degrees) from the source.
+  std::optional<PixelPoint> At;
+  double Distance = 0;
+  double Azimuth = 0;
+  bool operator==(const SituationObject&) const = default;
+};
+
+struct SituationFacility {
+  int Substance = 0;  // positions in their lists
+  int Storage = 0;
+  std::int32_t Quantity = 0;  // kg
+  bool operator==(const SituationFacility&) const = default;
+};
+
+struct Situation {
+  std::optional<SituationMap> Map;
+  PixelPoint Source;
+  int WindFrom = 0;
+  std::vector<SituationObject> Objects;
+  std::optional<SituationFacility> Facility;
+  bool operator==(const Situation&) const = default;
+};
+
+// Why a file is refused, naming the key and the problem.
+class SituationError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Larger files are refused before they are read: the map may travel inside
+// as a data: URL, but no situation needs more.
+inline constexpr std::uint64_t kSituationMaxBytes = 64ULL << 20U;
+void CheckSituationSize(std::uint64_t bytes);
+
+// The whole text of a file. Throws SituationError; a refused file gives
+// nothing, so whoever reads changes nothing.
+Situation ReadSituation(std::string_view text);
+// UTF-8 JSON, keys in the order of the format, ending in a line break.
+std::string WriteSituation(const Situation& situation);
+
+// Every pixel position within an image of this size (the map's), else
+// SituationError naming the first that is not.
+void CheckSituationImage(const Situation& situation, double width,
+                         double height);
+// The message for a map that cannot be read.
+std::string MissingImageMessage(std::string_view image,
+                                std::string_view problem);
+
+// The image's pixels on the ground around the source.
+class MapFrame {
+ public:
+  // North up and one metre a pixel when there is no map.
+  MapFrame() = default;
+  MapFrame(const SituationMap& map, PixelPoint source);
+
+  double MetresPerPixel() const { return metresPerPixel_; }
+  // Image pixels towards north, unit length (y down: up is (0, -1)).
+  PixelPoint NorthDirection() const { return north_; }
+  MapPoint ToGround(PixelPoint p) const;
+  PixelPoint ToImage(MapPoint p) const;
+
+ private:
+  PixelPoint source_;
+  double metresPerPixel_ = 1;
+  PixelPoint north_{0, -1};
+};
+
+// Where an object stands on the ground.
+MapPoint ObjectPoint(const SituationObject& object, const MapFrame& frame);
+
+// A world file (.pgw, .jgw, .tfw, .wld: six numbers, pixel size, rotation,
+// origin) as a scale and a north line over an image of this size. Throws
+// SituationError when it is not one, or its units are not metres.
+struct WorldFileMap {
+  PixelLine Scale;
+  double Metres = 0;
+  PixelLine North;
+};
+WorldFileMap ReadWorldFile(std::string_view text, double width, double height);
+
+}  // namespace sdyav

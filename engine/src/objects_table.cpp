@@ -1,0 +1,127 @@
+#include "sdyav/objects_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace sdyav {
+namespace {
+
+std::string Whole(double value) {
+  return std::to_string(static_cast<long long>(std::floor(value + 0.5)));
+}
+
+ObjectRow MakeRow(std::string name, MapPoint at, const PointPlace& place,
+                  std::optional<int> accidentSeconds) {
+  ObjectRow row;
+  row.Name = std::move(name);
+  row.At = at;
+  row.Place = place;
+  row.DistanceText = Whole(place.Distance);
+  const long long azimuth = std::llround(place.Azimuth) % 360;
+  row.AzimuthText = std::to_string(azimuth);
+  row.VerdictText = std::string(VerdictText(place.Verdict));
+  row.ArrivalText = ArrivalPhrase(place);
+  if (accidentSeconds && place.Reached) {
+    row.ClockText = ClockText(*accidentSeconds, place.ArrivalTime);
+  }
+  return row;
+}
+
+}  // namespace
+
+std::string ArrivalPhrase(const PointPlace& place) {
+  if (!place.Reached) {
+    return "не подойдёт";
+  }
+  if (!(place.ArrivalTime > 0)) {
+    return "сразу";
+  }
+  return "через " + FormatHoursMinutes(static_cast<double>(place.ArrivalTime));
+}
+
+std::string ClockText(int accidentSeconds, float arrival) {
+  // Rounded down: the clock never says later than the air comes.
+  const double at = accidentSeconds + std::floor(static_cast<double>(arrival));
+  const auto minutes = static_cast<long long>(std::floor(at / 60));
+  const long long days = minutes / (24 * 60);
+  char text[48];
+  std::snprintf(text, sizeof text, "%02lld:%02lld", minutes / 60 % 24,
+                minutes % 60);
+  std::string out = text;
+  if (days > 0) {
+    out += " (+" + std::to_string(days) + " сут.)";
+  }
+  return out;
+}
+
+std::vector<ObjectRow> BuildObjectsTable(
+    const ForecastData& data, const ZoneGeometry& zone,
+    const std::vector<SituationObject>& objects, const MapFrame& frame,
+    std::optional<int> accidentSeconds) {
+  std::vector<ObjectRow> rows;
+  rows.reserve(objects.size() + 1);
+  const PointPlace main = zone.LocatePolar(data.Distance, zone.AxisAzimuth());
+  rows.push_back(MakeRow(std::string(kMainObjectName),
+                         PointAt(data.Distance, zone.AxisAzimuth()), main,
+                         accidentSeconds));
+  rows.front().Main = true;
+  for (const SituationObject& o : objects) {
+    const MapPoint at = ObjectPoint(o, frame);
+    // Typed by distance and azimuth, taken as typed.
+    const PointPlace place =
+        o.At ? zone.Locate(at) : zone.LocatePolar(o.Distance, o.Azimuth);
+    rows.push_back(MakeRow(o.Name, at, place, accidentSeconds));
+  }
+  std::stable_sort(
+      rows.begin() + 1, rows.end(), [](const ObjectRow& a, const ObjectRow& b) {
+        if (a.Place.Reached != b.Place.Reached) {
+          return a.Place.Reached;
+        }
+        return a.Place.Reached && a.Place.ArrivalTime < b.Place.ArrivalTime;
+      });
+  return rows;
+}
+
+std::vector<std::string> ObjectsTableHeadings(bool withClock) {
+  std::vector<std::string> h{"Объект", "Расстояние, м", "Азимут, °",
+                             "Положение", "Подход воздуха"};
+  if (withClock) {
+    h.emplace_back("Время подхода");
+  }
+  return h;
+}
+
+std::vector<std::string> ObjectsTableCells(const ObjectRow& row,
+                                           bool withClock) {
+  std::vector<std::string> c{row.Name, row.DistanceText, row.AzimuthText,
+                             row.VerdictText, row.ArrivalText};
+  if (withClock) {
+    c.push_back(row.ClockText);
+  }
+  return c;
+}
+
+std::string ObjectsTableText(const std::vector<ObjectRow>& rows,
+                             bool withClock) {
+  std::string out;
+  const auto line = [&out](const std::vector<std::string>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (i > 0) {
+        out += '\t';
+      }
+      // A tab or line break typed into a name would break the columns.
+      for (const char c : cells[i]) {
+        out += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+      }
+    }
+    out += '\n';
+  };
+  line(ObjectsTableHeadings(withClock));
+  for (const ObjectRow& row : rows) {
+    line(ObjectsTableCells(row, withClock));
+  }
+  return out;
+}
+
+}  // namespace sdyav

@@ -1,0 +1,601 @@
+#include "sdyav/situation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <locale>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "sdyav/tables.h"
+
+namespace sdyav {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::string_view kFormat = "sdyav-situation";
+constexpr int kVersion = 1;
+constexpr int kMaxQuantity = 99999;  // what the quantity field takes
+// Beyond these no situation goes; they bound what a hostile file costs.
+constexpr std::size_t kMaxDepth = 32;
+constexpr std::size_t kMaxValues = 200000;
+
+[[noreturn]] void Refuse(std::string_view key, std::string_view problem) {
+  std::string message = "Файл обстановки: ";
+  if (!key.empty()) {
+    message += "«";
+    message += key;
+    message += "»: ";
+  }
+  message += problem;
+  throw SituationError(message);
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
+// The text's line and column of a byte, both from 1, the column in
+// characters.
+std::string Where(std::string_view text, std::size_t byte) {
+  byte = std::min(byte, text.size());
+  std::size_t line = 1;
+  std::size_t column = 1;
+  for (std::size_t i = 0; i < byte; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else if ((c & 0xC0U) != 0x80U) {
+      ++column;
+    }
+  }
+  return "строка " + std::to_string(line) + ", знак " + std::to_string(column);
+}
+
+// Checks the text's syntax and size without building it, keeping the path
+// of the value being read so that a fault is told by its key.
+class PathChecker : public nlohmann::json_sax<Json> {
+ public:
+  explicit PathChecker(std::string_view text) : text_(text) {}
+
+  bool null() override { return Value(); }
+  bool boolean(bool /*value*/) override { return Value(); }
+  bool number_integer(number_integer_t /*value*/) override { return Value(); }
+  bool number_unsigned(number_unsigned_t /*value*/) override { return Value(); }
+  bool number_float(number_float_t /*value*/,
+                    const string_t& /*text*/) override {
+    return Value();
+  }
+  bool string(string_t& /*value*/) override { return Value(); }
+  bool binary(binary_t& /*value*/) override { return Value(); }
+  bool start_object(std::size_t /*size*/) override { return Open(true); }
+  bool key(string_t& name) override {
+    frames_.back().Key = name;
+    return true;
+  }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t /*size*/) override { return Open(false); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t position, const std::string& last,
+                   const nlohmann::detail::exception& error) override {
+    const std::string where = Where(text_, position == 0 ? 0 : position - 1);
+    std::string problem;
+    const std::string what = error.what();
+    if (error.id == 406) {
+      problem = "число вне допустимого диапазона";
+    } else if (what.find("UTF-8") != std::string::npos) {
+      problem = "текст не в кодировке UTF-8";
+    } else if (!last.empty() &&
+               (last.back() == 'N' || last.back() == 'I' ||
+                last.ends_with("Na") || last.ends_with("In"))) {
+      problem = "NaN и бесконечность не числа JSON";
+    } else if (what.find("end of input") != std::string::npos) {
+      problem = "файл обрывается";
+    } else {
+      problem = "не JSON";
+    }
+    Fail(problem + " (" + where + ")");
+    return false;
+  }
+
+  const std::string& Problem() const { return problem_; }
+  const std::string& Key() const { return key_; }
+
+ private:
+  struct Frame {
+    bool Object = false;
+    std::string Key;
+    std::size_t Index = 0;
+  };
+
+  std::string Path() const {
+    std::string path;
+    for (const Frame& f : frames_) {
+      if (f.Object) {
+        if (!f.Key.empty()) {
+          if (!path.empty()) {
+            path += '.';
+          }
+          path += f.Key;
+        }
+      } else {
+        path += '[';
+        path += std::to_string(f.Index);
+        path += ']';
+      }
+    }
+    return path;
+  }
+
+  void Fail(std::string problem) {
+    if (problem_.empty()) {
+      problem_ = std::move(problem);
+      key_ = Path();
+    }
+  }
+
+  bool Value() {
+    if (++values_ > kMaxValues) {
+      Fail("больше " + std::to_string(kMaxValues) + " значений");
+      return false;
+    }
+    if (!frames_.empty() && !frames_.back().Object) {
+      ++frames_.back().Index;
+    }
+    return true;
+  }
+
+  bool Open(bool object) {
+    if (frames_.size() >= kMaxDepth) {
+      Fail("вложенность глубже " + std::to_string(kMaxDepth));
+      return false;
+    }
+    if (!Value()) {
+      return false;
+    }
+    if (!frames_.empty() && !frames_.back().Object) {
+      --frames_.back().Index;  // counted when it closes
+    }
+    frames_.push_back({object, {}, 0});
+    return true;
+  }
+
+  bool Close() {
+    frames_.pop_back();
+    if (!frames_.empty() && !frames_.back().Object) {
+      ++frames_.back().Index;
+    }
+    return true;
+  }
+
+  std::string_view text_;
+  std::vector<Frame> frames_;
+  std::size_t values_ = 0;
+  std::string problem_;
+  std::string key_;
+};
+
+// "objects[2]", built so that GCC 12 sees no overlap in it.
+std::string Indexed(std::string_view key, std::size_t i) {
+  std::string out(key);
+  out += '[';
+  out += std::to_string(i);
+  out += ']';
+  return out;
+}
+
+std::string_view TypeName(const Json& v) {
+  if (v.is_null()) {
+    return "null";
+  }
+  if (v.is_boolean()) {
+    return "логическое значение";
+  }
+  if (v.is_number()) {
+    return "число";
+  }
+  if (v.is_string()) {
+    return "строка";
+  }
+  if (v.is_array()) {
+    return "массив";
+  }
+  return "объект";
+}
+
+std::string Path(std::string_view parent, std::string_view key) {
+  return parent.empty() ? std::string(key)
+                        : std::string(parent) + "." + std::string(key);
+}
+
+const Json& Need(const Json& object, std::string_view parent,
+                 std::string_view key) {
+  const auto it = object.find(key);
+  if (it == object.end()) {
+    Refuse(Path(parent, key), "ключа нет");
+  }
+  return *it;
+}
+
+const Json& NeedObject(const Json& v, std::string_view key) {
+  if (!v.is_object()) {
+    Refuse(key, "нужен объект, а не " + std::string(TypeName(v)));
+  }
+  return v;
+}
+
+double NeedNumber(const Json& v, std::string_view key) {
+  if (!v.is_number()) {
+    Refuse(key, "нужно число, а не " + std::string(TypeName(v)));
+  }
+  const double value = v.get<double>();
+  if (!std::isfinite(value)) {
+    Refuse(key, "число вне допустимого диапазона");
+  }
+  return value;
+}
+
+std::string NeedString(const Json& v, std::string_view key) {
+  if (!v.is_string()) {
+    Refuse(key, "нужна строка, а не " + std::string(TypeName(v)));
+  }
+  return v.get<std::string>();
+}
+
+long long NeedWhole(const Json& v, std::string_view key, long long low,
+                    long long high) {
+  const double value = NeedNumber(v, key);
+  if (value != std::floor(value) || value < static_cast<double>(low) ||
+      value > static_cast<double>(high)) {
+    Refuse(key, "нужно целое число от " + std::to_string(low) + " до " +
+                    std::to_string(high) + ", а не " + Number(value));
+  }
+  return static_cast<long long>(value);
+}
+
+PixelPoint NeedPoint(const Json& v, std::string_view key) {
+  if (!v.is_array() || v.size() != 2) {
+    Refuse(key, "нужны две координаты [x, y] в пикселях изображения");
+  }
+  return {NeedNumber(v[0], std::string(key) + "[0]"),
+          NeedNumber(v[1], std::string(key) + "[1]")};
+}
+
+PixelLine NeedLine(const Json& v, std::string_view key) {
+  NeedObject(v, key);
+  PixelLine line{NeedPoint(Need(v, key, "from"), Path(key, "from")),
+                 NeedPoint(Need(v, key, "to"), Path(key, "to"))};
+  if (line.From == line.To) {
+    Refuse(key, "точки «from» и «to» совпадают");
+  }
+  return line;
+}
+
+int Position(std::span<const std::string_view> entries, const Json& v,
+             std::string_view key) {
+  const std::string text = NeedString(v, key);
+  const auto it = std::find(entries.begin(), entries.end(), text);
+  if (it == entries.end()) {
+    std::string known;
+    for (const std::string_view e : entries) {
+      known += known.empty() ? "«" : ", «";
+      known += e;
+      known += "»";
+    }
+    Refuse(key, "«" + text + "» нет в списке (" + known + ")");
+  }
+  return static_cast<int>(it - entries.begin());
+}
+
+SituationMap ReadMap(const Json& v) {
+  NeedObject(v, "map");
+  SituationMap map;
+  map.Image = NeedString(Need(v, "map", "image"), "map.image");
+  if (map.Image.empty()) {
+    Refuse("map.image", "пустая строка");
+  }
+  const Json& scale = NeedObject(Need(v, "map", "scale"), "map.scale");
+  map.Scale = NeedLine(scale, "map.scale");
+  map.Metres =
+      NeedNumber(Need(scale, "map.scale", "metres"), "map.scale.metres");
+  if (!(map.Metres > 0)) {
+    Refuse("map.scale.metres",
+           "нужно расстояние больше нуля, а не " + Number(map.Metres));
+  }
+  if (const auto it = v.find("north"); it != v.end()) {
+    map.North = NeedLine(*it, "map.north");
+  }
+  return map;
+}
+
+SituationObject ReadObject(const Json& v, const std::string& key,
+                           bool haveMap) {
+  NeedObject(v, key);
+  SituationObject o;
+  o.Name = NeedString(Need(v, key, "name"), Path(key, "name"));
+  if (o.Name.empty()) {
+    Refuse(Path(key, "name"), "пустое имя");
+  }
+  const bool at = v.contains("at");
+  const bool polar = v.contains("distance") || v.contains("azimuth");
+  if (at == polar) {
+    Refuse(key, "нужно либо «at», либо «distance» и «azimuth»");
+  }
+  if (at) {
+    if (!haveMap) {
+      Refuse(Path(key, "at"), "точка на карте, а карты в файле нет");
+    }
+    o.At = NeedPoint(v["at"], Path(key, "at"));
+    return o;
+  }
+  o.Distance = NeedNumber(Need(v, key, "distance"), Path(key, "distance"));
+  if (o.Distance < 0) {
+    Refuse(Path(key, "distance"),
+           "нужно расстояние не меньше нуля, а не " + Number(o.Distance));
+  }
+  o.Azimuth = NeedNumber(Need(v, key, "azimuth"), Path(key, "azimuth"));
+  if (o.Azimuth < 0 || o.Azimuth >= 360) {
+    Refuse(Path(key, "azimuth"),
+           "нужен азимут от 0 до 360 (не включая), а не " + Number(o.Azimuth));
+  }
+  return o;
+}
+
+Json NumberJson(double value) {
+  // Whole numbers as integers: "270", not "270.0".
+  if (value == std::floor(value) && std::fabs(value) < 1e15) {
+    return static_cast<std::int64_t>(value);
+  }
+  return value;
+}
+
+Json PointJson(PixelPoint p) {
+  return Json::array({NumberJson(p.X), NumberJson(p.Y)});
+}
+
+Json LineJson(const PixelLine& line) {
+  Json j = Json::object();
+  j["from"] = PointJson(line.From);
+  j["to"] = PointJson(line.To);
+  return j;
+}
+
+void CheckInside(PixelPoint p, std::string_view key, double width,
+                 double height) {
+  if (!(p.X >= 0 && p.X <= width && p.Y >= 0 && p.Y <= height)) {
+    Refuse(key, "точка (" + Number(p.X) + ", " + Number(p.Y) +
+                    ") вне изображения " + Number(width) + " × " +
+                    Number(height));
+  }
+}
+
+double ReadWorldNumber(std::istringstream& in, int index) {
+  double value = 0;
+  if (!(in >> value) || !std::isfinite(value)) {
+    Refuse("",
+           "в мировом файле нет числа " + std::to_string(index) + " из шести");
+  }
+  return value;
+}
+
+}  // namespace
+
+void CheckSituationSize(std::uint64_t bytes) {
+  if (bytes > kSituationMaxBytes) {
+    Refuse("", "файл больше " + std::to_string(kSituationMaxBytes >> 20U) +
+                   " МБ (" + std::to_string(bytes >> 20U) + " МБ)");
+  }
+}
+
+Situation ReadSituation(std::string_view text) {
+  CheckSituationSize(text.size());
+  PathChecker checker(text);
+  if (!Json::sax_parse(text, &checker) || !checker.Problem().empty()) {
+    Refuse(checker.Key(), checker.Problem().empty() ? std::string("не JSON")
+                                                    : checker.Problem());
+  }
+  const Json root = Json::parse(text);
+  if (!root.is_object()) {
+    Refuse("", "нужен объект JSON, а не " + std::string(TypeName(root)));
+  }
+  const std::string format = NeedString(Need(root, "", "format"), "format");
+  if (format != kFormat) {
+    Refuse("format", "неизвестный формат «" + format + "», нужен «" +
+                         std::string(kFormat) + "»");
+  }
+  const Json& version = Need(root, "", "version");
+  if (!version.is_number()) {
+    Refuse("version", "нужно число, а не " + std::string(TypeName(version)));
+  }
+  if (NeedNumber(version, "version") != kVersion) {
+    Refuse("version", "версия " + Number(version.get<double>()) +
+                          " не поддерживается, известна " +
+                          std::to_string(kVersion));
+  }
+
+  Situation s;
+  if (const auto it = root.find("map"); it != root.end()) {
+    s.Map = ReadMap(*it);
+  }
+  s.Source = NeedPoint(Need(root, "", "source"), "source");
+  s.WindFrom = static_cast<int>(
+      NeedWhole(Need(root, "", "wind_from"), "wind_from", 0, 359));
+  if (const auto it = root.find("objects"); it != root.end()) {
+    if (!it->is_array()) {
+      Refuse("objects", "нужен массив, а не " + std::string(TypeName(*it)));
+    }
+    for (std::size_t i = 0; i < it->size(); ++i) {
+      s.Objects.push_back(
+          ReadObject((*it)[i], Indexed("objects", i), s.Map.has_value()));
+    }
+  }
+  if (const auto it = root.find("facility"); it != root.end()) {
+    const Json& f = NeedObject(*it, "facility");
+    SituationFacility facility;
+    facility.Substance =
+        Position(ChoiceEntries(Choice::Substance).Entries,
+                 Need(f, "facility", "substance"), "facility.substance");
+    facility.Storage =
+        Position(ChoiceEntries(Choice::Storage).Entries,
+                 Need(f, "facility", "storage"), "facility.storage");
+    facility.Quantity = static_cast<std::int32_t>(NeedWhole(
+        Need(f, "facility", "quantity"), "facility.quantity", 0, kMaxQuantity));
+    s.Facility = facility;
+  }
+  return s;
+}
+
+std::string WriteSituation(const Situation& s) {
+  Json root = Json::object();
+  root["format"] = kFormat;
+  root["version"] = kVersion;
+  if (s.Map) {
+    Json map = Json::object();
+    map["image"] = s.Map->Image;
+    Json scale = LineJson(s.Map->Scale);
+    scale["metres"] = NumberJson(s.Map->Metres);
+    map["scale"] = scale;
+    if (s.Map->North) {
+      map["north"] = LineJson(*s.Map->North);
+    }
+    root["map"] = map;
+  }
+  root["source"] = PointJson(s.Source);
+  root["wind_from"] = s.WindFrom;
+  if (!s.Objects.empty()) {
+    Json objects = Json::array();
+    for (const SituationObject& o : s.Objects) {
+      Json j = Json::object();
+      j["name"] = o.Name;
+      if (o.At) {
+        j["at"] = PointJson(*o.At);
+      } else {
+        j["distance"] = NumberJson(o.Distance);
+        j["azimuth"] = NumberJson(o.Azimuth);
+      }
+      objects.push_back(j);
+    }
+    root["objects"] = objects;
+  }
+  if (s.Facility) {
+    Json f = Json::object();
+    f["substance"] =
+        ChoiceEntries(Choice::Substance)
+            .Entries[static_cast<std::size_t>(s.Facility->Substance)];
+    f["storage"] = ChoiceEntries(Choice::Storage)
+                       .Entries[static_cast<std::size_t>(s.Facility->Storage)];
+    f["quantity"] = s.Facility->Quantity;
+    root["facility"] = f;
+  }
+  // A name that is not UTF-8 is written with its bad bytes replaced, never
+  // refused half-way through a save.
+  return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+void CheckSituationImage(const Situation& s, double width, double height) {
+  if (!s.Map) {
+    return;
+  }
+  CheckInside(s.Map->Scale.From, "map.scale.from", width, height);
+  CheckInside(s.Map->Scale.To, "map.scale.to", width, height);
+  if (s.Map->North) {
+    CheckInside(s.Map->North->From, "map.north.from", width, height);
+    CheckInside(s.Map->North->To, "map.north.to", width, height);
+  }
+  CheckInside(s.Source, "source", width, height);
+  for (std::size_t i = 0; i < s.Objects.size(); ++i) {
+    if (s.Objects[i].At) {
+      CheckInside(*s.Objects[i].At, Indexed("objects", i) + ".at", width,
+                  height);
+    }
+  }
+}
+
+std::string MissingImageMessage(std::string_view image,
+                                std::string_view problem) {
+  const std::string shown = image.starts_with("data:")
+                                ? std::string("data: URL")
+                                : std::string(image);
+  return "Файл обстановки: «map.image»: карта «" + shown +
+         "» не открывается: " + std::string(problem);
+}
+
+MapFrame::MapFrame(const SituationMap& map, PixelPoint source)
+    : source_(source) {
+  const double pixels = std::hypot(map.Scale.To.X - map.Scale.From.X,
+                                   map.Scale.To.Y - map.Scale.From.Y);
+  metresPerPixel_ = pixels > 0 ? map.Metres / pixels : 1;
+  if (map.North) {
+    const double dx = map.North->To.X - map.North->From.X;
+    const double dy = map.North->To.Y - map.North->From.Y;
+    const double length = std::hypot(dx, dy);
+    if (length > 0) {
+      north_ = {dx / length, dy / length};
+    }
+  }
+}
+
+MapPoint MapFrame::ToGround(PixelPoint p) const {
+  const double dx = p.X - source_.X;
+  const double dy = p.Y - source_.Y;
+  // East is north turned a right angle clockwise on the image.
+  const PixelPoint east{-north_.Y, north_.X};
+  return {(dx * east.X + dy * east.Y) * metresPerPixel_,
+          (dx * north_.X + dy * north_.Y) * metresPerPixel_};
+}
+
+PixelPoint MapFrame::ToImage(MapPoint p) const {
+  const PixelPoint east{-north_.Y, north_.X};
+  const double e = p.East / metresPerPixel_;
+  const double n = p.North / metresPerPixel_;
+  return {source_.X + e * east.X + n * north_.X,
+          source_.Y + e * east.Y + n * north_.Y};
+}
+
+MapPoint ObjectPoint(const SituationObject& object, const MapFrame& frame) {
+  if (object.At) {
+    return frame.ToGround(*object.At);
+  }
+  return PointAt(object.Distance, object.Azimuth);
+}
+
+WorldFileMap ReadWorldFile(std::string_view text, double width, double height) {
+  std::istringstream in{std::string(text)};
+  in.imbue(std::locale::classic());
+  // x' = A col + B row + C, y' = D col + E row + F, in the file's order.
+  const double a = ReadWorldNumber(in, 1);
+  const double d = ReadWorldNumber(in, 2);
+  const double b = ReadWorldNumber(in, 3);
+  const double e = ReadWorldNumber(in, 4);
+  ReadWorldNumber(in, 5);
+  ReadWorldNumber(in, 6);
+  const double pixel = std::hypot(a, d);
+  // Degrees of longitude and latitude give pixels far below a millimetre.
+  if (pixel < 1e-3) {
+    Refuse("", "мировой файл не в метрах (пиксель " + Number(pixel) +
+                   "): масштаб задайте двумя щелчками");
+  }
+  const double det = a * e - b * d;
+  if (!(det < 0)) {
+    Refuse("", "мировой файл зеркалит или вырождает изображение");
+  }
+  WorldFileMap m;
+  m.Scale = {{0, 0}, {width, 0}};
+  m.Metres = width * pixel;
+  // The pixel step that moves one unit north.
+  const double col = -b / det;
+  const double row = a / det;
+  const double length = std::hypot(col, row);
+  const PixelPoint centre{width / 2, height / 2};
+  const double reach = std::min(width, height) / 4;
+  m.North = {
+      {centre.X - col / length * reach, centre.Y - row / length * reach},
+      {centre.X + col / length * reach, centre.Y + row / length * reach}};
+  return m;
+}
+
+}  // namespace sdyav

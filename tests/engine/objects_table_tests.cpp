@@ -1,0 +1,117 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../support/memory_host.h"
+#include "sdyav/objects_table.h"
+
+namespace sdyav {
+namespace {
+
+// The default forecast (ammonia, inversion, wind 1 m/s: depth 128934.84 m,
+// the air at 1 × 2 = 2 m/s, a sector of 180°) at 1000 m.
+ForecastData Default(const char* distance = "1000") {
+  testing::MemoryHost host;
+  host.distance = distance;
+  ForecastEngine engine(host);
+  engine.StartUp();
+  return DescribeShownForecast(engine.State(), host);
+}
+
+TEST(ObjectsTable, TheMainObjectFirstThenByArrival) {
+  const ForecastData d = Default();
+  const ZoneGeometry zone(d, 270);  // the zone lies east
+  const std::vector<SituationObject> objects{
+      {"Посёлок Лесной", std::nullopt, 2500, 100},
+      {"Школа № 3", std::nullopt, 600, 90},
+      {"Ферма", std::nullopt, 300, 270},  // upwind
+      {"Станция", std::nullopt, 200000, 90},
+      {"Мост", std::nullopt, 10, 0},  // across the wind, on the edge
+  };
+  const auto rows = BuildObjectsTable(d, zone, objects, MapFrame());
+  ASSERT_EQ(rows.size(), 6U);
+  const char* names[] = {"Объект экономики", "Мост",    "Школа № 3",
+                         "Посёлок Лесной",   "Станция", "Ферма"};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].Name, names[i]) << i;
+  }
+  EXPECT_TRUE(rows[0].Main);
+  EXPECT_EQ(rows[0].DistanceText, "1000");
+  EXPECT_EQ(rows[0].AzimuthText, "90");
+  EXPECT_EQ(rows[0].VerdictText, "в зоне заражения");
+  // 1000 m at 2 m/s: the time line's 500 s.
+  EXPECT_EQ(rows[0].Place.ArrivalTime, d.Result.Time);
+  EXPECT_EQ(rows[0].ArrivalText, "через " + d.ArrivalText);
+  EXPECT_EQ(rows[0].ArrivalText, "через 8 мин 20 с");
+  EXPECT_EQ(rows[2].ArrivalText, "через 5 мин");
+  EXPECT_EQ(rows[3].VerdictText, "в зоне возможного заражения");
+  EXPECT_EQ(rows[4].VerdictText, "вне зон");
+  EXPECT_EQ(rows[4].ArrivalText, "через 27 ч 46 мин 40 с");
+  EXPECT_EQ(rows[5].VerdictText, "вне зон");
+  EXPECT_EQ(rows[5].ArrivalText, "не подойдёт");
+  EXPECT_EQ(rows[5].AzimuthText, "270");
+  EXPECT_TRUE(rows[0].ClockText.empty());
+}
+
+TEST(ObjectsTable, ObjectsOnTheMapThroughItsFrame) {
+  const ForecastData d = Default("0");
+  const ZoneGeometry zone(d, 0);  // the zone lies south
+  SituationMap map{"plan.png", {{0, 0}, {100, 0}}, 1000, std::nullopt};
+  const MapFrame frame(map, {50, 50});
+  const auto rows = BuildObjectsTable(
+      d, zone,
+      {{"Юг", PixelPoint{50, 60}, 0, 0}, {"Исток", PixelPoint{50, 50}, 0, 0}},
+      frame);
+  ASSERT_EQ(rows.size(), 3U);
+  EXPECT_EQ(rows[0].ArrivalText, "сразу");
+  EXPECT_EQ(rows[1].Name, "Исток");
+  EXPECT_EQ(rows[1].DistanceText, "0");
+  EXPECT_EQ(rows[2].DistanceText, "100");
+  EXPECT_EQ(rows[2].AzimuthText, "180");
+  EXPECT_EQ(rows[2].At, (MapPoint{0, -100}));
+  EXPECT_EQ(rows[2].VerdictText, "в зоне заражения");
+}
+
+TEST(ObjectsTable, ClockTimesAfterTheAccident) {
+  struct Row {
+    int accident;
+    float arrival;
+    const char* clock;
+  };
+  for (const Row& r : {Row{14 * 3600, 500, "14:08"}, Row{0, 59.9F, "00:00"},
+                       Row{23 * 3600 + 59 * 60, 60, "00:00 (+1 сут.)"},
+                       Row{12 * 3600, 100000, "15:46 (+1 сут.)"}}) {
+    EXPECT_EQ(ClockText(r.accident, r.arrival), r.clock);
+  }
+  const ForecastData d = Default();
+  const auto rows =
+      BuildObjectsTable(d, ZoneGeometry(d, 0),
+                        {{"Ферма", std::nullopt, 300, 0}}, MapFrame(), 3600);
+  EXPECT_EQ(rows[0].ClockText, "01:08");
+  EXPECT_EQ(rows[1].ClockText, "");  // upwind: no arrival
+  const std::string text = ObjectsTableText(rows, true);
+  EXPECT_EQ(text,
+            "Объект\tРасстояние, м\tАзимут, °\tПоложение\tПодход "
+            "воздуха\tВремя подхода\n"
+            "Объект экономики\t1000\t180\tв зоне заражения\tчерез 8 мин 20 "
+            "с\t01:08\n"
+            "Ферма\t300\t0\tвне зон\tне подойдёт\t\n");
+  EXPECT_EQ(ObjectsTableCells(rows[1], false).size(), 5U);
+}
+
+TEST(ObjectsTable, AzimuthsRoundIntoTheCircle) {
+  const ForecastData d = Default();
+  const auto rows =
+      BuildObjectsTable(d, ZoneGeometry(d, 90),
+                        {{"Север", std::nullopt, 1.4, 359.6}}, MapFrame());
+  EXPECT_EQ(rows[1].AzimuthText, "0");
+  EXPECT_EQ(rows[1].DistanceText, "1");
+  ObjectRow tabbed = rows[1];
+  tabbed.Name = "a\tb\nc";
+  EXPECT_THAT(ObjectsTableText({tabbed}, false),
+              ::testing::HasSubstr("\na b c\t1\t0\t"));
+}
+
+}  // namespace
+}  // namespace sdyav
