@@ -11,6 +11,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QTranslator>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -172,6 +173,11 @@ int RunProgram(int argc, char** argv, const std::function<void()>& started) {
   // The program takes no arguments: Qt is given the program's name alone,
   // so -reverse, -style and the like change nothing. Settings from the
   // environment, QT_SCALE_FACTOR among them, still apply.
+#ifdef SIGXFSZ
+  // A save larger than the file-size limit fails with EFBIG and is reported
+  // like any other failed save, instead of the signal ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   char fallbackName[] = "sdyav";
   char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName,
                     nullptr};

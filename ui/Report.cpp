@@ -135,5 +135,5 @@ QByteArray ReportPdf(const sdyav::ForecastData& d, const QDateTime& made) {
 }
 
 bool WriteFileSafely(const QString& path, const QByteArray& bytes) {
-  return !safesave::IsReadOnly(path) && safesave::Write(path, bytes);
+  return safesave::Write(path, bytes) == safesave::Result::Written;
 }

@@ -404,7 +404,8 @@ bool TForm1::WriteResults(const QString& path) const {
   // A caption the code page cannot hold is a failure, never a "?".
   const std::optional<std::string> bytes =
       sdyav::EncodeResultsFile(captions, separator_);
-  return bytes && safesave::Write(path, QByteArray::fromStdString(*bytes));
+  return bytes && safesave::Write(path, QByteArray::fromStdString(*bytes)) ==
+                      safesave::Result::Written;
 }
 
 void TForm1::Button2Click() {

@@ -26,7 +26,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,9 +78,8 @@ void AnswerAll(ModalDriver& driver, const QString& path, int answer) {
 int main(int argc, char** argv) {
   int first = 1;
   if (argc > 2 && std::strcmp(argv[1], "--fsize-limit") == 0) {
-    // A full disk, as far as this process can tell: writes past the limit
-    // fail with EFBIG instead of killing it.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // A full disk, as far as this process can tell: the program itself
+    // makes writes past the limit fail with EFBIG instead of killing it.
     const rlimit limit{std::strtoul(argv[2], nullptr, 10),
                        std::strtoul(argv[2], nullptr, 10)};
     setrlimit(RLIMIT_FSIZE, &limit);
