@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +18,7 @@
 #include "Application.h"
 #include "ErrorBoxes.h"
 #include "Report.h"
+#include "SaveDialog.h"
 #include "Unit1.h"
 #include "ZoneWindow.h"
 
@@ -264,32 +264,22 @@ void TFormActions::PrintReport() {
   });
 }
 
-bool TFormActions::WritePdf(const QString& path) const {
+safesave::Result TFormActions::WritePdf(const QString& path) const {
   const QByteArray bytes = ReportPdf(Forecast(), Clock());
-  return !bytes.isEmpty() && WriteFileSafely(path, bytes);
+  return bytes.isEmpty() ? safesave::Result::Failed
+                         : safesave::Write(path, bytes);
 }
 
 void TFormActions::ExportPdf() {
   RunReportingErrors(form_, [&] {
     Forecast();
     if (pdfDialog_ == nullptr) {
-      pdfDialog_ = new QFileDialog(form_);
-      pdfDialog_->setWindowTitle(QStringLiteral("Экспорт отчёта"));
-      pdfDialog_->setNameFilter(QStringLiteral("Документ PDF (*.pdf)"));
-      pdfDialog_->setDefaultSuffix(QStringLiteral("pdf"));
-      pdfDialog_->setAcceptMode(QFileDialog::AcceptSave);
-      pdfDialog_->setFileMode(QFileDialog::AnyFile);
-      // Qt's own dialog, as for the text file: Russian, asks before
-      // overwriting, adds the extension.
-      pdfDialog_->setOption(QFileDialog::DontUseNativeDialog, true);
+      pdfDialog_ = new TSaveDialog(
+          form_, QStringLiteral("Экспорт отчёта"),
+          {{QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("pdf")}});
     }
-    if (pdfDialog_->exec() != QDialog::Accepted ||
-        pdfDialog_->selectedFiles().isEmpty()) {
-      return;
-    }
-    if (!WritePdf(pdfDialog_->selectedFiles().first())) {
-      ShowWriteError(form_);
-    }
+    pdfDialog_->SaveWith(
+        [this](const QString& path) { return WritePdf(path); });
   });
 }
 

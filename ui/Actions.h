@@ -8,16 +8,17 @@
 #include <functional>
 #include <memory>
 
+#include "SafeSave.h"
 #include "sdyav/forecast_data.h"
 
 class QAction;
-class QFileDialog;
 class QKeyEvent;
 class QPoint;
 class QPrinter;
 class QTextBrowser;
 class QWidget;
 class TForm1;
+class TSaveDialog;
 class ZoneWindow;
 
 class TFormActions : public QObject {
@@ -52,9 +53,9 @@ class TFormActions : public QObject {
   void ExportPdf();
   void CopyReport();
   void ShowHelp();
-  // Writes the report of the current forecast as a PDF file; false when
-  // nothing could be written.
-  bool WritePdf(const QString& path) const;
+  // Writes the report of the current forecast as a PDF file (see
+  // SafeSave.h).
+  safesave::Result WritePdf(const QString& path) const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,6 +71,6 @@ class TFormActions : public QObject {
   TForm1* form_;
   ZoneWindow* zone_ = nullptr;
   std::unique_ptr<QPrinter> printer_;
-  QFileDialog* pdfDialog_ = nullptr;
+  TSaveDialog* pdfDialog_ = nullptr;
   QTextBrowser* help_ = nullptr;
 };

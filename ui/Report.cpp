@@ -8,7 +8,6 @@
 #include <QTextDocument>
 
 #include "Application.h"
-#include "SafeSave.h"
 #include "ZonePicture.h"
 
 namespace {
@@ -132,8 +131,4 @@ QByteArray ReportPdf(const sdyav::ForecastData& d, const QDateTime& made) {
     PaintReport(painter, writer, d, made);
   }
   return bytes;
-}
-
-bool WriteFileSafely(const QString& path, const QByteArray& bytes) {
-  return safesave::Write(path, bytes) == safesave::Result::Written;
 }

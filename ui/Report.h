@@ -31,8 +31,3 @@ QByteArray ReportPdf(const sdyav::ForecastData& data, const QDateTime& made);
 
 // The font of the report and of the saved picture.
 QFont ReportFont();
-
-// Writes bytes to path as the results file is written; false when anything
-// failed, and then the file is as it was. A read-only file is never
-// written over.
-bool WriteFileSafely(const QString& path, const QByteArray& bytes);

@@ -4,21 +4,42 @@
 #include <QMessageBox>
 #include <QStringList>
 
-#include "SafeSave.h"
+#include "ErrorBoxes.h"
 
-TSaveDialog::TSaveDialog(QWidget* parent) : QFileDialog(parent) {
-  setWindowTitle(QStringLiteral("Сохранить..."));
+TSaveDialog::TSaveDialog(QWidget* parent, const QString& title,
+                         const QList<SaveKind>& kinds)
+    : QFileDialog(parent), kinds_(kinds) {
+  setWindowTitle(title);
+  QStringList filters;
+  for (const SaveKind& kind : kinds_) {
+    filters << kind.Filter;
+  }
+  setNameFilters(filters);
   // The list shows the description alone, as the filter "Текстовый
   // файл|*.txt" does; the pattern still filters.
-  setNameFilter(QStringLiteral("Текстовый файл (*.txt)"));
   setOption(QFileDialog::HideNameFilterDetails, true);
-  setDefaultSuffix(QStringLiteral("txt"));
+  if (!kinds_.isEmpty()) {
+    setDefaultSuffix(kinds_.first().Suffix);
+  }
+  connect(this, &QFileDialog::filterSelected, this,
+          [this](const QString& filter) {
+            for (const SaveKind& kind : kinds_) {
+              if (kind.Filter == filter) {
+                setDefaultSuffix(kind.Suffix);
+              }
+            }
+          });
   setAcceptMode(QFileDialog::AcceptSave);
   setFileMode(QFileDialog::AnyFile);
-  // Qt's own dialog: it speaks the interface's language, adds the default
-  // extension and asks before overwriting on every desktop.
   setOption(QFileDialog::DontUseNativeDialog, true);
   setOption(QFileDialog::DontConfirmOverwrite, false);
+}
+
+void TSaveDialog::TellReadOnly(QWidget* parent, const QString& path) {
+  QMessageBox::warning(parent, windowTitle(),
+                       QStringLiteral("Файл «%1» доступен только для чтения.\n"
+                                      "Выберите другое имя.")
+                           .arg(QFileInfo(path).fileName()));
 }
 
 void TSaveDialog::accept() {
@@ -26,12 +47,34 @@ void TSaveDialog::accept() {
   // The name already carries the default extension here. Read-only is what
   // the file's permission bits say, whoever saves: root could write it.
   if (!files.isEmpty() && safesave::IsReadOnly(files.first())) {
-    QMessageBox::warning(
-        this, windowTitle(),
-        QStringLiteral("Файл «%1» доступен только для чтения.\n"
-                       "Выберите другое имя.")
-            .arg(QFileInfo(files.first()).fileName()));
+    TellReadOnly(this, files.first());
     return;
   }
   QFileDialog::accept();
+}
+
+bool TSaveDialog::SaveWith(
+    const std::function<safesave::Result(const QString&)>& write) {
+  for (;;) {
+    if (exec() != QDialog::Accepted || selectedFiles().isEmpty()) {
+      return false;
+    }
+    const QString path = selectedFiles().first();
+    switch (write(path)) {
+      case safesave::Result::Written:
+        return true;
+      case safesave::Result::ReadOnly:
+        TellReadOnly(parentWidget(), path);
+        continue;
+      case safesave::Result::Failed:
+        ShowWriteError(parentWidget());
+        return true;
+    }
+  }
+}
+
+TSaveDialog* MakeResultsDialog(QWidget* parent) {
+  return new TSaveDialog(
+      parent, QStringLiteral("Сохранить..."),
+      {{QStringLiteral("Текстовый файл (*.txt)"), QStringLiteral("txt")}});
 }

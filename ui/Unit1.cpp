@@ -373,28 +373,25 @@ void TForm1::Button1Click() {
 
 void TForm1::SaveResults() {
   if (Save == nullptr) {
-    Save = new TSaveDialog(this);
+    Save = MakeResultsDialog(this);
   }
   if (!lastFileName_.isEmpty()) {
     Save->selectFile(lastFileName_);
   }
-  if (Save->exec() != QDialog::Accepted || Save->selectedFiles().isEmpty()) {
-    // The dialog offers the last name saved with: a name typed and then
-    // cancelled must not come back. Once a name was saved, selectFile
-    // above puts it back; before that only a fresh dialog has none.
-    if (lastFileName_.isEmpty()) {
-      delete Save;
-      Save = nullptr;
-    }
-    return;
-  }
-  lastFileName_ = Save->selectedFiles().first();
-  if (!WriteResults(lastFileName_)) {
-    ShowWriteError(this);
+  const bool accepted = Save->SaveWith([this](const QString& path) {
+    lastFileName_ = path;
+    return WriteResults(path);
+  });
+  // The dialog offers the last name saved with: a name typed and then
+  // cancelled must not come back. Once a name was saved, selectFile above
+  // puts it back; before that only a fresh dialog has none.
+  if (!accepted && lastFileName_.isEmpty()) {
+    delete Save;
+    Save = nullptr;
   }
 }
 
-bool TForm1::WriteResults(const QString& path) const {
+safesave::Result TForm1::WriteResults(const QString& path) const {
   std::vector<std::string> captions;
   for (const ResultLine line :
        {ResultLine::Height, ResultLine::Width, ResultLine::Square,
@@ -404,8 +401,8 @@ bool TForm1::WriteResults(const QString& path) const {
   // A caption the code page cannot hold is a failure, never a "?".
   const std::optional<std::string> bytes =
       sdyav::EncodeResultsFile(captions, separator_);
-  return bytes && safesave::Write(path, QByteArray::fromStdString(*bytes)) ==
-                      safesave::Result::Written;
+  return bytes ? safesave::Write(path, QByteArray::fromStdString(*bytes))
+               : safesave::Result::Failed;
 }
 
 void TForm1::Button2Click() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "SafeSave.h"
 #include "sdyav/engine.h"
 
 class QComboBox;
@@ -76,9 +77,8 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
   const sdyav::ForecastState& Cells() const { return engine_.State(); }
 
   // Writes the five result lines to path, keeping everything the earlier
-  // file had (see SafeSave.h); false when anything failed, and then the file
-  // is as it was.
-  bool WriteResults(const QString& path) const;
+  // file had (see SafeSave.h); when anything failed, the file is as it was.
+  safesave::Result WriteResults(const QString& path) const;
 
  protected:
   void showEvent(QShowEvent* event) override;

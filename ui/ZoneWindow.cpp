@@ -1,7 +1,6 @@
 #include "ZoneWindow.h"
 
 #include <QBuffer>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
@@ -11,15 +10,9 @@
 
 #include "ErrorBoxes.h"
 #include "Report.h"
+#include "SaveDialog.h"
 #include "Unit1.h"
 #include "ZonePicture.h"
-
-namespace {
-
-const QString kPngFilter = QStringLiteral("Изображение PNG (*.png)");
-const QString kSvgFilter = QStringLiteral("Рисунок SVG (*.svg)");
-
-}  // namespace
 
 ZoneView::ZoneView(ForecastSource source, QWidget* parent)
     : QWidget(parent), source_(std::move(source)) {
@@ -95,30 +88,18 @@ void ZoneWindow::SaveImage() {
     // The figures first: with an empty field nothing is offered.
     source_();
     if (dialog_ == nullptr) {
-      dialog_ = new QFileDialog(this);
-      dialog_->setWindowTitle(QStringLiteral("Сохранить изображение..."));
-      dialog_->setNameFilters({kPngFilter, kSvgFilter});
-      dialog_->setDefaultSuffix(QStringLiteral("png"));
-      dialog_->setAcceptMode(QFileDialog::AcceptSave);
-      dialog_->setFileMode(QFileDialog::AnyFile);
-      dialog_->setOption(QFileDialog::DontUseNativeDialog, true);
-      connect(dialog_, &QFileDialog::filterSelected, dialog_,
-              [this](const QString& filter) {
-                dialog_->setDefaultSuffix(filter == kSvgFilter
-                                              ? QStringLiteral("svg")
-                                              : QStringLiteral("png"));
-              });
+      dialog_ = new TSaveDialog(
+          this, QStringLiteral("Сохранить изображение..."),
+          {{QStringLiteral("Изображение PNG (*.png)"), QStringLiteral("png")},
+           {QStringLiteral("Рисунок SVG (*.svg)"), QStringLiteral("svg")}});
     }
-    if (dialog_->exec() != QDialog::Accepted ||
-        dialog_->selectedFiles().isEmpty()) {
-      return;
-    }
-    const QString path = dialog_->selectedFiles().first();
-    const bool svg = path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
-    // Read again: the figures are those of the moment of writing.
-    const QByteArray bytes = Picture(source_(), view_->size(), svg);
-    if (bytes.isEmpty() || !WriteFileSafely(path, bytes)) {
-      ShowWriteError(this);
-    }
+    dialog_->SaveWith([this](const QString& path) {
+      const bool svg =
+          path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+      // Read again: the figures are those of the moment of writing.
+      const QByteArray bytes = Picture(source_(), view_->size(), svg);
+      return bytes.isEmpty() ? safesave::Result::Failed
+                             : safesave::Write(path, bytes);
+    });
   });
 }

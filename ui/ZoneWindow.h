@@ -7,8 +7,8 @@
 
 #include "sdyav/forecast_data.h"
 
-class QFileDialog;
 class QPushButton;
+class TSaveDialog;
 
 // The current forecast; throws the conversion error of an empty field.
 using ForecastSource = std::function<sdyav::ForecastData()>;
@@ -42,5 +42,5 @@ class ZoneWindow : public QWidget {
   ForecastSource source_;
   ZoneView* view_;
   QPushButton* saveButton_;
-  QFileDialog* dialog_ = nullptr;  // built on the first save
+  TSaveDialog* dialog_ = nullptr;  // built on the first save
 };

@@ -25,11 +25,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <functional>
 #include <memory>
 
 #include "Actions.h"
 #include "Application.h"
 #include "Report.h"
+#include "SafeSave.h"
 #include "Unit1.h"
 #include "ZonePicture.h"
 #include "ZoneWindow.h"
@@ -328,23 +330,79 @@ TEST_F(Commands, PdfOverAnotherFileAsksAndAFailureHarmsNothing) {
       << question.toStdString();
   EXPECT_EQ(testfiles::Read(path), QByteArray("earlier"));
 
-  // Refused by its bits, whoever saves: root too. The error box, and the
-  // file as it was.
-  QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
-  ExpectFileDialog(QStringLiteral("Экспорт отчёта"), path);
-  g_modals->Expect([](QWidget* w) { ModalDriver::Press(w, QMessageBox::Yes); });
-  ExpectBox(QStringLiteral("Ошибка записи файла|Ошибка!|Critical|Ok"));
-  Key(Qt::Key_E, Qt::ControlModifier);
-  EXPECT_EQ(testfiles::Read(path), QByteArray("earlier"));
-
   const QString fifo = dir.filePath(QStringLiteral("pipe.pdf"));
   ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
-  EXPECT_FALSE(form->Actions->WritePdf(fifo));
+  EXPECT_EQ(form->Actions->WritePdf(fifo), safesave::Result::Failed);
   struct stat st {};
   ASSERT_EQ(stat(fifo.toLocal8Bit().constData(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
-  EXPECT_FALSE(form->Actions->WritePdf(dir.path()));  // a folder
+  // A folder.
+  EXPECT_EQ(form->Actions->WritePdf(dir.path()), safesave::Result::Failed);
   EXPECT_TRUE(QFileInfo(dir.path()).isDir());
+}
+
+// Every kind of file is refused by its read-only bits, whoever saves (root
+// too), with the same message: by the dialog, and again as it is written
+// when the file was made read-only while the question before overwriting
+// was open; the dialog then comes back for another name.
+TEST_F(Commands, ReadOnlyFileIsNeverSavedOverWhateverTheKind) {
+  struct Case {
+    const char* name;
+    const char* title;
+    std::function<void()> save;
+  };
+  const Case cases[] = {
+      {"kept.txt", "Сохранить...", [&] { form->Button1->click(); }},
+      {"kept.pdf", "Экспорт отчёта",
+       [&] { form->Actions->PdfAction->trigger(); }},
+      {"kept.png", "Сохранить изображение...",
+       [&] { form->Actions->Zone()->SaveButton()->click(); }},
+      {"kept.svg", "Сохранить изображение...",
+       [&] { form->Actions->Zone()->SaveButton()->click(); }},
+  };
+  Key(Qt::Key_F2);
+  ASSERT_NE(form->Actions->Zone(), nullptr);
+  for (const Case& c : cases) {
+    for (const bool duringTheQuestion : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) +
+                   (duringTheQuestion ? ", made read-only during the question"
+                                      : ", read-only"));
+      const QString path = dir.filePath(QString::fromUtf8(c.name));
+      const QString title = QString::fromUtf8(c.title);
+      QFile::remove(path);
+      ASSERT_TRUE(testfiles::Write(path, "earlier"));
+      const auto readOnly = [path] {
+        ASSERT_TRUE(
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
+      };
+      const QString refused =
+          title + QStringLiteral("|Файл «") + QString::fromUtf8(c.name) +
+          QStringLiteral(
+              "» доступен только для чтения.\nВыберите другое "
+              "имя.|Warning|Ok");
+      if (!duringTheQuestion) {
+        readOnly();
+      }
+      ExpectFileDialog(title, path);
+      if (duringTheQuestion) {
+        g_modals->Expect([readOnly](QWidget* w) {
+          readOnly();
+          ModalDriver::Press(w, QMessageBox::Yes);
+        });
+      }
+      QString told;
+      g_modals->Expect([&told](QWidget* w) {
+        told = ModalDriver::Describe(w);
+        ModalDriver::Press(w, QMessageBox::Ok);
+        ModalDriver::CancelFileDialogLater();
+      });
+      c.save();
+      EXPECT_EQ(told, refused);
+      EXPECT_TRUE(g_modals->AllAnswered());
+      EXPECT_EQ(testfiles::Read(path), QByteArray("earlier"));
+      QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+  }
 }
 
 TEST_F(Commands, PrintGoesThroughQtsDialogToThePrinter) {

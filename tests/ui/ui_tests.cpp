@@ -1030,11 +1030,12 @@ TEST_F(Saving, CancelTouchesNothing) {
 TEST_F(Saving, DeviceOrFifoIsNeverReplaced) {
   const QString fifo = dir.filePath(QStringLiteral("pipe.txt"));
   ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
-  EXPECT_FALSE(form->WriteResults(fifo));
+  EXPECT_EQ(form->WriteResults(fifo), safesave::Result::Failed);
   struct stat st {};
   ASSERT_EQ(stat(fifo.toLocal8Bit().constData(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
-  EXPECT_FALSE(form->WriteResults(dir.path()));  // a folder
+  // A folder.
+  EXPECT_EQ(form->WriteResults(dir.path()), safesave::Result::Failed);
   EXPECT_TRUE(QFileInfo(dir.path()).isDir());
 }
 
