@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "Unit1.h"
+#include "ZoneWindow.h"
 
 namespace {
 
@@ -73,6 +74,11 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     if (qobject_cast<TForm1*>(widget->parentWidget()) != nullptr) {
       return new QAccessibleWidget(widget, QAccessible::Pane);
     }
+  }
+  // The zone picture is a picture, named and described by the window.
+  if (className == QLatin1String(ZoneView::staticMetaObject.className())) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object),
+                                 QAccessible::Graphic);
   }
   if (className == QLatin1String("QComboBox")) {
     auto* combo = qobject_cast<QComboBox*>(object);

@@ -2,7 +2,7 @@
 #pragma once
 
 // Lets the window be announced as a window named by its caption, its panel
-// as a panel, and a selection field by its accessible name (its label)
-// rather than by its current entry. Once per process; later calls do
-// nothing.
+// as a panel, the zone picture as a picture, and a selection field by its
+// accessible name (its label) rather than by its current entry. Once per
+// process; later calls do nothing.
 void InstallAccessibleFactory();

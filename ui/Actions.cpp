@@ -13,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStringList>
 #include <QTextBrowser>
 
 #include "Application.h"
@@ -191,7 +192,24 @@ sdyav::ForecastData TFormActions::Forecast() const {
 void TFormActions::ZoneInputsChanged() {
   if (zone_ != nullptr && zone_->isVisible()) {
     zone_->View()->update();
+    DescribeZone();
   }
+}
+
+void TFormActions::DescribeZone() {
+  // What the picture says, for a screen reader: the lines and the verdict,
+  // or the error the picture shows instead of figures.
+  QStringList text;
+  try {
+    const sdyav::ForecastData data = Forecast();
+    for (const std::string& line : data.Lines) {
+      text << QString::fromStdString(line);
+    }
+    text << QString::fromStdString(data.Verdict);
+  } catch (const sdyav::ConversionError& e) {
+    text << QString::fromUtf8(e.what());
+  }
+  zone_->View()->setAccessibleDescription(text.join(u'\n'));
 }
 
 void TFormActions::ShowMenu(QWidget* widget, const QPoint& at) {
@@ -228,9 +246,11 @@ void TFormActions::ToggleZone() {
       // Every command works from the zone window too, by key and by menu.
       zone_->addActions(form_->actions());
       zone_->setContextMenuPolicy(Qt::ActionsContextMenu);
+      zone_->View()->setAccessibleName(zone_->windowTitle());
       KeepShortcutsFrom(zone_);
       zone_->resize(zone_->sizeHint());
     }
+    DescribeZone();
     zone_->show();
     zone_->raise();
   });

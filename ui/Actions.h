@@ -67,6 +67,8 @@ class TFormActions : public QObject {
   bool IsCommandKey(const QKeyEvent& key) const;
   void ShowMenu(QWidget* widget, const QPoint& at);
   void ZoneInputsChanged();
+  // The zone picture's accessible description, from the current forecast.
+  void DescribeZone();
 
   TForm1* form_;
   ZoneWindow* zone_ = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -499,6 +501,38 @@ TEST_F(Commands, ZoneWindowShowsHidesAndFollowsTheInputs) {
   EXPECT_TRUE(ZoneShown());
   FromMenu(form->Panel1, QStringLiteral("Схема зоны заражения"));
   EXPECT_FALSE(ZoneShown());
+}
+
+// A screen reader meets the zone picture as a named picture whose
+// description reads what it shows, and follows the inputs.
+TEST_F(Commands, ZonePictureTellsAScreenReaderWhatItShows) {
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(ZoneShown());
+  QAccessibleInterface* picture =
+      QAccessible::queryAccessibleInterface(form->Actions->Zone()->View());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->role(), QAccessible::Graphic);
+  EXPECT_EQ(picture->text(QAccessible::Name),
+            QStringLiteral("Схема зоны заражения"));
+  const auto described = [&] {
+    QStringList expected;
+    for (QLabel* l :
+         {form->Height, form->Width, form->Square, form->timeA, form->timeB}) {
+      expected << l->text();
+    }
+    expected << QString::fromStdString(form->Actions->Forecast().Verdict);
+    return expected.join(u'\n');
+  };
+  EXPECT_EQ(picture->text(QAccessible::Description), described());
+
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QTest::keyClick(form->Edit2, Qt::Key_Backspace);  // 10000 -> 1000
+  EXPECT_EQ(picture->text(QAccessible::Description), described());
+  form->Edit2->clear();
+  EXPECT_EQ(picture->text(QAccessible::Description),
+            QStringLiteral("Не указано количество СДЯВ (кг): введите целое "
+                           "число."));
 }
 
 TEST_F(Commands, PictureSavedAsPngAndSvg) {
