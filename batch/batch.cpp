@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "columns.h"
@@ -339,6 +340,10 @@ class ThreadedRun final : public BatchRun::Impl {
       pieces_->Feed(chunk);
       return;
     }
+    if (alone_) {
+      start_.Feed(chunk);
+      return;
+    }
     while (!chunk.empty() && !start_.Done()) {
       const std::size_t lf = chunk.find('\n');
       const std::size_t take =
@@ -347,7 +352,7 @@ class ThreadedRun final : public BatchRun::Impl {
       chunk.remove_prefix(take);
       if (lf != std::string_view::npos && start_.Settled()) {
         StartPieces();
-        pieces_->Feed(chunk);
+        Feed(chunk);
         return;
       }
     }
@@ -356,6 +361,9 @@ class ThreadedRun final : public BatchRun::Impl {
   std::span<char> ReadSpace() override {
     if (pieces_) {
       return pieces_->ReadSpace();
+    }
+    if (alone_) {
+      return start_.ReadSpace();
     }
     if (start_.Done()) {
       return {};
@@ -369,6 +377,8 @@ class ThreadedRun final : public BatchRun::Impl {
   void Read(std::size_t n) override {
     if (pieces_) {
       pieces_->Read(n);
+    } else if (alone_) {
+      start_.Read(n);
     } else {
       Feed(std::string_view(readBuffer_.get(), n));
     }
@@ -395,18 +405,35 @@ class ThreadedRun final : public BatchRun::Impl {
   }
 
  private:
+  // A thread the system refuses is said once; the run goes on with the
+  // workers that started, or on this thread alone, with the same bytes.
   void StartPieces() {
     start_.Flush();
-    pieces_ = std::make_unique<PieceRun>(
-        options_.jobs,
-        PieceRun::Limits{options_.pieceBytes, options_.pieceLines},
-        start_.Settings(), start_.Separator(), start_.Line(), out_, err_);
+    try {
+      pieces_ = std::make_unique<PieceRun>(
+          options_.jobs,
+          PieceRun::Limits{options_.pieceBytes, options_.pieceLines},
+          start_.Settings(), start_.Separator(), start_.Line(), out_, err_,
+          options_.beforeThreadStart);
+    } catch (const std::system_error& e) {
+      err_(Message(
+          Text(options_.language, Say::ThreadsNone, {e.code().message()})));
+      alone_ = true;
+      return;
+    }
+    if (pieces_->Workers() < options_.jobs) {
+      err_(Message(
+          Text(options_.language, Say::ThreadsFewer,
+               {std::to_string(pieces_->Workers()),
+                std::to_string(options_.jobs), pieces_->StartProblem()})));
+    }
   }
 
   BatchRun::Sink out_;
   BatchRun::Sink err_;
   BatchOptions options_;
   SerialRun start_;
+  bool alone_ = false;                  // no thread could start
   std::unique_ptr<char[]> readBuffer_;  // until the pieces take over
   std::unique_ptr<PieceRun> pieces_;    // last: its threads end first
 };

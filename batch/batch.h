@@ -44,6 +44,9 @@ struct BatchOptions {
   // and at most this many lines (smaller in tests, to cut often).
   std::size_t pieceBytes = 64U << 10U;
   std::size_t pieceLines = 1024;
+  // Runs before each thread starts: a test throws std::system_error here
+  // to refuse one, as a limit of threads or memory would.
+  std::function<void()> beforeThreadStart = nullptr;
 };
 
 class BatchRun {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <initializer_list>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -188,6 +189,9 @@ int main(int argc, char** argv) {
       return CannotWrite(writeError.load());
     }
     return status;
+  } catch (const std::bad_alloc&) {
+    WriteAll(stderr, sdyav::batch::Message(Text(Say::OutOfMemory)));
+    return sdyav::batch::kExitFailure;
   } catch (const std::exception& e) {
     WriteAll(stderr, sdyav::batch::Message(e.what()));
     return sdyav::batch::kExitFailure;

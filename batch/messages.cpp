@@ -82,6 +82,14 @@ constexpr std::array kWords{
           "не удаётся записать стандартный вывод: {1}"},
     Words{Say::CannotRead, "cannot read standard input: {1}",
           "не удаётся прочитать стандартный ввод: {1}"},
+    Words{Say::ThreadsNone,
+          "cannot start a thread ({1}): going on with this one alone",
+          "не удаётся запустить поток ({1}): работа продолжается в одном "
+          "потоке"},
+    Words{Say::ThreadsFewer,
+          "only {1} of {2} threads could start ({3}): going on with {1}",
+          "запущено потоков: {1} из {2} ({3}); работа продолжается на них"},
+    Words{Say::OutOfMemory, "out of memory", "недостаточно памяти"},
 };
 
 constexpr bool InOrder() {

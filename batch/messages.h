@@ -47,6 +47,9 @@ enum class Say {
   JobsBad,           // text shown, most jobs
   CannotWrite,       // the system's error
   CannotRead,        // the system's error
+  ThreadsNone,       // the system's error
+  ThreadsFewer,      // threads started, threads asked for, the system's error
+  OutOfMemory,       //
 };
 
 std::string Text(Language language, Say what,

@@ -25,7 +25,8 @@ std::span<char, ScenarioAnswers::kMaxLineBytes> PieceRun::Bytes::Room() {
 }
 
 PieceRun::PieceRun(std::size_t workers, Limits limits, const Dialect& dialect,
-                   char separator, std::size_t firstLine, Sink out, Sink err)
+                   char separator, std::size_t firstLine, Sink out, Sink err,
+                   const ThreadStartHook& beforeThreadStart)
     : dialect_(dialect),
       separator_(separator),
       out_(std::move(out)),
@@ -42,7 +43,7 @@ PieceRun::PieceRun(std::size_t workers, Limits limits, const Dialect& dialect,
       pipeline_(
           workers, InFlight(workers),
           [this](Piece& piece, std::size_t worker) { Answer(piece, worker); },
-          [this](Piece& piece) { return Write(piece); }) {
+          [this](Piece& piece) { return Write(piece); }, beforeThreadStart) {
   current_ = pipeline_.Acquire();
 }
 

@@ -44,8 +44,11 @@ class PieceRun {
   // The input fed is what follows line firstLine - 1, read with separator
   // and answered in dialect; out and err are called on the writer thread,
   // one at a time.
+  // Throws std::system_error when not one worker thread could start (see
+  // OrderedPipeline).
   PieceRun(std::size_t workers, Limits limits, const Dialect& dialect,
-           char separator, std::size_t firstLine, Sink out, Sink err);
+           char separator, std::size_t firstLine, Sink out, Sink err,
+           const ThreadStartHook& beforeThreadStart = {});
   ~PieceRun();
   PieceRun(const PieceRun&) = delete;
   PieceRun& operator=(const PieceRun&) = delete;
@@ -57,6 +60,9 @@ class PieceRun {
   void Read(std::size_t n);
   // True once nothing more will be written (a worker failed).
   bool Stopped() const { return pipeline_.Stopped(); }
+  // The worker threads that started, and why not more when fewer.
+  std::size_t Workers() const { return pipeline_.Workers(); }
+  const std::string& StartProblem() const { return pipeline_.StartProblem(); }
   // Ends the input and waits until everything is written; true when some
   // line was bad. Rethrows what a worker threw.
   bool Finish();

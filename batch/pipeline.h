@@ -14,6 +14,8 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -25,6 +27,11 @@ using PipelineThread = std::jthread;
 #else
 using PipelineThread = std::thread;  // libc++ 14 (Emscripten): joined by hand
 #endif
+
+// Runs before each thread is started; a test's hook throws std::system_error
+// there to make a start fail, as the system refuses a thread under a limit
+// of threads or memory.
+using ThreadStartHook = std::function<void()>;
 
 // A FIFO of at most capacity items; Push waits for room, Pop for an item.
 // After Close, Push refuses and Pop drains what is left, then gives nullopt.
@@ -86,6 +93,10 @@ class BoundedQueue {
 // the jobs in submission order, then frees them. Once emit returns false or
 // work throws, nothing more is emitted: Stopped turns true, Acquire gives
 // nullptr, and Finish rethrows what work threw.
+//
+// A thread that cannot start never leaves the others waiting: without the
+// writer or any worker, the threads started are stopped and joined and the
+// constructor throws; with some workers, the pipeline goes on with those.
 template <typename Job>
 class OrderedPipeline {
  public:
@@ -95,7 +106,7 @@ class OrderedPipeline {
   using Emit = std::function<bool(Job&)>;
 
   OrderedPipeline(std::size_t workers, std::size_t inFlight, Work work,
-                  Emit emit)
+                  Emit emit, const ThreadStartHook& beforeStart = {})
       : work_(std::move(work)),
         emit_(std::move(emit)),
         free_(inFlight),
@@ -108,9 +119,29 @@ class OrderedPipeline {
       slots_.push_back(std::make_unique<Slot>());
       free_.Push(slots_.back().get());
     }
-    writer_ = PipelineThread([this] { WriteInOrder(); });
-    for (std::size_t i = 0; i < workers; ++i) {
-      workers_.emplace_back([this, i] { WorkOn(i); });
+    const auto start = [&](auto body) {
+      if (beforeStart) {
+        beforeStart();
+      }
+      return PipelineThread(std::move(body));
+    };
+    // No allocation between a thread's start and its keeping: a thread
+    // dropped unjoined would wait or terminate.
+    workers_.reserve(workers);
+    try {
+      writer_ = start([this] { WriteInOrder(); });
+      for (std::size_t i = 0; i < workers; ++i) {
+        workers_.push_back(start([this, i] { WorkOn(i); }));
+      }
+    } catch (const std::system_error& e) {
+      if (workers_.empty()) {
+        Stop();
+        throw;
+      }
+      startProblem_ = e.code().message();
+    } catch (...) {
+      Stop();
+      throw;
     }
   }
 
@@ -159,6 +190,11 @@ class OrderedPipeline {
   }
 
   bool Stopped() const { return stopped_.load(); }
+
+  // The workers that started: fewer than asked for when the system refused
+  // one, and StartProblem then says why.
+  std::size_t Workers() const { return workers_.size(); }
+  const std::string& StartProblem() const { return startProblem_; }
 
   // Waits until every submitted job was emitted (or dropped, once stopped);
   // rethrows the first exception of work.
@@ -236,6 +272,7 @@ class OrderedPipeline {
   BoundedQueue<Slot*> order_;
   std::atomic<bool> stopped_{false};
   std::exception_ptr error_;  // written by the writer, read after it ends
+  std::string startProblem_;
   std::vector<PipelineThread> workers_;
   PipelineThread writer_;
 };

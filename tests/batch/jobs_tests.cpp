@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "batch.h"
@@ -177,7 +178,7 @@ TEST(Jobs, QuotedLineBreaksAtEveryCut) {
 TEST(Jobs, LinesLongerThanAPiece) {
   const std::string good = "Хлор,Инверсия,1,Открытое,Открытая,1,1\n";
   for (const std::string& line :
-       {std::string(300000, 'x'), "\"" + std::string(300000, 'x'),
+       {std::string(300000, 'x'), std::string(1, '"').append(300000, 'x'),
         std::string(3000, 'x') + "\"" + std::string(300000, '\r'),
         std::string(Chunker::kLineKeep - 1, 'x'),
         std::string(Chunker::kLineKeep + 1, 'x')}) {
@@ -248,14 +249,57 @@ TEST(Jobs, InputThatFailsMidRun) {
   }
 }
 
+// Threads the system refuses, at each start in turn: the run says so once
+// and otherwise gives the bytes of one thread, on the workers that started or
+// on the caller's thread alone.
+TEST(Jobs, ThreadsThatCannotStart) {
+  const std::string input = Mixed(2000, 7);
+  BatchOptions one;
+  one.jobs = 1;
+  const Outcome reference = RunBatch(input, one, 1U << 20U);
+  constexpr unsigned kJobs = 4;
+  for (std::size_t refused = 0; refused <= kJobs; ++refused) {
+    std::size_t starts = 0;
+    BatchOptions options;
+    options.jobs = kJobs;
+    options.pieceBytes = 300;
+    options.beforeThreadStart = [&] {
+      if (starts++ == refused) {
+        throw std::system_error(
+            std::make_error_code(std::errc::resource_unavailable_try_again));
+      }
+    };
+    const std::string problem =
+        std::make_error_code(std::errc::resource_unavailable_try_again)
+            .message();
+    const std::string note =
+        refused < 2
+            ? "sdyav-batch: cannot start a thread (" + problem +
+                  "): going on with this one alone\n"
+            : "sdyav-batch: only " + std::to_string(refused - 1) +
+                  " of 4 threads could start (" + problem +
+                  "): going on with " + std::to_string(refused - 1) + "\n";
+    const Outcome o = RunBatch(input, options, 4096);
+    EXPECT_EQ(o.out, reference.out) << refused;
+    // Said where the threads were wanted, once.
+    std::string err = o.err;
+    const std::size_t at = err.find(note);
+    ASSERT_NE(at, std::string::npos) << refused << ": " << o.err.substr(0, 300);
+    err.erase(at, note.size());
+    EXPECT_EQ(err, reference.err) << refused;
+    EXPECT_EQ(o.status, reference.status) << refused;
+  }
+}
+
 #ifndef _WIN32
 // The program: the example file and a generated one through --jobs 1 and
 // --jobs 8, standard output and standard error kept apart.
-Outcome RunTool(const std::string& args, const std::string& inputFile) {
+Outcome RunTool(const std::string& args, const std::string& inputFile,
+                const std::string& before = "") {
   const std::string base =
       ::testing::TempDir() + "jobs_" +
       ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  const std::string cmd = std::string(SDYAV_BATCH_EXE) + " " + args + " <" +
+  const std::string cmd = before + SDYAV_BATCH_EXE + " " + args + " <" +
                           inputFile + " >" + base + ".out 2>" + base + ".err";
   const int status = std::system(cmd.c_str());
   const auto read = [](const std::string& path) {
@@ -286,6 +330,37 @@ TEST(JobsTool, SameBytesAndStatusAsOneThread) {
     EXPECT_EQ(eight.status, one.status) << file;
     EXPECT_NE(one.out, "") << file;
   }
+}
+
+// Under a memory limit that leaves room for some threads' stacks only: the
+// threads that started answer, the rest are said once, nothing hangs
+// (timeout turns a hang into status 124).
+TEST(JobsTool, MemoryLimitLeavesRoomForFewThreads) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the limit";
+#else
+  const std::string file = ::testing::TempDir() + "jobs_limited.csv";
+  {
+    // Past the first block, where the threads start.
+    std::ofstream out(file, std::ios::binary);
+    out << Mixed(5000, 97);
+  }
+  const Outcome one = RunTool("--jobs 1", file);
+  const Outcome limited =
+      RunTool("--jobs 64", file, "ulimit -v 150000 && timeout 30 ");
+  EXPECT_EQ(limited.out, one.out);
+  EXPECT_EQ(limited.status, one.status);
+  // Said once, the rest as from one thread.
+  std::string err = limited.err;
+  const std::size_t at = err.find("sdyav-batch: only ");
+  ASSERT_NE(at, std::string::npos) << limited.err;
+  const std::size_t end = err.find('\n', at);
+  EXPECT_NE(err.substr(at, end - at).find(" of 64 threads could start ("),
+            std::string::npos)
+      << limited.err;
+  err.erase(at, end + 1 - at);
+  EXPECT_EQ(err, one.err);
+#endif
 }
 #endif
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <set>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -160,6 +161,51 @@ TEST(OrderedPipeline, RethrowsWhatWorkThrewAndEmitsNothingAfter) {
   }
   EXPECT_THROW(pipeline.Finish(), std::length_error);
   EXPECT_EQ(emitted, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+// The system refusing a thread, at each start in turn (the writer's first):
+// without the writer or any worker the constructor throws, with some
+// workers the pipeline answers on those; never a join that waits for ever.
+TEST(OrderedPipeline, ThreadsThatCannotStart) {
+  constexpr std::size_t kWorkers = 4;
+  for (std::size_t refused = 0; refused <= kWorkers; ++refused) {
+    std::size_t starts = 0;
+    const auto hook = [&] {
+      if (starts++ == refused) {
+        throw std::system_error(
+            std::make_error_code(std::errc::resource_unavailable_try_again));
+      }
+    };
+    std::vector<int> emitted;
+    const auto make = [&] {
+      return std::make_unique<OrderedPipeline<Job>>(
+          kWorkers, 3,
+          [](Job& job, std::size_t) { job.data.assign(1, job.id); },
+          [&](Job& job) {
+            emitted.push_back(job.data.at(0));
+            return true;
+          },
+          hook);
+    };
+    if (refused < 2) {
+      EXPECT_THROW(make(), std::system_error) << refused;
+      continue;
+    }
+    const auto pipeline = make();
+    EXPECT_EQ(pipeline->Workers(), refused - 1);
+    EXPECT_NE(pipeline->StartProblem(), "");
+    for (int id = 0; id < 100; ++id) {
+      auto* slot = pipeline->Acquire();
+      ASSERT_NE(slot, nullptr);
+      slot->job.id = id;
+      pipeline->Submit(slot);
+    }
+    pipeline->Finish();
+    ASSERT_EQ(emitted.size(), 100U) << refused;
+    for (int id = 0; id < 100; ++id) {
+      EXPECT_EQ(emitted[static_cast<std::size_t>(id)], id) << refused;
+    }
+  }
 }
 
 }  // namespace
