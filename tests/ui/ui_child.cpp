@@ -3,7 +3,8 @@
 // write access, a file-size limit, and the ways the program ends.
 //
 //   ui_child [--fsize-limit BYTES] MODE [PATH]
-//   MODE: exit-yes | exit-no-then-close | close | save PATH | separator |
+//   MODE: exit-yes | exit-no-then-close | close | save PATH | pdf PATH |
+//         separator |
 //         screenshot PATH | plain-host-exit-yes | exit-return |
 //         report [ARGUMENTS...]
 //
@@ -223,9 +224,13 @@ int main(int argc, char** argv) {
     } else if (mode == "close") {
       // What the title bar's close button sends.
       QCoreApplication::postEvent(Form1->windowHandle(), new QCloseEvent);
-    } else if (mode == "save") {
+    } else if (mode == "save" || mode == "pdf") {
       AnswerAll(*driver, path, QMessageBox::Yes);
-      Form1->Button1->click();
+      if (mode == "save") {
+        Form1->Button1->click();
+      } else {
+        Form1->Actions->PdfAction->trigger();
+      }
       Print(QStringLiteral("saved"));
       QCoreApplication::exit(0);
     } else {

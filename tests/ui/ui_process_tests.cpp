@@ -19,6 +19,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "file_helpers.h"
 
@@ -290,30 +291,89 @@ TEST(Program, ReadOnlyFileIsRefusedByTheDialog) {
   }
 }
 
-// Writes past 100 bytes fail, as on a full disk: replaced or written in
-// place, the earlier file stays whole, under every name.
+// Writes past 100 bytes fail, as on a full disk, and the program lives on
+// to say so: replaced or written in place, the text or the report, the
+// earlier file stays whole, under every name.
 TEST(Program, FullDiskKeepsTheEarlierFile) {
-  for (const bool secondName : {false, true}) {
-    SCOPED_TRACE(secondName ? "in place" : "replaced");
+  for (const auto& [mode, name] :
+       {std::pair{"save", "result.txt"}, std::pair{"pdf", "report.pdf"}}) {
+    for (const bool secondName : {false, true}) {
+      SCOPED_TRACE(std::string(mode) +
+                   (secondName ? ", in place" : ", replaced"));
+      QTemporaryDir dir;
+      const QString path = dir.filePath(QString::fromUtf8(name));
+      const QByteArray earlier = "earlier results\r\n";
+      Write(path, earlier);
+      const QString other = dir.filePath(QStringLiteral("other"));
+      if (secondName) {
+        ASSERT_EQ(link(Local(path), Local(other)), 0);
+      }
+      const QStringList entries = Tree(dir.path());
+      const Child child =
+          RunChild({QStringLiteral("--fsize-limit"), QStringLiteral("100"),
+                    QString::fromUtf8(mode), path});
+      EXPECT_FALSE(child.crashed);
+      EXPECT_EQ(child.status, 0);
+      EXPECT_TRUE(child.Has(kWriteError))
+          << child.lines.join('\n').toStdString();
+      EXPECT_EQ(Read(path), earlier);
+      if (secondName) {
+        EXPECT_EQ(Read(other), earlier);
+      }
+      EXPECT_EQ(Tree(dir.path()), entries);
+    }
+  }
+}
+
+// Under an exhausted quota, which the free space does not show (a shim lets
+// a write use only the blocks its file has), a report exported over an
+// 8,000-byte one with a second name leaves the earlier bytes under both:
+// refused before a byte is written where the quota refuses the reservation,
+// put back where the file system cannot reserve.
+TEST(Program, ExhaustedQuotaKeepsTheEarlierReport) {
+  QByteArray earlier(8000, '\0');
+  for (int i = 0; i < earlier.size(); ++i) {
+    earlier[i] = static_cast<char>('a' + i % 26);
+  }
+  QByteArray asan = qgetenv("ASAN_OPTIONS");
+  asan += asan.isEmpty() ? "" : ":";
+  asan += "verify_asan_link_order=0";  // the shim is preloaded before it
+  for (const char* reserve : {"refused", "unsupported"}) {
+    SCOPED_TRACE(reserve);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("result.txt"));
-    const QByteArray earlier = "earlier results\r\n";
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const QString path = folder + QStringLiteral("/report.pdf");
+    const QString other = folder + QStringLiteral("/copy.pdf");
     Write(path, earlier);
-    const QString other = dir.filePath(QStringLiteral("other.txt"));
-    if (secondName) {
-      ASSERT_EQ(link(Local(path), Local(other)), 0);
-    }
-    const QStringList entries = Tree(dir.path());
-    const Child child =
-        RunChild({QStringLiteral("--fsize-limit"), QStringLiteral("100"),
-                  QStringLiteral("save"), path});
+    ASSERT_EQ(link(Local(path), Local(other)), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(Local(path), &before), 0);
+    const QStringList entries = Tree(folder);
+    QTemporaryDir cache;
+    const Child child = RunChild(
+        {QStringLiteral("pdf"), path}, QStringLiteral("ru_RU.UTF-8"), false,
+        {QStringLiteral("LD_PRELOAD=" QUOTA_SHIM),
+         QStringLiteral("SDYAV_QUOTA_FOLDER=") + folder,
+         QStringLiteral("SDYAV_QUOTA_RESERVE=") + QString::fromUtf8(reserve),
+         QStringLiteral("ASAN_OPTIONS=") + QString::fromUtf8(asan),
+         QStringLiteral("XDG_CACHE_HOME=") + cache.path()});
     EXPECT_EQ(child.status, 0);
-    EXPECT_TRUE(child.Has(kWriteError)) << child.lines.join('\n').toStdString();
+    EXPECT_EQ(Failures(child), QStringList{kWriteError})
+        << child.lines.join('\n').toStdString();
     EXPECT_EQ(Read(path), earlier);
-    if (secondName) {
-      EXPECT_EQ(Read(other), earlier);
+    EXPECT_EQ(Read(other), earlier);
+    EXPECT_EQ(Tree(folder), entries);
+    // The copy kept during the write is gone with it.
+    QDirIterator kept(cache.path(), QDir::Files | QDir::Hidden,
+                      QDirIterator::Subdirectories);
+    EXPECT_FALSE(kept.hasNext()) << kept.next().toStdString();
+    struct stat after {};
+    ASSERT_EQ(stat(Local(path), &after), 0);
+    if (std::strcmp(reserve, "refused") == 0) {
+      // Not a byte written.
+      EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+      EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     }
-    EXPECT_EQ(Tree(dir.path()), entries);
   }
 }
 
