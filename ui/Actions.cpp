@@ -186,7 +186,8 @@ bool TFormActions::eventFilter(QObject* watched, QEvent* event) {
 QWidget* TFormActions::Help() const { return help_; }
 
 sdyav::ForecastData TFormActions::Forecast() const {
-  return sdyav::DescribeShownForecast(form_->Cells(), *form_);
+  return sdyav::DescribeShownForecast(form_->Cells(), *form_,
+                                      Details.HorizonHours);
 }
 
 void TFormActions::ZoneInputsChanged() {
@@ -279,13 +280,13 @@ void TFormActions::PrintReport() {
       box.exec();
       return;
     }
-    PaintReport(painter, *printer_, data, Clock());
+    PaintReport(painter, *printer_, data, Details, Clock());
     painter.end();
   });
 }
 
 safesave::Result TFormActions::WritePdf(const QString& path) const {
-  const QByteArray bytes = ReportPdf(Forecast(), Clock());
+  const QByteArray bytes = ReportPdf(Forecast(), Details, Clock());
   return bytes.isEmpty() ? safesave::Result::Failed
                          : safesave::Write(path, bytes);
 }
@@ -305,7 +306,8 @@ void TFormActions::ExportPdf() {
 
 void TFormActions::CopyReport() {
   RunReportingErrors(form_, [&] {
-    QGuiApplication::clipboard()->setText(ReportText(Forecast(), Clock()));
+    QGuiApplication::clipboard()->setText(
+        ReportText(Forecast(), Details, Clock()));
   });
 }
 

@@ -10,6 +10,7 @@
 
 #include "SafeSave.h"
 #include "sdyav/forecast_data.h"
+#include "sdyav/report_content.h"
 
 class QAction;
 class QKeyEvent;
@@ -37,6 +38,9 @@ class TFormActions : public QObject {
 
   // When a report says it was made; tests set their own.
   std::function<QDateTime()> Clock;
+  // What the reports say beyond the inputs, the forecast's horizon among
+  // them.
+  sdyav::ReportDetails Details;
 
   // The forecast the window shows. With a number field that does not
   // convert it throws that field's conversion error: a report never mixes

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
+#include <memory>
 
 #include "Application.h"
 #include "ZonePicture.h"
@@ -16,36 +17,48 @@ QString Qs(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-sdyav::ReportTime Plain(const QDateTime& made) {
-  const QDate date = made.date();
-  const QTime time = made.time();
-  return {date.year(), date.month(), date.day(), time.hour(), time.minute()};
-}
-
-QString MadeText(const QDateTime& made) {
-  return Qs(sdyav::ReportMadeLine(Plain(made)));
-}
-
 QString Row(const sdyav::ReportRow& row) {
   return Qs(sdyav::ReportRowText(row));
 }
 
-QString ReportHtml(const sdyav::ForecastData& d, const QDateTime& made) {
-  QString html = QStringLiteral(
-                     "<p style=\"font-size:17px; font-weight:bold; "
-                     "margin-bottom:4px\">%1</p><p>%2</p>")
-                     .arg(Qs(sdyav::kReportTitle).toHtmlEscaped(),
-                          MadeText(made).toHtmlEscaped());
-  for (const sdyav::ReportSection& s : sdyav::ReportSections(d)) {
-    html += QStringLiteral(
-                "<p style=\"font-weight:bold; margin-top:8px; "
-                "margin-bottom:2px\">%1</p>")
-                .arg(Qs(s.Heading).toHtmlEscaped());
+QString Paragraph(const QString& text, const char* style = "margin:0px") {
+  return QStringLiteral("<p style=\"%1\">%2</p>")
+      .arg(QString::fromLatin1(style), text.toHtmlEscaped());
+}
+
+// Everything above the picture.
+QString ReportHtml(const sdyav::ReportContent& r) {
+  QString html = Paragraph(
+      Qs(r.Title), "font-size:17px; font-weight:bold; margin-bottom:6px");
+  for (const sdyav::ReportRow& row : r.TitleBlock) {
+    html += Paragraph(Row(row));
+  }
+  for (const sdyav::ReportSection& s : r.Sections) {
+    html += Paragraph(Qs(s.Heading),
+                      "font-weight:bold; margin-top:8px; margin-bottom:2px");
     for (const sdyav::ReportRow& row : s.Rows) {
-      html += QStringLiteral("<p style=\"margin:0px\">%1</p>")
-                  .arg(Row(row).toHtmlEscaped());
+      html += Paragraph(Row(row));
     }
   }
+  return html;
+}
+
+// The signatures and the program's name, under the picture.
+QString ReportEndHtml(const sdyav::ReportContent& r) {
+  QString html;
+  for (const sdyav::ReportSignature& s : r.Signatures) {
+    html += Paragraph(Qs(s.Line), "margin-top:8px; margin-bottom:0px");
+    if (!s.Hint.empty()) {
+      html += QStringLiteral(
+                  "<p style=\"margin:0px; margin-left:130px; "
+                  "font-size:10px\">%1</p>")
+                  .arg(Qs(s.Hint).toHtmlEscaped());
+    }
+  }
+  html += QStringLiteral(
+              "<p style=\"margin-top:8px; font-size:10px; "
+              "color:#555555\">%1</p>")
+              .arg(Qs(r.Footer).toHtmlEscaped());
   return html;
 }
 
@@ -58,17 +71,16 @@ QFont ReportFont() {
   return font;
 }
 
-QString ReportText(const sdyav::ForecastData& d, const QDateTime& made) {
-  QString text = Qs(sdyav::kReportTitle) + '\n' + MadeText(made) + '\n';
-  for (const sdyav::ReportSection& s : sdyav::ReportSections(d)) {
-    text += '\n' + Qs(s.Heading) + '\n';
-    for (const sdyav::ReportRow& row : s.Rows) {
-      text += Row(row) + '\n';
-    }
-  }
-  text += '\n' + Qs(sdyav::kReportSignature) + '\n' +
-          Qs(sdyav::kReportSignatureHint) + '\n';
-  return text;
+sdyav::ReportTime ReportClock(const QDateTime& time) {
+  const QDate date = time.date();
+  const QTime clock = time.time();
+  return {date.year(), date.month(), date.day(), clock.hour(), clock.minute()};
+}
+
+QString ReportText(const sdyav::ForecastData& d,
+                   const sdyav::ReportDetails& details, const QDateTime& made) {
+  return Qs(
+      sdyav::ReportPlainText(sdyav::MakeReport(d, details, ReportClock(made))));
 }
 
 void PrepareReportPage(QPagedPaintDevice& device) {
@@ -78,25 +90,33 @@ void PrepareReportPage(QPagedPaintDevice& device) {
 }
 
 void PaintReport(QPainter& p, QPagedPaintDevice& device,
-                 const sdyav::ForecastData& d, const QDateTime& made) {
+                 const sdyav::ForecastData& d,
+                 const sdyav::ReportDetails& details, const QDateTime& made) {
   // Laid out in pixels of 1/96 inch, whatever the device's resolution.
   const double k = device.logicalDpiX() / 96.0;
   const QRectF page(0, 0, device.width() / k, device.height() / k);
   const QFont font = ReportFont();
+  const sdyav::ReportContent report =
+      sdyav::MakeReport(d, details, ReportClock(made));
 
   p.save();
   p.scale(k, k);
-  QTextDocument doc;
-  doc.setDefaultFont(font);
-  doc.setDocumentMargin(0);
-  doc.setTextWidth(page.width());
-  doc.setHtml(ReportHtml(d, made));
-  doc.drawContents(&p);
+  const auto document = [&](const QString& html) {
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDefaultFont(font);
+    doc->setDocumentMargin(0);
+    doc->setTextWidth(page.width());
+    doc->setHtml(html);
+    return doc;
+  };
+  const auto top = document(ReportHtml(report));
+  const auto end = document(ReportEndHtml(report));
+  top->drawContents(&p);
 
   const double line = QFontMetricsF(font).lineSpacing();
-  const double signatureTop = page.bottom() - line * 2.5;
-  QRectF picture(page.left(), doc.size().height() + line, page.width(),
-                 signatureTop - doc.size().height() - 2 * line);
+  const double endTop = page.bottom() - end->size().height();
+  QRectF picture(page.left(), top->size().height() + line, page.width(),
+                 endTop - top->size().height() - 2 * line);
   picture.setHeight(std::min(picture.height(), page.width() * 0.75));
   if (picture.height() > line * 8) {
     p.setPen(QColor(0x99, 0x99, 0x99));
@@ -105,19 +125,14 @@ void PaintReport(QPainter& p, QPagedPaintDevice& device,
     p.setPen(QColor(0x99, 0x99, 0x99));
     p.drawRect(picture);
   }
-  p.setFont(font);
-  p.setPen(Qt::black);
-  p.drawText(QPointF(page.left(), signatureTop + line),
-             Qs(sdyav::kReportSignature));
-  QFont small = font;
-  small.setPixelSize(10);
-  p.setFont(small);
-  p.drawText(QPointF(page.left() + 130, signatureTop + line * 2),
-             Qs(sdyav::kReportSignatureHint));
+  p.translate(page.left(), endTop);
+  end->drawContents(&p);
   p.restore();
 }
 
-QByteArray ReportPdf(const sdyav::ForecastData& d, const QDateTime& made) {
+QByteArray ReportPdf(const sdyav::ForecastData& d,
+                     const sdyav::ReportDetails& details,
+                     const QDateTime& made) {
   QByteArray bytes;
   {
     QBuffer buffer(&bytes);
@@ -125,10 +140,11 @@ QByteArray ReportPdf(const sdyav::ForecastData& d, const QDateTime& made) {
     QPdfWriter writer(&buffer);
     writer.setResolution(300);
     writer.setTitle(Qs(sdyav::kReportTitle));
-    writer.setCreator(QStringLiteral("sdyav"));
+    writer.setCreator(Qs(sdyav::kProgramName) + ' ' +
+                      Qs(sdyav::ProgramVersion()));
     PrepareReportPage(writer);
     QPainter painter(&writer);
-    PaintReport(painter, writer, d, made);
+    PaintReport(painter, writer, d, details, made);
   }
   return bytes;
 }

@@ -16,18 +16,25 @@ class QPagedPaintDevice;
 
 using sdyav::kReportTitle;
 
+// The report's time as the engine takes it.
+sdyav::ReportTime ReportClock(const QDateTime& time);
+
 // The report without the picture, lines ending in "\n".
-QString ReportText(const sdyav::ForecastData& data, const QDateTime& made);
+QString ReportText(const sdyav::ForecastData& data,
+                   const sdyav::ReportDetails& details, const QDateTime& made);
 
 // The page on a device already opened by painter, A4 with its margins set
 // (see PrepareReportPage).
 void PaintReport(QPainter& painter, QPagedPaintDevice& device,
-                 const sdyav::ForecastData& data, const QDateTime& made);
+                 const sdyav::ForecastData& data,
+                 const sdyav::ReportDetails& details, const QDateTime& made);
 // A4 portrait with the report's margins.
 void PrepareReportPage(QPagedPaintDevice& device);
 
 // The whole report as the bytes of a PDF file.
-QByteArray ReportPdf(const sdyav::ForecastData& data, const QDateTime& made);
+QByteArray ReportPdf(const sdyav::ForecastData& data,
+                     const sdyav::ReportDetails& details,
+                     const QDateTime& made);
 
 // The font of the report and of the saved picture.
 QFont ReportFont();

@@ -14,6 +14,7 @@
   const PICTURE = SdyavPage.PICTURE;
   const zonePicture = SdyavPage.zonePicture;
   const reportPage = SdyavPage.reportPage;
+  const reportDetails = SdyavPage.reportDetails;
 
   let ended = false;
 
@@ -269,7 +270,10 @@
     if (layout.focusOrder.length) nodes[layout.focusOrder[0]].focus();
     root.dataset.state = 'ready';
 
-    const forecast = () => form.forecast();
+    const forecast = () => {
+      form.setReportDetails(reportDetails());
+      return form.forecast();
+    };
     const layoutOf = (...size) => form.zoneLayout(...size);
     const zone = zoneWindow(forecast, layoutOf);
     const changed = (message) => {

@@ -4,6 +4,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <optional>
@@ -109,11 +110,16 @@ val Strings(const Texts& texts) {
 
 // The report's words, as the window's report has them; the page only lays
 // them out.
-val ReportObject(const sdyav::ForecastData& d) {
+val ReportObject(const sdyav::ReportContent& r) {
   val report = val::object();
-  report.set("title", std::string(sdyav::kReportTitle));
+  report.set("title", r.Title);
+  val titleBlock = val::array();
+  for (const sdyav::ReportRow& row : r.TitleBlock) {
+    titleBlock.call<void>("push", sdyav::ReportRowText(row));
+  }
+  report.set("titleBlock", titleBlock);
   val sections = val::array();
-  for (const sdyav::ReportSection& section : sdyav::ReportSections(d)) {
+  for (const sdyav::ReportSection& section : r.Sections) {
     val s = val::object();
     s.set("heading", section.Heading);
     val rows = val::array();
@@ -124,9 +130,28 @@ val ReportObject(const sdyav::ForecastData& d) {
     sections.call<void>("push", s);
   }
   report.set("sections", sections);
-  report.set("signature", std::string(sdyav::kReportSignature));
-  report.set("signatureHint", std::string(sdyav::kReportSignatureHint));
+  val signatures = val::array();
+  for (const sdyav::ReportSignature& signature : r.Signatures) {
+    val s = val::object();
+    s.set("line", signature.Line);
+    s.set("hint", signature.Hint);
+    signatures.call<void>("push", s);
+  }
+  report.set("signatures", signatures);
+  report.set("footer", r.Footer);
+  report.set("text", sdyav::ReportPlainText(r));
   return report;
+}
+
+// A time of the page's clock: {year, month (1..12), day, hour, minute}.
+sdyav::ReportTime TimeOf(const val& t) {
+  return {t["year"].as<int>(), t["month"].as<int>(), t["day"].as<int>(),
+          t["hour"].as<int>(), t["minute"].as<int>()};
+}
+
+std::string TextOf(const val& details, const char* name) {
+  const val v = details[name];
+  return v.isString() ? v.as<std::string>() : std::string();
 }
 
 // Figures of the engine's float type, as the page's numbers.
@@ -147,11 +172,16 @@ val ForecastObject(const sdyav::ForecastData& d) {
   out.set("airSpeedText", d.AirSpeedText);
   out.set("arrivalText", d.ArrivalText);
   out.set("durationText", d.DurationText);
+  out.set("noZone", d.NoZone);
   out.set("inZone", d.InZone);
   out.set("verdict", d.Verdict);
+  out.set("horizonHours", d.HorizonHours);
+  out.set("travelLimit", d.TravelLimit);
+  out.set("travelLimitText", d.TravelLimitText);
+  out.set("beyondTravel", d.BeyondTravel);
+  out.set("travelWarning", d.TravelWarning);
   out.set("sectorAngle", d.SectorAngle);
   out.set("notes", Strings(d.Notes));
-  out.set("report", ReportObject(d));
   return out;
 }
 
@@ -211,8 +241,12 @@ class WebForm final : public sdyav::ForecastHost {
   // {error: message}: a report never mixes the figures of two inputs.
   val Forecast() const {
     try {
-      return ForecastObject(
-          sdyav::DescribeShownForecast(engine_.State(), *this));
+      const sdyav::ForecastData d = sdyav::DescribeShownForecast(
+          engine_.State(), *this, details_.HorizonHours);
+      val out = ForecastObject(d);
+      out.set("report",
+              ReportObject(sdyav::MakeReport(d, details_, reportMade_)));
+      return out;
     } catch (const std::exception& e) {
       val out = val::object();
       out.set("error", std::string(e.what()));
@@ -229,14 +263,41 @@ class WebForm final : public sdyav::ForecastHost {
   val ZoneLayout(double width, double height, double lineSpacing,
                  double textHeight, bool fullLegend) const {
     try {
-      const sdyav::ForecastData d =
-          sdyav::DescribeShownForecast(engine_.State(), *this);
+      const sdyav::ForecastData d = sdyav::DescribeShownForecast(
+          engine_.State(), *this, details_.HorizonHours);
       const sdyav::ZoneBox diagram =
           sdyav::ZoneDiagramBox({0, 0, width, height}, lineSpacing, fullLegend);
       return Plan(sdyav::PlanZone(d, diagram, textHeight, separator_), diagram);
     } catch (const std::exception&) {
       return val::null();
     }
+  }
+
+  // What the report says beyond the inputs, as the page keeps it:
+  // {organisation, facility, place, accident: time or null, horizon,
+  // madeByName, madeByPosition, approvedBy, made: time}; a missing text is
+  // a blank, a horizon out of bounds the nearest bound.
+  void SetReportDetails(val details) {
+    sdyav::ReportDetails d;
+    d.Organisation = TextOf(details, "organisation");
+    d.Facility = TextOf(details, "facility");
+    d.Place = TextOf(details, "place");
+    const val accident = details["accident"];
+    if (!accident.isNull() && !accident.isUndefined()) {
+      d.AccidentTime = TimeOf(accident);
+    }
+    const val horizon = details["horizon"];
+    if (horizon.isNumber()) {
+      d.HorizonHours = std::clamp(horizon.as<int>(), sdyav::kMinHorizonHours,
+                                  sdyav::kMaxHorizonHours);
+    }
+    d.MadeByName = TextOf(details, "madeByName");
+    d.MadeByPosition = TextOf(details, "madeByPosition");
+    d.ApprovedBy = TextOf(details, "approvedBy");
+    if (!details["made"].isUndefined()) {
+      reportMade_ = TimeOf(details["made"]);
+    }
+    details_ = std::move(d);
   }
 
   // The saved file's bytes, made as the window makes them. Null when a
@@ -307,6 +368,8 @@ class WebForm final : public sdyav::ForecastHost {
   val controls_;
   sdyav::ForecastEngine engine_;
   std::string separator_;
+  sdyav::ReportDetails details_;
+  sdyav::ReportTime reportMade_;
 };
 
 }  // namespace
@@ -319,16 +382,11 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("editChange", &WebForm::EditChange)
       .function("resultsFile", &WebForm::ResultsFile)
       .function("forecast", &WebForm::Forecast)
+      .function("setReportDetails", &WebForm::SetReportDetails)
       .function("zoneLayout", &WebForm::ZoneLayout);
   emscripten::function("placeZoneLabel", &PlaceLabel);
   emscripten::function(
       "filterDigits",
       +[](const std::string& text) { return sdyav::FilterDigits(text); });
   emscripten::function("layoutJson", &sdyav::web::LayoutJson);
-  // The page's clock, read by the page, written as the window writes it.
-  emscripten::function(
-      "reportMadeLine",
-      +[](int year, int month, int day, int hour, int minute) {
-        return sdyav::ReportMadeLine({year, month, day, hour, minute});
-      });
 }

@@ -1,6 +1,9 @@
 #include "sdyav/forecast_data.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <stdexcept>
 
 #include "sdyav/format.h"
@@ -22,7 +25,96 @@ std::string_view EntryText(Choice choice, int position) {
   return list.Entries[static_cast<std::size_t>(position)];
 }
 
+constexpr std::string_view kBelowOneSecond = "менее 1 с";
+
+// Down by a hair more than a double's error in scaling a decimal: 0.057 m
+// in tenths of a millimetre is 569.999..., which is written 570.
+constexpr double kDownSlack = 1 + 8 * std::numeric_limits<double>::epsilon();
+
+// The value (not negative) to the given decimals, with the separator and
+// no trailing zeros after it. In integers: printf would take the point from
+// the C locale, which a window program may have set.
+std::string Fixed(double value, int decimals, Rounding rounding,
+                  std::string_view separator) {
+  const double scaled = value * std::pow(10.0, decimals);
+  if (!(scaled < 9e15)) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%.0f", std::floor(value));
+    return text;
+  }
+  const auto units = static_cast<std::int64_t>(
+      rounding == Rounding::Down ? std::floor(scaled * kDownSlack)
+                                 : std::floor(scaled + 0.5));
+  std::string digits = std::to_string(units);
+  const auto places = static_cast<std::size_t>(decimals);
+  if (digits.size() <= places) {
+    digits.insert(0, places + 1 - digits.size(), '0');
+  }
+  std::string fraction = digits.substr(digits.size() - places);
+  digits.resize(digits.size() - places);
+  while (!fraction.empty() && fraction.back() == '0') {
+    fraction.pop_back();
+  }
+  if (!fraction.empty()) {
+    digits += separator;
+    digits += fraction;
+  }
+  return digits;
+}
+
+// The rounded value of Fixed, as a number.
+double Rounded(double value, int decimals, Rounding rounding) {
+  const double k = std::pow(10.0, decimals);
+  const double scaled = value * k;
+  return (rounding == Rounding::Down ? std::floor(scaled * kDownSlack)
+                                     : std::floor(scaled + 0.5)) /
+         k;
+}
+
+// The decimals a length keeps, by its unit's rule.
+int LengthDecimals(double metres) {
+  if (metres >= 10 || !(metres > 0)) {
+    return 0;
+  }
+  // Three significant digits.
+  const int decimals = 2 - static_cast<int>(std::floor(std::log10(metres)));
+  return std::clamp(decimals, 0, 9);
+}
+
 }  // namespace
+
+std::string FormatLength(double metres, std::string_view separator,
+                         Rounding rounding) {
+  if (!std::isfinite(metres)) {
+    return "—";
+  }
+  const std::string sign = metres < 0 ? "-" : "";
+  const double m = std::fabs(metres);
+  if (m < 10000) {
+    const int decimals = LengthDecimals(m);
+    // Rounded up to 10 km, it is written in kilometres.
+    if (Rounded(m, decimals, rounding) < 10000) {
+      return sign + Fixed(m, decimals, rounding, separator) + " м";
+    }
+  }
+  const double km = m / 1000;
+  return sign + Fixed(km, km >= 1000 ? 0 : 1, rounding, separator) + " км";
+}
+
+std::string_view TimesWord(std::int64_t count) {
+  const std::int64_t n = count < 0 ? -(count % 100) : count % 100;
+  if (n % 10 >= 2 && n % 10 <= 4 && (n < 12 || n > 14)) {
+    return "раза";
+  }
+  return "раз";
+}
+
+std::string ArrivalPhrase(const std::string& arrivalText) {
+  if (arrivalText == kBelowOneSecond) {
+    return "менее чем через 1 с";
+  }
+  return "через " + arrivalText;
+}
 
 std::array<int, kChoiceCount> CurrentPositions(const ForecastHost& host) {
   std::array<int, kChoiceCount> positions{};
@@ -33,13 +125,13 @@ std::array<int, kChoiceCount> CurrentPositions(const ForecastHost& host) {
 }
 
 ForecastData DescribeShownForecast(const ForecastState& state,
-                                   const ForecastHost& host) {
+                                   const ForecastHost& host, int horizonHours) {
   for (const NumberField field :
        {NumberField::Quantity, NumberField::Distance}) {
     ConvertNumberText(field, host.NumberText(field));
   }
   return DescribeForecast(state, CurrentPositions(host),
-                          host.DecimalSeparator());
+                          host.DecimalSeparator(), horizonHours);
 }
 
 std::string FormatHoursMinutes(double seconds) {
@@ -48,7 +140,7 @@ std::string FormatHoursMinutes(double seconds) {
   }
   const double rounded = std::floor(seconds + 0.5);
   if (rounded < 1) {
-    return "менее 1 с";
+    return std::string(kBelowOneSecond);
   }
   // Beyond this no forecast reaches; it keeps the integer conversion sound.
   const auto total = static_cast<std::int64_t>(std::fmin(rounded, 1e15));
@@ -92,7 +184,7 @@ int SectorAngle(int windSpeed) {
 
 ForecastData DescribeForecast(const ForecastState& state,
                               const std::array<int, kChoiceCount>& positions,
-                              std::string_view separator) {
+                              std::string_view separator, int horizonHours) {
   ForecastData d;
   d.Positions = positions;
   for (std::size_t i = 0; i < kChoiceCount; ++i) {
@@ -120,19 +212,37 @@ ForecastData DescribeForecast(const ForecastState& state,
       FormatHoursMinutes(static_cast<double>(d.Result.Duration) * 3600.0);
 
   const auto depth = static_cast<double>(d.Result.Depth);
-  d.InZone = static_cast<double>(state.Distance) <= depth;
-  if (d.InZone) {
+  d.NoZone = !(depth > 0);
+  d.InZone = !d.NoZone && static_cast<double>(state.Distance) <= depth;
+  if (d.NoZone) {
+    d.Verdict = "Зоны заражения нет";
+  } else if (d.InZone) {
     d.Verdict =
-        "Объект экономики находится в зоне заражения: облако подойдёт через " +
-        d.ArrivalText;
+        "Объект экономики находится в зоне заражения: облако подойдёт " +
+        ArrivalPhrase(d.ArrivalText);
   } else {
-    // The depth in whole metres rounded down: below a whole-metre distance,
-    // it never shows as equal to it.
+    // The depth rounded down: below the distance, it never shows as equal
+    // to it; where the rule's digits cannot tell them apart, whole metres.
+    std::string depthText = FormatLength(depth, separator, Rounding::Down);
+    std::string distanceText = FormatLength(state.Distance, separator);
+    if (depthText == distanceText) {
+      depthText =
+          std::to_string(static_cast<std::int64_t>(std::floor(depth))) + " м";
+      distanceText = std::to_string(state.Distance) + " м";
+    }
     d.Verdict = "Объект экономики вне зоны заражения: глубина зоны " +
-                FormatKilometres(static_cast<std::int64_t>(std::floor(depth)),
-                                 separator) +
-                " км меньше расстояния " +
-                FormatKilometres(state.Distance, separator) + " км";
+                depthText + " меньше расстояния " + distanceText;
+  }
+
+  d.HorizonHours = std::clamp(horizonHours, kMinHorizonHours, kMaxHorizonHours);
+  d.TravelLimit = static_cast<double>(d.AirSpeed) * 3600.0 * d.HorizonHours;
+  d.TravelLimitText = FormatLength(d.TravelLimit, separator);
+  const std::string hours = std::to_string(d.HorizonHours) + " ч";
+  d.BeyondTravel = depth > d.TravelLimit;
+  if (d.BeyondTravel) {
+    d.TravelWarning = "Глубина по расчёту " + FormatLength(depth, separator) +
+                      " больше пути, который заражённый воздух пройдёт за " +
+                      hours + ": " + d.TravelLimitText;
   }
 
   d.SectorAngle = SectorAngle(state.WindSpeed);
@@ -141,16 +251,27 @@ ForecastData DescribeForecast(const ForecastState& state,
       "углом " +
       std::to_string(d.SectorAngle) + "° при скорости ветра " +
       std::to_string(state.WindSpeed) + " м/с.");
+  // The air's speed is a whole number of half metres a second, so its
+  // kilometres an hour have one decimal at most.
+  d.Notes.push_back(
+      "Путь заражённого воздуха за срок прогноза: Гп = N·v = " + hours + " × " +
+      Fixed(static_cast<double>(d.AirSpeed) * 3.6, 1, Rounding::Nearest,
+            separator) +
+      " км/ч = " + d.TravelLimitText +
+      "; по методике глубина зоны за это время не больше Гп.");
   const int stability = positions[static_cast<std::size_t>(Choice::Stability)];
   constexpr int kIsothermia = 1;  // the one state the method has above 4 m/s
   if (state.WindSpeed > 4 && stability != kIsothermia) {
+    // The genitive of the state: "сочетание конвекции с ветром".
+    constexpr std::array<std::string_view, 3> kOf{"инверсии", "изотермии",
+                                                  "конвекции"};
     d.Notes.push_back(
         "При скорости ветра более 4 м/с методика (РД 52.04.253-90) "
-        "предусматривает только изотермию: сочетание «" +
-        std::string(
-            d.ChoiceTexts[static_cast<std::size_t>(Choice::Stability)]) +
-        "» и ветра " + std::to_string(state.WindSpeed) +
-        " м/с ею не рассматривается, прогноз дан по таблицам программы.");
+        "предусматривает только изотермию: сочетание " +
+        std::string(kOf.at(static_cast<std::size_t>(stability))) +
+        " с ветром " + std::to_string(state.WindSpeed) +
+        " м/с методикой не рассматривается, прогноз дан по таблицам "
+        "программы.");
   }
   return d;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 namespace sdyav {
@@ -18,41 +17,15 @@ constexpr double kCrowded = 30;
 // An object farther than this many depths lies beyond a break of the axis.
 constexpr double kFarRatio = 3;
 
-// Shortest digits to six significant, with the given separator.
-std::string Digits(double value, std::string_view separator) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  std::string out;
-  for (const char c : std::string_view(text)) {
-    if (c == '.') {
-      out += separator;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-std::string LengthText(double metres, std::string_view separator) {
-  if (metres >= 1000) {
-    return Digits(metres / 1000, separator) + " км";
-  }
-  return Digits(metres, separator) + " м";
-}
-
-std::string DistanceText(std::int32_t metres, std::string_view separator) {
-  if (metres < 10000) {
-    return std::to_string(metres) + " м";
-  }
-  return FormatKilometres(metres, separator) + " км";
-}
-
 std::string ObjectText(const ForecastData& d, std::string_view separator) {
-  std::string text = "Объект экономики, " + DistanceText(d.Distance, separator);
-  if (d.InZone) {
-    text += "\nоблако подойдёт через " + d.ArrivalText;
+  std::string text = "Объект экономики, " + FormatLength(d.Distance, separator);
+  if (d.NoZone) {
+    text += "\nзоны заражения нет";
+  } else if (d.InZone) {
+    text += "\nоблако подойдёт " + ArrivalPhrase(d.ArrivalText);
   } else {
-    text += "\nвне зоны заражения\nвоздух подойдёт через " + d.ArrivalText;
+    text += "\nвне зоны заражения\nзаражённый воздух подойдёт " +
+            ArrivalPhrase(d.ArrivalText);
   }
   return text;
 }
@@ -64,7 +37,7 @@ ZoneScaleBar ScaleBar(ZonePoint left, double scale, double room,
   const double length = NiceLength(room / scale);
   if (length > 0) {
     bar.Pixels = length * scale;
-    bar.Text = LengthText(length, separator);
+    bar.Text = FormatLength(length, separator);
   }
   return bar;
 }
@@ -156,9 +129,9 @@ ZonePlan PlanZone(const ForecastData& d, const ZoneBox& diagram,
   l.ObjectLabel.Anchor = l.Object;
   l.ObjectLabel.Text = ObjectText(d, separator);
   if (l.Inset) {
-    char ratio[32];
-    std::snprintf(ratio, sizeof ratio, "%.0f", l.InsetScale / l.Scale);
-    l.InsetTitle = std::string("У источника, крупнее в ") + ratio + " раз";
+    const auto ratio = std::llround(l.InsetScale / l.Scale);
+    l.InsetTitle = "У источника, крупнее в " + std::to_string(ratio) + " " +
+                   std::string(TimesWord(ratio));
     l.InsetTitleAt = {l.InsetBox.Left + 6, l.InsetBox.Top + 4};
     l.ObjectLabel.Bounds = {
         l.InsetBox.Left + 4, l.InsetBox.Top + textHeight + 4,

@@ -3,10 +3,169 @@
 #include <string>
 #include <vector>
 
+#include "../support/memory_host.h"
 #include "sdyav/report_content.h"
 
 namespace sdyav {
 namespace {
+
+// The forecast the window opens with.
+ForecastData DefaultForecast() {
+  testing::MemoryHost host;  // "," its separator
+  ForecastEngine engine(host);
+  engine.StartUp();
+  return DescribeShownForecast(engine.State(), host);
+}
+
+ReportDetails EveryDetail() {
+  ReportDetails d;
+  d.Organisation = "ООО «Химпром»";
+  d.Facility = "Склад аммиака № 2";
+  d.Place = "г. Новомосковск, ул. Заводская, 5";
+  d.AccidentTime = ReportTime{2026, 12, 25, 9, 30};
+  d.HorizonHours = 4;
+  d.MadeByName = "Иванов И. И.";
+  d.MadeByPosition = "Начальник штаба ГО";
+  d.ApprovedBy = "Директор Петров П. П.";
+  return d;
+}
+
+constexpr ReportTime kMade{2026, 12, 25, 10, 5};
+
+// The part every report of the default inputs shares, between the title
+// block and the signatures.
+const std::string kInputsAndResults =
+    R"(Исходные данные
+Тип СДЯВ: Аммиак
+Вертикальная устойчивость атмосферы: Инверсия
+Скорость ветра, м/с: 1
+Тип хранилища СДЯВ: Открытое
+Тип местности: Открытая
+Расстояние до объекта экономики, м: 1000
+Количество СДЯВ, кг: 10000
+Срок прогноза, ч: 4
+
+Результаты прогноза
+Глубина зоны заражения: 128934,84 м
+Ширина зоны заражения: 3868,04 м
+Площадь зоны поражения: 249362864,00 м2
+Время подхода зараженного воздуха к объекту экономики: 500,00 c
+Продолжительность поражающего действия СДЯВ: 1,30 час
+Скорость переноса заражённого воздуха: 2,00 м/с
+Время подхода заражённого воздуха (ч, мин, с): 8 мин 20 с
+Продолжительность поражающего действия (ч, мин, с): 1 ч 18 мин
+)";
+
+const std::string kConclusion =
+    R"(
+Вывод
+Объект экономики находится в зоне заражения: облако подойдёт через 8 мин 20 с
+Глубина по расчёту 128,9 км больше пути, который заражённый воздух пройдёт за 4 ч: 28,8 км
+
+Примечания
+1. Зона возможного заражения — сектор радиусом, равным глубине зоны, с углом 180° при скорости ветра 1 м/с.
+2. Путь заражённого воздуха за срок прогноза: Гп = N·v = 4 ч × 7,2 км/ч = 28,8 км; по методике глубина зоны за это время не больше Гп.
+)";
+
+TEST(ReportContent, PlainTextWithEveryDetail) {
+  const std::string expected =
+      R"(Прогноз химической обстановки при аварии со СДЯВ
+
+Организация: ООО «Химпром»
+Объект: Склад аммиака № 2
+Место аварии: г. Новомосковск, ул. Заводская, 5
+Дата и время аварии: 25.12.2026 09:30
+Дата и время составления: 25.12.2026 10:05
+
+)" + kInputsAndResults +
+      R"(Подход заражённого воздуха к объекту: 25.12.2026 09:38
+Окончание поражающего действия: 25.12.2026 10:48
+)" + kConclusion +
+      R"(
+Прогноз составил: Начальник штаба ГО Иванов И. И.   Подпись: ________________
+
+Прогноз утвердил: Директор Петров П. П.   Подпись: ________________
+
+Составлено программой sdyav )" +
+      std::string(ProgramVersion()) + "\n";
+  EXPECT_EQ(
+      ReportPlainText(MakeReport(DefaultForecast(), EveryDetail(), kMade)),
+      expected);
+}
+
+TEST(ReportContent, PlainTextWithNoDetailLeavesBlanksToFillIn) {
+  const std::string expected =
+      R"(Прогноз химической обстановки при аварии со СДЯВ
+
+Организация: ______________________________
+Объект: ______________________________
+Место аварии: ______________________________
+Дата и время аварии: __.__.____ __:__
+Дата и время составления: 25.12.2026 10:05
+
+)" + kInputsAndResults +
+      kConclusion +
+      R"(
+Прогноз составил: ______________________________   Подпись: ________________
+(должность, фамилия, инициалы)
+
+Прогноз утвердил: ______________________________   Подпись: ________________
+(должность, фамилия, инициалы)
+
+Составлено программой sdyav )" +
+      std::string(ProgramVersion()) + "\n";
+  EXPECT_EQ(ReportPlainText(MakeReport(DefaultForecast(), {}, kMade)),
+            expected);
+}
+
+TEST(ReportContent, OnlyOneOfNameAndPositionAndNoClockTimesWithoutAZone) {
+  ReportDetails details = EveryDetail();
+  details.MadeByPosition.clear();
+  ForecastData d = DefaultForecast();
+  d.NoZone = true;
+  const ReportContent r = MakeReport(d, details, kMade);
+  EXPECT_EQ(r.Signatures.at(0).Line,
+            "Прогноз составил: Иванов И. И.   Подпись: ________________");
+  EXPECT_EQ(r.Signatures.at(0).Hint, "");
+  for (const ReportRow& row : r.Sections.at(1).Rows) {
+    EXPECT_NE(row.Name, "Подход заражённого воздуха к объекту");
+  }
+}
+
+TEST(ReportContent, NoTravelWarningWithinTheLimit) {
+  ForecastData d = DefaultForecast();
+  d.BeyondTravel = false;
+  d.TravelWarning.clear();
+  const ReportContent r = MakeReport(d, {}, kMade);
+  ASSERT_EQ(r.Sections.at(2).Heading, "Вывод");
+  EXPECT_EQ(r.Sections.at(2).Rows.size(), 1U);
+}
+
+TEST(ReportContent, ClockTimes) {
+  const struct {
+    ReportTime from;
+    double seconds;
+    bool up;
+    const char* shown;
+  } cases[] = {
+      {{2026, 12, 25, 9, 30}, 500, false, "25.12.2026 09:38"},
+      {{2026, 12, 25, 9, 30}, 500, true, "25.12.2026 09:39"},
+      {{2026, 12, 25, 9, 30}, 4680, true, "25.12.2026 10:48"},
+      {{2026, 12, 31, 23, 59}, 61, false, "01.01.2027 00:00"},
+      {{2028, 2, 28, 22, 0}, 22 * 3600.0, true, "29.02.2028 20:00"},
+      {{2027, 2, 28, 22, 0}, 22 * 3600.0, true, "01.03.2027 20:00"},
+      {{2026, 1, 1, 0, 0}, 0.2, false, "01.01.2026 00:00"},
+      {{2026, 1, 1, 0, 0}, 0.2, true, "01.01.2026 00:01"},
+  };
+  for (const auto& c : cases) {
+    const auto at = AddSeconds(c.from, c.seconds, c.up);
+    ASSERT_TRUE(at.has_value()) << c.shown;
+    EXPECT_EQ(FormatReportTime(*at), c.shown);
+  }
+  EXPECT_FALSE(AddSeconds({2026, 2, 30, 0, 0}, 60).has_value());
+  EXPECT_FALSE(AddSeconds({2026, 1, 1, 24, 0}, 60).has_value());
+  EXPECT_FALSE(AddSeconds({2026, 1, 1, 0, 0}, 1e300).has_value());
+}
 
 TEST(ReportContent, MadeLinePadsEveryFieldAsTheWindowShowsIt) {
   const struct {
@@ -20,50 +179,6 @@ TEST(ReportContent, MadeLinePadsEveryFieldAsTheWindowShowsIt) {
   for (const auto& c : cases) {
     EXPECT_EQ(ReportMadeLine(c.made), c.line);
   }
-}
-
-TEST(ReportContent, SectionsHoldTheInputsResultsVerdictAndNumberedNotes) {
-  ForecastData d;
-  d.ChoiceTexts = {"Хлор", "Инверсия", "1", "Необвалованное", "Открытая"};
-  d.Distance = 1000;
-  d.Quantity = 10000;
-  d.Lines = {"l1", "l2", "l3", "l4", "l5"};
-  d.AirSpeedText = "5 м/с";
-  d.ArrivalText = "3 мин 20 с";
-  d.DurationText = "1 ч";
-  d.Verdict = "вывод";
-  d.Notes = {"первое", "второе"};
-
-  std::vector<std::string> headings;
-  std::vector<std::vector<std::string>> rows;
-  for (const ReportSection& s : ReportSections(d)) {
-    headings.push_back(s.Heading);
-    rows.emplace_back();
-    for (const ReportRow& row : s.Rows) {
-      rows.back().push_back(ReportRowText(row));
-    }
-  }
-  EXPECT_EQ(headings,
-            (std::vector<std::string>{"Исходные данные", "Результаты прогноза",
-                                      "Вывод", "Примечания"}));
-  ASSERT_EQ(rows.size(), 4U);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{
-                         "Тип СДЯВ: Хлор",
-                         "Вертикальная устойчивость атмосферы: Инверсия",
-                         "Скорость ветра, м/с: 1",
-                         "Тип хранилища СДЯВ: Необвалованное",
-                         "Тип местности: Открытая",
-                         "Расстояние до объекта экономики, м: 1000",
-                         "Колличество СДЯВ, кг: 10000",
-                     }));
-  EXPECT_EQ(rows[1],
-            (std::vector<std::string>{
-                "l1", "l2", "l3", "l4", "l5",
-                "Скорость переноса зараженного воздуха: 5 м/с",
-                "Время подхода зараженного воздуха (ч, мин, с): 3 мин 20 с",
-                "Продолжительность поражающего действия (ч, мин, с): 1 ч"}));
-  EXPECT_EQ(rows[2], (std::vector<std::string>{"вывод"}));
-  EXPECT_EQ(rows[3], (std::vector<std::string>{"1. первое", "2. второе"}));
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ TEST(ZoneLayout, ExtremeRatiosChooseTheInsetOrTheBrokenAxis) {
       // 90 km against 90 m: to scale the zone would be a dot.
       {"tiny zone, far object", Forecast(0.09F, 0.01F, 90000, false, 90), false,
        true,
-       "Объект экономики, 90,000 км\nвне зоны заражения\nвоздух подойдёт "
-       "через 8 мин 20 с",
+       "Объект экономики, 90 км\nвне зоны заражения\nзаражённый воздух "
+       "подойдёт через 8 мин 20 с",
        "50 м"},
   };
   for (const auto& c : cases) {
@@ -81,6 +81,40 @@ TEST(ZoneLayout, ExtremeRatiosChooseTheInsetOrTheBrokenAxis) {
       EXPECT_EQ(l.InsetBar.Pixels, 0);
     }
   }
+}
+
+// The object's label in each case, its lengths by the one rule; the inset's
+// magnification with its word.
+TEST(ZoneLayout, ObjectLabelAndInsetTitleTexts) {
+  ForecastData none = Forecast(0, 0, 0, false, 180);
+  none.NoZone = true;
+  ForecastData quick = Forecast(129, 20, 2500, true, 180);
+  quick.ArrivalText = "менее 1 с";
+  const struct {
+    const char* name;
+    ForecastData d;
+    const char* label;
+  } cases[] = {
+      {"no zone", none, "Объект экономики, 0 м\nзоны заражения нет"},
+      {"within a second", quick,
+       "Объект экономики, 2500 м\nоблако подойдёт менее чем через 1 с"},
+      {"in kilometres from 10 km", Forecast(129, 20, 20000, true, 180),
+       "Объект экономики, 20 км\nоблако подойдёт через 8 мин 20 с"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PlanZone(c.d, kDiagram, 14, ",").ObjectLabel.Text, c.label)
+        << c.name;
+  }
+  // 500 m in a 129 km zone is magnified 102 times in the window's picture.
+  const ZonePlan l =
+      PlanZone(Forecast(129, 20, 500, true, 180), kDiagram, 14, ",");
+  ASSERT_TRUE(l.Inset);
+  const std::string title = l.InsetTitle;
+  const std::string count =
+      title.substr(std::string("У источника, крупнее в ").size());
+  const std::int64_t ratio = std::stoll(count);
+  EXPECT_EQ(title, "У источника, крупнее в " + std::to_string(ratio) + " " +
+                       std::string(TimesWord(ratio)));
 }
 
 TEST(ZoneLayout, LabelsMoveInsideTheirBounds) {

@@ -14,6 +14,12 @@
 
 namespace sdyav {
 
+// The hours ahead the forecast looks: the method's horizon for a forecast
+// made in advance, and the bounds a user may set.
+inline constexpr int kDefaultHorizonHours = 4;
+inline constexpr int kMinHorizonHours = 1;
+inline constexpr int kMaxHorizonHours = 72;
+
 struct ForecastData {
   // The inputs: each choice's position and display text, then the numbers.
   std::array<int, kChoiceCount> Positions{};
@@ -32,8 +38,18 @@ struct ForecastData {
   std::string ArrivalText;   // e.g. "8 мин 20 с"
   std::string DurationText;  // e.g. "1 ч 18 мин"
 
-  bool InZone = false;  // distance <= depth
+  bool NoZone = false;  // a depth of 0: nothing is contaminated
+  bool InZone = false;  // a zone, and the distance <= its depth
   std::string Verdict;
+
+  // The way the contaminated air travels in the horizon's hours (Гп = N·v),
+  // in metres; the method bounds the depth by it. The lines keep the depth
+  // as calculated, and TravelWarning says so when it is the greater.
+  int HorizonHours = kDefaultHorizonHours;
+  double TravelLimit = 0;
+  std::string TravelLimitText;  // e.g. "28,8 км"
+  bool BeyondTravel = false;
+  std::string TravelWarning;  // empty unless BeyondTravel
 
   // The angle of the zone of possible contamination, in degrees.
   int SectorAngle = 0;
@@ -46,7 +62,8 @@ struct ForecastData {
 // so they are the ones the window shows for the same cells.
 ForecastData DescribeForecast(const ForecastState& state,
                               const std::array<int, kChoiceCount>& positions,
-                              std::string_view separator);
+                              std::string_view separator,
+                              int horizonHours = kDefaultHorizonHours);
 
 // The positions as the host has them now.
 std::array<int, kChoiceCount> CurrentPositions(const ForecastHost& host);
@@ -56,7 +73,8 @@ std::array<int, kChoiceCount> CurrentPositions(const ForecastHost& host);
 // the order Recalculate reads them so the same error shows: whatever is made
 // from the forecast never mixes the figures of two inputs.
 ForecastData DescribeShownForecast(const ForecastState& state,
-                                   const ForecastHost& host);
+                                   const ForecastHost& host,
+                                   int horizonHours = kDefaultHorizonHours);
 
 // Hours, minutes and seconds, leaving out the parts that are zero, to the
 // nearest second: "8 мин 20 с", "1 ч 18 мин"; "менее 1 с" for a positive
@@ -65,6 +83,22 @@ std::string FormatHoursMinutes(double seconds);
 
 // Whole metres as kilometres with three decimals ("90,000").
 std::string FormatKilometres(std::int64_t metres, std::string_view separator);
+
+// A length as every text of the program beside the five lines writes it:
+// metres below 10 km, whole from 10 m ("2375 м") and to three significant
+// digits below ("5,68 м", "0,057 м"); kilometres from 10 km, to one decimal
+// below 1000 km ("28,8 км", "20 км") and whole above ("3137 км"). Down
+// rounds towards zero instead of to the nearest.
+enum class Rounding { Nearest, Down };
+std::string FormatLength(double metres, std::string_view separator,
+                         Rounding rounding = Rounding::Nearest);
+
+// "раза" after a count ending in 2, 3 or 4 but not 12, 13 or 14, else "раз":
+// "в 102 раза", "в 12 раз".
+std::string_view TimesWord(std::int64_t count);
+
+// When the cloud comes: "через 8 мин 20 с", "менее чем через 1 с".
+std::string ArrivalPhrase(const std::string& arrivalText);
 
 // The angle of the zone of possible contamination at a wind speed (m/s).
 int SectorAngle(int windSpeed);

@@ -2,6 +2,7 @@
 // the window's text, paper and PDF, and the page's printable report.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,11 +13,10 @@ namespace sdyav {
 
 inline constexpr std::string_view kReportTitle =
     "Прогноз химической обстановки при аварии со СДЯВ";
-inline constexpr std::string_view kReportSignature =
-    "Прогноз составил: ______________________________   Подпись: "
-    "________________";
-inline constexpr std::string_view kReportSignatureHint =
-    "(фамилия, инициалы, должность)";
+inline constexpr std::string_view kProgramName = "sdyav";
+
+// The program's version, as its package has it.
+std::string_view ProgramVersion();
 
 // A named value, or a line of text alone when Name is empty.
 struct ReportRow {
@@ -29,22 +29,65 @@ struct ReportSection {
   std::vector<ReportRow> Rows;
 };
 
-// The local time the report was made, as the clock shows it.
+// A local time as the clock shows it, to the minute.
 struct ReportTime {
   int Year = 0;
   int Month = 0;  // 1..12
   int Day = 0;
   int Hour = 0;
   int Minute = 0;
+  bool operator==(const ReportTime&) const = default;
 };
 
-// The sections between the title and the signature, in order.
-std::vector<ReportSection> ReportSections(const ForecastData& data);
+// What the user tells the report beyond the inputs; empty texts are left
+// as blanks to be filled in by hand.
+struct ReportDetails {
+  std::string Organisation;
+  std::string Facility;  // the object of the economy
+  std::string Place;     // of the accident
+  std::optional<ReportTime> AccidentTime;
+  int HorizonHours = kDefaultHorizonHours;
+  std::string MadeByName;
+  std::string MadeByPosition;
+  std::string ApprovedBy;
+};
+
+// A signature line and, under it, what to write there by hand (empty when
+// the name is given).
+struct ReportSignature {
+  std::string Line;
+  std::string Hint;
+};
+
+struct ReportContent {
+  std::string Title;
+  std::vector<ReportRow> TitleBlock;
+  // Between the title block and the signatures, in order.
+  std::vector<ReportSection> Sections;
+  std::vector<ReportSignature> Signatures;
+  std::string Footer;  // the program's name and version
+};
+
+// The whole report of a forecast, made at the given time. The forecast's
+// horizon is the one it was described with.
+ReportContent MakeReport(const ForecastData& data, const ReportDetails& details,
+                         const ReportTime& made);
+
+// The report as plain text, lines ending in "\n".
+std::string ReportPlainText(const ReportContent& report);
 
 // "name: value", or the value alone.
 std::string ReportRowText(const ReportRow& row);
 
+// "dd.MM.yyyy HH:mm".
+std::string FormatReportTime(const ReportTime& time);
+
 // "Дата и время составления: dd.MM.yyyy HH:mm".
 std::string ReportMadeLine(const ReportTime& made);
+
+// The clock time seconds after a time, rounded down (or up) to the minute;
+// none for a date that does not exist or a time beyond reckoning.
+std::optional<ReportTime> AddSeconds(const ReportTime& time, double seconds,
+                                     bool roundUp = false);
 
 }  // namespace sdyav
