@@ -102,7 +102,9 @@ PointPlace ZoneGeometry::LocatePolar(double distance, double azimuth) const {
   place.Distance = distance;
   place.Azimuth = NormalDegrees(azimuth);
   const double off = distance > 0 ? OffAxis(place.Azimuth, axis_) : 0;
+  // No depth, no zone: even the source itself lies in none.
   const bool nearEnough =
+      depth_ > 0 &&
       distance <= depth_ + std::max(depth_ * kRadiusSlack, kMetreSlack);
   place.Reached = off <= sectorHalf_ + kAngleSlack;
   if (nearEnough && off <= zoneHalf_ + kAngleSlack) {
