@@ -532,7 +532,7 @@ std::string Usage(Language language) {
 заголовка нет или в ней нет нужных столбцов, аргумент не понят, или ошибка
 ввода или вывода.
 
-Об ошибках сообщайте: )" SDYAV_BUG_REPORTS R"(.
+Об ошибках сообщайте по адресу: )" SDYAV_BUG_REPORTS R"(.
 )";
   }
   return R"(Usage: sdyav-batch [OPTION]... < scenarios.csv > results.csv

@@ -25,7 +25,8 @@ test_packages=(
   clang libclang-rt-14-dev clang-format
   g++-mingw-w64-x86-64-posix googletest wine wine64
   util-linux parallel
-  dpkg-dev file man-db lintian appstream desktop-file-utils help2man
+  dpkg-dev file man-db lintian appstream desktop-file-utils help2man locales
+  libreoffice-calc-nogui
   emscripten nodejs chromium chromium-driver python3-selenium
 )
 

@@ -17,8 +17,11 @@
 #include "sdyav/forecast_data.h"
 #include "sdyav/format.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace sdyav::batch {
@@ -635,10 +638,21 @@ TEST(Batch, HeaderAfterBlankLinesAndMarks) {
   });
 }
 
+// A file name of this process's own: other build trees run the same tests
+// at the same time, in the same temporary folder.
+std::string OwnTemp(const std::string& name) {
+#ifdef _WIN32
+  const int pid = _getpid();
+#else
+  const int pid = static_cast<int>(getpid());
+#endif
+  return ::testing::TempDir() + std::to_string(pid) + "_" + name;
+}
+
 // The program itself: standard streams and exit statuses.
 int RunTool(const std::string& args, const std::string& input,
             std::string& out) {
-  const std::string in = ::testing::TempDir() + "batch_in.csv";
+  const std::string in = OwnTemp("batch_in.csv");
   std::FILE* f = std::fopen(in.c_str(), "wb");
   std::fwrite(input.data(), 1, input.size(), f);
   std::fclose(f);
@@ -691,7 +705,7 @@ TEST(BatchTool, ExitStatuses) {
 // needs.
 // A cgroup v2 CPU quota as cpu.max states it: rounded up to whole cores.
 TEST(Cores, CpuQuota) {
-  const std::string path = ::testing::TempDir() + "cores_cpu.max";
+  const std::string path = OwnTemp("cores_cpu.max");
   struct Case {
     const char* text;
     std::optional<unsigned> cores;
@@ -881,8 +895,8 @@ std::string ReadFile(const std::string& path) {
 Outcome RunScript(const std::string& script) {
   // CTest runs tests side by side: files of this test's own.
   const std::string base =
-      ::testing::TempDir() + "batch_" +
-      ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      OwnTemp(std::string("batch_") +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
   const std::string cmd = "BATCH='" + std::string(SDYAV_BATCH_EXE) +
                           "' bash -c 'trap \"\" PIPE; " + script + "' >" +
                           base + ".out 2>" + base + ".err";

@@ -18,6 +18,7 @@
 
 #ifndef _WIN32
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace sdyav::batch {
@@ -296,8 +297,10 @@ TEST(Jobs, ThreadsThatCannotStart) {
 // --jobs 8, standard output and standard error kept apart.
 Outcome RunTool(const std::string& args, const std::string& inputFile,
                 const std::string& before = "") {
+  // Other build trees run the same tests at the same time: names of this
+  // process's own.
   const std::string base =
-      ::testing::TempDir() + "jobs_" +
+      ::testing::TempDir() + std::to_string(getpid()) + "_jobs_" +
       ::testing::UnitTest::GetInstance()->current_test_info()->name();
   const std::string cmd = before + SDYAV_BATCH_EXE + " " + args + " <" +
                           inputFile + " >" + base + ".out 2>" + base + ".err";
@@ -315,7 +318,8 @@ Outcome RunTool(const std::string& args, const std::string& inputFile,
 }
 
 TEST(JobsTool, SameBytesAndStatusAsOneThread) {
-  const std::string generated = ::testing::TempDir() + "jobs_generated.csv";
+  const std::string generated =
+      ::testing::TempDir() + std::to_string(getpid()) + "_jobs_generated.csv";
   {
     // Several pieces of the program's own size.
     std::ofstream out(generated, std::ios::binary);
@@ -339,7 +343,8 @@ TEST(JobsTool, MemoryLimitLeavesRoomForFewThreads) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the limit";
 #else
-  const std::string file = ::testing::TempDir() + "jobs_limited.csv";
+  const std::string file =
+      ::testing::TempDir() + std::to_string(getpid()) + "_jobs_limited.csv";
   {
     // Past the first block, where the threads start.
     std::ofstream out(file, std::ios::binary);

@@ -89,6 +89,7 @@ check_contents() {
   for path in \
     usr/bin/sdyav usr/bin/sdyav-batch \
     usr/share/man/man1/sdyav.1.gz usr/share/man/man1/sdyav-batch.1.gz \
+    usr/share/man/ru/man1/sdyav-batch.1.gz \
     usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
     usr/share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/sdyav.png \
     usr/share/icons/hicolor/scalable/apps/sdyav.svg \
@@ -120,18 +121,24 @@ check_contents() {
     fail "copyright is not packaging/copyright"
 
   local page text warnings
-  for page in sdyav sdyav-batch; do
+  for page in man1/sdyav man1/sdyav-batch ru/man1/sdyav-batch; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l \
-      "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null) || true
+      "$root/usr/share/man/$page.1.gz" 2>&1 >/dev/null) || true
     [ -z "$warnings" ] || fail "$page(1): $warnings"
   done
-  # The page of sdyav-batch is its --help: every option and every Russian
-  # choice the help names is on the page, whole.
-  text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$root/usr/share/man/man1/sdyav-batch.1.gz" 2>/dev/null)
-  local word
-  while read -r word; do
-    grep -q -F -- "$word" <<<"$text" || fail "sdyav-batch(1) lacks \"$word\" of --help"
-  done < <("$root/usr/bin/sdyav-batch" --help | grep -o -P -- '--[a-z][a-z-]*|\p{Cyrillic}+' | sort -u)
+  # The pages of sdyav-batch are its --help in English and in Russian: every
+  # option and every Russian word the help names is on the page, whole, but
+  # for the two headings help2man makes its sections of.
+  local dir locale word
+  for dir in man1:C.UTF-8 ru/man1:ru_RU.UTF-8; do
+    locale=${dir#*:}
+    dir=${dir%:*}
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$root/usr/share/man/$dir/sdyav-batch.1.gz" 2>/dev/null)
+    while read -r word; do
+      grep -q -F -- "$word" <<<"$text" || fail "$dir/sdyav-batch(1) lacks \"$word\" of --help"
+    done < <(LC_ALL=$locale "$root/usr/bin/sdyav-batch" --help | grep -o -P -- '--[a-z][a-z-]*|\p{Cyrillic}+' |
+      grep -v -x -e Использование -e Параметры | sort -u)
+  done
 }
 
 # The value of FIELD in the package's control file.
