@@ -22,6 +22,13 @@ sed 's/$/\r/' "$work/in/sample.csv" >"$work/in/sample-crlf.csv"
 # with a byte-order mark.
 sed 's/,/;/g; s/$/\r/' "$work/in/sample.csv" | iconv -f UTF-8 -t CP1251 >"$work/in/sample-cp1251.csv"
 { printf '\xef\xbb\xbf'; cat "$work/in/sample.csv"; } >"$work/in/sample-bom.csv"
+# A sheet's: Russian names, a column of its own first, the quantity's
+# thousands split off by a no-break space.
+{
+  echo '№;Вещество;Устойчивость;Ветер;Хранилище;Местность;Количество;Расстояние'
+  tail -n +2 "$work/in/sample.csv" |
+    awk -F, -v OFS=';' '{ if (length($6) > 3) $6 = substr($6, 1, length($6) - 3) "\xc2\xa0" substr($6, length($6) - 2); print NR, $0 }'
+} | iconv -f UTF-8 -t CP1251 >"$work/in/sample-russian-cp1251.csv"
 cp examples/scenarios.csv "$work/in/"
 # The fuzz corpus, less the byte that picks the chunk size: bad lines, quotes,
 # long fields, missing headers.
@@ -31,11 +38,13 @@ done
 
 runs=0
 windows_status=0
+# Set for the programs alone: bash itself has no Russian locale to set.
+locale_env=()
 run_windows() {  # input, arguments...
   local input=$1
   shift
   set +e
-  "$wine" "$windows" "$@" <"$input" >"$work/windows.out" 2>"$work/windows.err"
+  env "${locale_env[@]}" "$wine" "$windows" "$@" <"$input" >"$work/windows.out" 2>"$work/windows.err"
   windows_status=$?
   set -e
 }
@@ -61,7 +70,7 @@ compare() {  # input, arguments...
   shift
   name="$(basename "$input")${*:+ $*}"
   set +e
-  "$linux" "$@" <"$input" >"$work/linux.out" 2>"$work/linux.err"
+  env "${locale_env[@]}" "$linux" "$@" <"$input" >"$work/linux.out" 2>"$work/linux.err"
   linux_status=$?
   set -e
   run_windows "$input" "$@"
@@ -87,6 +96,15 @@ done
 compare "$work/in/sample.csv" --encoding=cp1251 --delimiter=";"
 compare "$work/in/sample-cp1251.csv" --encoding=utf-8 --delimiter=,
 compare "$work/in/scenarios.csv" --help
+compare "$work/in/sample-russian-cp1251.csv" --details
+compare "$work/in/sample.csv" --details --jobs 3
+# In Russian, the messages and the help.
+locale_env=(LC_ALL=ru_RU.UTF-8)
+compare "$work/in/corpus-russian-header-own-columns" --details
+compare "$work/in/corpus-stray-line-in-utf8"
+compare "$work/in/scenarios.csv" --help
+compare "$work/in/scenarios.csv" --jobs 0
+locale_env=()
 compare "$work/in/scenarios.csv" --version
 compare "$work/in/scenarios.csv" --frobnicate
 echo "Linux and Windows sdyav-batch: the same bytes and status on $runs runs" \
