@@ -12,7 +12,7 @@ set -euo pipefail
 # Building the two programs and the window, and running them.
 run_packages=(
   cmake g++ make ninja-build
-  qt6-base-dev libgl-dev qt6-svg-dev nlohmann-json3-dev
+  qt6-base-dev libgl-dev qt6-svg-dev nlohmann-json3-dev qt6-image-formats-plugins
   qt6-translations-l10n
   fonts-liberation fonts-dejavu-core
 )

@@ -64,6 +64,8 @@ const char* const kHelp =
 <table cellpadding="2">
 <tr><td>Ctrl+S</td><td>Сохранить... — пять строк результатов в текстовый файл</td></tr>
 <tr><td>F2</td><td>Схема зоны заражения — показать или скрыть окно схемы</td></tr>
+<tr><td>Ctrl+O</td><td>Открыть обстановку... — карта, место аварии, ветер и объекты из файла</td></tr>
+<tr><td>Ctrl+Shift+S</td><td>Сохранить обстановку...</td></tr>
 <tr><td>Ctrl+P</td><td>Печать отчёта...</td></tr>
 <tr><td>Ctrl+E</td><td>Экспорт отчёта в PDF...</td></tr>
 <tr><td>Ctrl+Shift+C</td><td>Копировать отчёт — текст отчёта в буфер обмена</td></tr>
@@ -90,6 +92,10 @@ TFormActions::TFormActions(TForm1* form)
   };
   SaveAction = make("Сохранить...", QKeySequence(Qt::CTRL | Qt::Key_S));
   ZoneAction = make("Схема зоны заражения", QKeySequence(Qt::Key_F2));
+  OpenSituationAction =
+      make("Открыть обстановку...", QKeySequence(Qt::CTRL | Qt::Key_O));
+  SaveSituationAction = make("Сохранить обстановку...",
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   PrintAction = make("Печать отчёта...", QKeySequence(Qt::CTRL | Qt::Key_P));
   PdfAction =
       make("Экспорт отчёта в PDF...", QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -101,6 +107,10 @@ TFormActions::TFormActions(TForm1* form)
   connect(SaveAction, &QAction::triggered, form->Button1, &QPushButton::click);
   connect(ExitAction, &QAction::triggered, form->Button2, &QPushButton::click);
   connect(ZoneAction, &QAction::triggered, this, &TFormActions::ToggleZone);
+  connect(OpenSituationAction, &QAction::triggered, this,
+          [this] { EnsureZone()->OpenSituationDialog(); });
+  connect(SaveSituationAction, &QAction::triggered, this,
+          [this] { EnsureZone()->SaveSituationDialog(); });
   connect(PrintAction, &QAction::triggered, this, &TFormActions::PrintReport);
   connect(PdfAction, &QAction::triggered, this, &TFormActions::ExportPdf);
   connect(CopyAction, &QAction::triggered, this, &TFormActions::CopyReport);
@@ -192,7 +202,7 @@ sdyav::ForecastData TFormActions::Forecast() const {
 
 void TFormActions::ZoneInputsChanged() {
   if (zone_ != nullptr && zone_->isVisible()) {
-    zone_->View()->update();
+    zone_->Refresh();
     DescribeZone();
   }
 }
@@ -211,6 +221,22 @@ void TFormActions::DescribeZone() {
     text << QString::fromUtf8(e.what());
   }
   zone_->View()->setAccessibleDescription(text.join(u'\n'));
+}
+
+ZoneWindow* TFormActions::EnsureZone() {
+  if (zone_ == nullptr) {
+    zone_ = new ZoneWindow(
+        [this] { return Forecast(); }, &Situation,
+        [this](const sdyav::SituationFacility& f) { form_->SetFacility(f); },
+        form_);
+    // Every command works from the zone window too, by key and by menu.
+    zone_->addActions(form_->actions());
+    zone_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    zone_->View()->setAccessibleName(zone_->windowTitle());
+    KeepShortcutsFrom(zone_);
+    zone_->resize(zone_->sizeHint());
+  }
+  return zone_;
 }
 
 void TFormActions::ShowMenu(QWidget* widget, const QPoint& at) {
@@ -242,15 +268,8 @@ void TFormActions::ToggleZone() {
       return;
     }
     Forecast();  // an empty field: its error, and no window
-    if (zone_ == nullptr) {
-      zone_ = new ZoneWindow([this] { return Forecast(); }, form_);
-      // Every command works from the zone window too, by key and by menu.
-      zone_->addActions(form_->actions());
-      zone_->setContextMenuPolicy(Qt::ActionsContextMenu);
-      zone_->View()->setAccessibleName(zone_->windowTitle());
-      KeepShortcutsFrom(zone_);
-      zone_->resize(zone_->sizeHint());
-    }
+    EnsureZone();
+    zone_->Refresh();
     DescribeZone();
     zone_->show();
     zone_->raise();

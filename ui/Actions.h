@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "SafeSave.h"
+#include "SituationModel.h"
 #include "sdyav/forecast_data.h"
 #include "sdyav/report_content.h"
 
@@ -30,6 +31,8 @@ class TFormActions : public QObject {
 
   QAction* SaveAction;
   QAction* ZoneAction;
+  QAction* OpenSituationAction;
+  QAction* SaveSituationAction;
   QAction* PrintAction;
   QAction* PdfAction;
   QAction* CopyAction;
@@ -46,6 +49,9 @@ class TFormActions : public QObject {
   // convert it throws that field's conversion error: a report never mixes
   // the figures of two inputs.
   sdyav::ForecastData Forecast() const;
+
+  // The map, the source, the wind and the objects of the zone window.
+  SituationModel Situation;
 
   // Built on first use; null until then.
   ZoneWindow* Zone() const { return zone_; }
@@ -70,6 +76,7 @@ class TFormActions : public QObject {
   void KeepShortcutsFrom(QWidget* window);
   bool IsCommandKey(const QKeyEvent& key) const;
   void ShowMenu(QWidget* widget, const QPoint& at);
+  ZoneWindow* EnsureZone();
   void ZoneInputsChanged();
   // The zone picture's accessible description, from the current forecast.
   void DescribeZone();

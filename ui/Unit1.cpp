@@ -405,6 +405,19 @@ safesave::Result TForm1::WriteResults(const QString& path) const {
                : safesave::Result::Failed;
 }
 
+void TForm1::SetFacility(const sdyav::SituationFacility& facility) {
+  if (ComboBox1->currentIndex() != facility.Substance) {
+    ComboBox1->setCurrentIndex(facility.Substance);
+    ComboBox1Change();
+  }
+  if (ComboBox4->currentIndex() != facility.Storage) {
+    ComboBox4->setCurrentIndex(facility.Storage);
+    ComboBox4Change();
+  }
+  // Through the field: its change handler runs as for a typed text.
+  Edit2->setText(QString::number(facility.Quantity));
+}
+
 void TForm1::Button2Click() {
   RunReportingErrors(this, [&] { ConfirmExit(); });
 }

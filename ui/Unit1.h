@@ -10,6 +10,7 @@
 
 #include "SafeSave.h"
 #include "sdyav/engine.h"
+#include "sdyav/situation.h"
 
 class QComboBox;
 class QFrame;
@@ -62,6 +63,10 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
   void FormCreate();
   void Button2Click();
   void Button1Click();
+
+  // A situation file's facility: its substance, storage and quantity, each
+  // through the handler a user's change of it runs.
+  void SetFacility(const sdyav::SituationFacility& facility);
 
   // Host operations.
   int ChoicePosition(sdyav::Choice choice) const override;

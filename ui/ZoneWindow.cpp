@@ -2,17 +2,71 @@
 
 #include <QBuffer>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QImage>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
 #include <QSvgGenerator>
+#include <QTableWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "ErrorBoxes.h"
+#include "MapView.h"
 #include "Report.h"
 #include "SaveDialog.h"
+#include "SituationModel.h"
 #include "Unit1.h"
 #include "ZonePicture.h"
+
+namespace {
+
+// The wind's azimuth with its compass name: "270° (З)".
+class WindSpinBox : public QSpinBox {
+ public:
+  explicit WindSpinBox(QWidget* parent) : QSpinBox(parent) {
+    setObjectName(QStringLiteral("WindFrom"));
+    setRange(0, 359);
+    setWrapping(true);
+    setAccelerated(true);
+  }
+
+ protected:
+  QString textFromValue(int value) const override {
+    return QString::fromStdString(sdyav::WindFromText(value));
+  }
+  int valueFromText(const QString& text) const override {
+    return Digits(text).toInt();
+  }
+  QValidator::State validate(QString& text, int& /*pos*/) const override {
+    const QString digits = Digits(text);
+    if (digits.isEmpty()) {
+      return QValidator::Intermediate;
+    }
+    return digits.toInt() <= 359 ? QValidator::Acceptable : QValidator::Invalid;
+  }
+
+ private:
+  static QString Digits(const QString& text) {
+    QString digits;
+    for (const QChar c : text) {
+      if (!c.isDigit()) {
+        break;
+      }
+      digits += c;
+    }
+    return digits;
+  }
+};
+
+}  // namespace
 
 ZoneView::ZoneView(ForecastSource source, QWidget* parent)
     : QWidget(parent), source_(std::move(source)) {
@@ -35,24 +89,375 @@ void ZoneView::paintEvent(QPaintEvent* /*event*/) {
   }
 }
 
-ZoneWindow::ZoneWindow(ForecastSource source, QWidget* parent)
-    : QWidget(parent, Qt::Window), source_(std::move(source)) {
+ZoneWindow::ZoneWindow(ForecastSource source, SituationModel* situation,
+                       FacilitySink facility, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      source_(std::move(source)),
+      situation_(situation),
+      facility_(std::move(facility)) {
   setWindowTitle(QStringLiteral("Схема зоны заражения"));
   setObjectName(QStringLiteral("ZoneWindow"));
   view_ = new ZoneView(source_, this);
   view_->setFont(ReportFont());
-  saveButton_ =
-      new QPushButton(QStringLiteral("Сохранить изображение..."), this);
-  saveButton_->setObjectName(QStringLiteral("SaveImage"));
-  saveButton_->setAutoDefault(false);
+  map_ = new MapView(this);
+  stack_ = new QStackedWidget(this);
+  stack_->addWidget(view_);
+  stack_->addWidget(map_);
+
+  const auto button = [this](const char* text, const char* name) {
+    auto* b = new QPushButton(QString::fromUtf8(text), this);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setAutoDefault(false);
+    return b;
+  };
+  saveButton_ = button("Сохранить изображение...", "SaveImage");
+  QPushButton* openMap = button("Открыть карту...", "OpenMap");
+  QPushButton* scale = button("Масштаб", "PickScale");
+  QPushButton* north = button("Север", "PickNorth");
+  QPushButton* sourceButton = button("Источник", "PickSource");
+  QPushButton* objectButton = button("Объект на карте", "PickObject");
+  QPushButton* add = button("Добавить объект", "AddObject");
+  QPushButton* remove = button("Удалить объект", "RemoveObject");
+  QPushButton* saveSituation =
+      button("Сохранить обстановку...", "SaveSituation");
+  QPushButton* openSituation = button("Открыть обстановку...", "OpenSituation");
+  for (QPushButton* b : {scale, north, sourceButton, objectButton}) {
+    b->setEnabled(false);  // only with a map
+  }
+
+  wind_ = new WindSpinBox(this);
+  auto* windLabel = new QLabel(QStringLiteral("Ветер дует с:"), this);
+  windLabel->setBuddy(wind_);
+  hint_ = new QLabel(this);
+  hint_->setObjectName(QStringLiteral("Hint"));
+
+  objects_ = new QTableWidget(this);
+  objects_->setObjectName(QStringLiteral("ObjectsTable"));
+  objects_->verticalHeader()->hide();
+  objects_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  objects_->setSelectionMode(QAbstractItemView::SingleSelection);
+
+  auto* tools = new QHBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           openMap, scale, north, sourceButton, objectButton}) {
+    tools->addWidget(w);
+  }
+  tools->addStretch();
+  tools->addWidget(windLabel);
+  tools->addWidget(wind_);
+  auto* side = new QVBoxLayout;
+  side->addWidget(objects_, 1);
+  auto* sideButtons = new QHBoxLayout;
+  sideButtons->addWidget(add);
+  sideButtons->addWidget(remove);
+  side->addLayout(sideButtons);
+  auto* middle = new QHBoxLayout;
+  middle->addWidget(stack_, 3);
+  middle->addLayout(side, 2);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(saveButton_);
+  buttons->addWidget(saveSituation);
+  buttons->addWidget(openSituation);
   buttons->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
-  layout->addWidget(view_, 1);
+  layout->addLayout(tools);
+  layout->addWidget(hint_);
+  layout->addLayout(middle, 1);
   layout->addLayout(buttons);
+
+  AskMetres = [this](bool* ok) {
+    return QInputDialog::getDouble(
+        this, QStringLiteral("Масштаб"),
+        QStringLiteral("Расстояние между точками, м:"), 1000, 0.001, 1e7, 3,
+        ok);
+  };
+  AskName = [this](bool* ok) {
+    return QInputDialog::getText(this, QStringLiteral("Объект"),
+                                 QStringLiteral("Название объекта:"),
+                                 QLineEdit::Normal, QString(), ok);
+  };
+
   connect(saveButton_, &QPushButton::clicked, this, &ZoneWindow::SaveImage);
+  connect(openMap, &QPushButton::clicked, this, &ZoneWindow::OpenMapDialog);
+  connect(scale, &QPushButton::clicked, this,
+          [this] { StartPick(Pick::ScaleFrom); });
+  connect(north, &QPushButton::clicked, this,
+          [this] { StartPick(Pick::NorthFrom); });
+  connect(sourceButton, &QPushButton::clicked, this,
+          [this] { StartPick(Pick::Source); });
+  connect(objectButton, &QPushButton::clicked, this,
+          [this] { StartPick(Pick::Object); });
+  connect(add, &QPushButton::clicked, this, &ZoneWindow::AddTypedObject);
+  connect(remove, &QPushButton::clicked, this, &ZoneWindow::RemoveObject);
+  connect(saveSituation, &QPushButton::clicked, this,
+          &ZoneWindow::SaveSituationDialog);
+  connect(openSituation, &QPushButton::clicked, this,
+          &ZoneWindow::OpenSituationDialog);
+  connect(map_, &MapView::Clicked, this, &ZoneWindow::MapClicked);
+  connect(map_, &MapView::AxisDragged, this, &ZoneWindow::AxisDragged);
+  connect(objects_, &QTableWidget::cellChanged, this, &ZoneWindow::TableEdited);
+  connect(wind_, &QSpinBox::valueChanged, this, [this](int value) {
+    if (situation_->Data.WindFrom != value) {
+      situation_->Data.WindFrom = value;
+      Refresh();
+    }
+  });
+  mapButtons_ = {scale, north, sourceButton, objectButton};
+  Refresh();
+}
+
+void ZoneWindow::ShowMessage(const QString& text) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Обстановка"), text,
+                  QMessageBox::Ok, this);
+  box.exec();
+}
+
+void ZoneWindow::Refresh() {
+  const bool haveMap = !situation_->Map.isNull();
+  for (QPushButton* b : mapButtons_) {
+    b->setEnabled(haveMap);
+  }
+  if (stack_->currentWidget() !=
+      (haveMap ? static_cast<QWidget*>(map_) : view_)) {
+    stack_->setCurrentWidget(haveMap ? static_cast<QWidget*>(map_) : view_);
+    map_->SetMap(haveMap ? &situation_->Map : nullptr);
+  }
+  {
+    const QSignalBlocker block(wind_);
+    wind_->setValue(situation_->Data.WindFrom);
+  }
+  filling_ = true;
+  const std::vector<std::string> headings = sdyav::ObjectsTableHeadings(false);
+  objects_->setColumnCount(static_cast<int>(headings.size()));
+  QStringList labels;
+  for (const std::string& h : headings) {
+    labels << QString::fromStdString(h);
+  }
+  objects_->setHorizontalHeaderLabels(labels);
+  std::vector<sdyav::ObjectRow> rows;
+  try {
+    rows = situation_->Rows(source_());
+  } catch (const sdyav::ConversionError&) {
+    // No figures: no table, as no picture.
+  }
+  objects_->setRowCount(static_cast<int>(rows.size()));
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const sdyav::ObjectRow& row = rows[r];
+    const std::vector<std::string> cells = sdyav::ObjectsTableCells(row, false);
+    const bool typed =
+        row.Index >= 0 &&
+        !situation_->Data.Objects[static_cast<std::size_t>(row.Index)].At;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      auto* item = new QTableWidgetItem(QString::fromStdString(cells[c]));
+      Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+      if ((typed && c <= 2) || (row.Index >= 0 && c == 0)) {
+        flags |= Qt::ItemIsEditable;
+      }
+      item->setFlags(flags);
+      item->setData(Qt::UserRole, row.Index);
+      objects_->setItem(static_cast<int>(r), static_cast<int>(c), item);
+    }
+  }
+  objects_->resizeColumnsToContents();
+  filling_ = false;
+  view_->update();
+  map_->update();
+}
+
+void ZoneWindow::TableEdited(int row, int column) {
+  if (filling_) {
+    return;
+  }
+  QTableWidgetItem* item = objects_->item(row, column);
+  const int index = item->data(Qt::UserRole).toInt();
+  if (index < 0) {
+    return;
+  }
+  sdyav::SituationObject& o =
+      situation_->Data.Objects[static_cast<std::size_t>(index)];
+  const QString text = item->text().trimmed();
+  bool ok = true;
+  if (column == 0) {
+    ok = !text.isEmpty();
+    if (ok) {
+      o.Name = text.toStdString();
+    }
+  } else if (column == 1) {
+    const double v = QLocale().toDouble(text, &ok);
+    ok = ok && v >= 0 && std::isfinite(v);
+    if (ok) {
+      o.Distance = v;
+    }
+  } else if (column == 2) {
+    const double v = QLocale().toDouble(text, &ok);
+    ok = ok && v >= 0 && v < 360;
+    if (ok) {
+      o.Azimuth = v;
+    }
+  }
+  // A text that is no distance or azimuth goes back to the figure it was.
+  QMetaObject::invokeMethod(this, &ZoneWindow::Refresh, Qt::QueuedConnection);
+}
+
+void ZoneWindow::AddTypedObject() {
+  sdyav::SituationObject o;
+  o.Name = "Объект " + std::to_string(situation_->Data.Objects.size() + 1);
+  o.Distance = 1000;
+  o.Azimuth = (situation_->Data.WindFrom + 180) % 360;
+  situation_->Data.Objects.push_back(o);
+  Refresh();
+}
+
+void ZoneWindow::RemoveObject() {
+  const int row = objects_->currentRow();
+  if (row < 0 || objects_->item(row, 0) == nullptr) {
+    return;
+  }
+  const int index = objects_->item(row, 0)->data(Qt::UserRole).toInt();
+  if (index >= 0) {
+    situation_->Data.Objects.erase(situation_->Data.Objects.begin() + index);
+    Refresh();
+  }
+}
+
+void ZoneWindow::StartPick(Pick pick) {
+  pick_ = pick;
+  static const char* const kHints[] = {
+      "",
+      "Щёлкните первую точку отрезка известной длины",
+      "Щёлкните вторую точку отрезка",
+      "Щёлкните южную точку линии на север",
+      "Щёлкните северную точку линии",
+      "Щёлкните место аварии",
+      "Щёлкните место объекта",
+  };
+  hint_->setText(QString::fromUtf8(kHints[static_cast<int>(pick)]));
+}
+
+void ZoneWindow::MapClicked(QPointF at) {
+  if (situation_->Map.isNull() ||
+      !QRectF(situation_->Map.rect()).contains(at)) {
+    return;
+  }
+  const sdyav::PixelPoint p{at.x(), at.y()};
+  sdyav::SituationMap& m = *situation_->Data.Map;
+  switch (pick_) {
+    case Pick::None:
+      return;
+    case Pick::ScaleFrom:
+      pickFrom_ = p;
+      StartPick(Pick::ScaleTo);
+      return;
+    case Pick::ScaleTo: {
+      StartPick(Pick::None);
+      if (p == pickFrom_) {
+        return;
+      }
+      bool ok = false;
+      const double metres = AskMetres(&ok);
+      if (ok && metres > 0) {
+        m.Scale = {pickFrom_, p};
+        m.Metres = metres;
+      }
+      break;
+    }
+    case Pick::NorthFrom:
+      pickFrom_ = p;
+      StartPick(Pick::NorthTo);
+      return;
+    case Pick::NorthTo:
+      StartPick(Pick::None);
+      if (p != pickFrom_) {
+        m.North = sdyav::PixelLine{pickFrom_, p};
+      }
+      break;
+    case Pick::Source:
+      StartPick(Pick::None);
+      situation_->Data.Source = p;
+      break;
+    case Pick::Object: {
+      StartPick(Pick::None);
+      bool ok = false;
+      const QString name = AskName(&ok).trimmed();
+      if (ok && !name.isEmpty()) {
+        situation_->Data.Objects.push_back({name.toStdString(), p, 0, 0});
+      }
+      break;
+    }
+  }
+  Refresh();
+}
+
+void ZoneWindow::AxisDragged(QPointF at) {
+  const sdyav::MapPoint ground = situation_->Frame().ToGround({at.x(), at.y()});
+  if (ground.East == 0 && ground.North == 0) {
+    return;
+  }
+  // The axis points where the wind blows to; it blows from the other side.
+  const int from = sdyav::NormalAzimuth(
+      static_cast<int>(std::lround(sdyav::AzimuthOf(ground))) + 180);
+  wind_->setValue(from);
+}
+
+bool ZoneWindow::OpenSituation(const QString& path) {
+  const QString problem = situation_->Open(path);
+  if (!problem.isEmpty()) {
+    ShowMessage(problem);
+    return false;
+  }
+  if (situation_->Data.Facility && facility_) {
+    facility_(*situation_->Data.Facility);
+  }
+  map_->SetMap(nullptr);
+  stack_->setCurrentWidget(view_);
+  Refresh();
+  return true;
+}
+
+bool ZoneWindow::OpenMap(const QString& path) {
+  const QString problem = situation_->OpenMap(path);
+  if (!problem.isEmpty()) {
+    ShowMessage(problem);
+    return false;
+  }
+  map_->SetMap(nullptr);
+  stack_->setCurrentWidget(view_);
+  Refresh();
+  return true;
+}
+
+void ZoneWindow::OpenMapDialog() {
+  QFileDialog dialog(this, QStringLiteral("Открыть карту"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(
+      QStringLiteral("Карта (*.png *.jpg *.jpeg *.tif *.tiff *.bmp *.webp)"));
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    OpenMap(dialog.selectedFiles().first());
+  }
+}
+
+void ZoneWindow::OpenSituationDialog() {
+  QFileDialog dialog(this, QStringLiteral("Открыть обстановку"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({QStringLiteral("Обстановка (*.sdyav.json)"),
+                         QStringLiteral("JSON (*.json)")});
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    OpenSituation(dialog.selectedFiles().first());
+  }
+}
+
+void ZoneWindow::SaveSituationDialog() {
+  if (situationDialog_ == nullptr) {
+    situationDialog_ =
+        new TSaveDialog(this, QStringLiteral("Сохранить обстановку"),
+                        {{QStringLiteral("Обстановка (*.sdyav.json)"),
+                          QStringLiteral("sdyav.json")}});
+  }
+  situationDialog_->SaveWith(
+      [this](const QString& path) { return situation_->Save(path); });
 }
 
 QByteArray ZoneWindow::Picture(const sdyav::ForecastData& data, QSize size,

@@ -4,11 +4,22 @@
 
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "sdyav/forecast_data.h"
+#include "sdyav/situation.h"
 
 class QPushButton;
+class MapView;
+class QLabel;
+class QSpinBox;
+class QStackedWidget;
+class QTableWidget;
+class SituationModel;
 class TSaveDialog;
+namespace sdyav {
+struct SituationFacility;
+}
 
 // The current forecast; throws the conversion error of an empty field.
 using ForecastSource = std::function<sdyav::ForecastData()>;
@@ -29,7 +40,38 @@ class ZoneView : public QWidget {
 class ZoneWindow : public QWidget {
   Q_OBJECT
  public:
-  ZoneWindow(ForecastSource source, QWidget* parent);
+  // Sets the main window's choices and quantity from a situation file.
+  using FacilitySink = std::function<void(const sdyav::SituationFacility&)>;
+  ZoneWindow(ForecastSource source, SituationModel* situation,
+             FacilitySink facility, QWidget* parent);
+
+  // The view and the table again, after any change of the forecast or the
+  // situation.
+  void Refresh();
+  MapView* Map() const { return map_; }
+  QSpinBox* Wind() const { return wind_; }
+  QTableWidget* Objects() const { return objects_; }
+  // The situation file: true when read (or written); a refusal shows its
+  // message and changes nothing.
+  bool OpenSituation(const QString& path);
+  bool OpenMap(const QString& path);
+  void OpenSituationDialog();
+  void SaveSituationDialog();
+  void OpenMapDialog();
+  // What the next click on the map sets.
+  enum class Pick {
+    None,
+    ScaleFrom,
+    ScaleTo,
+    NorthFrom,
+    NorthTo,
+    Source,
+    Object
+  };
+  void StartPick(Pick pick);
+  // The metres between the two scale points; asked for after the second.
+  std::function<double(bool* ok)> AskMetres;
+  std::function<QString(bool* ok)> AskName;
 
   ZoneView* View() const { return view_; }
   QPushButton* SaveButton() const { return saveButton_; }
@@ -43,4 +85,23 @@ class ZoneWindow : public QWidget {
   ZoneView* view_;
   QPushButton* saveButton_;
   TSaveDialog* dialog_ = nullptr;  // built on the first save
+  void MapClicked(QPointF at);
+  void AxisDragged(QPointF at);
+  void TableEdited(int row, int column);
+  void AddTypedObject();
+  void RemoveObject();
+  void ShowMessage(const QString& text);
+
+  SituationModel* situation_;
+  FacilitySink facility_;
+  QStackedWidget* stack_;
+  std::vector<QPushButton*> mapButtons_;
+  MapView* map_;
+  QSpinBox* wind_;
+  QTableWidget* objects_;
+  QLabel* hint_;
+  TSaveDialog* situationDialog_ = nullptr;
+  Pick pick_ = Pick::None;
+  sdyav::PixelPoint pickFrom_;
+  bool filling_ = false;  // the table being rewritten, not edited
 };

@@ -66,12 +66,14 @@ std::vector<ObjectRow> BuildObjectsTable(
                          PointAt(data.Distance, zone.AxisAzimuth()), main,
                          accidentSeconds));
   rows.front().Main = true;
-  for (const SituationObject& o : objects) {
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const SituationObject& o = objects[i];
     const MapPoint at = ObjectPoint(o, frame);
     // Typed by distance and azimuth, taken as typed.
     const PointPlace place =
         o.At ? zone.Locate(at) : zone.LocatePolar(o.Distance, o.Azimuth);
     rows.push_back(MakeRow(o.Name, at, place, accidentSeconds));
+    rows.back().Index = static_cast<int>(i);
   }
   std::stable_sort(
       rows.begin() + 1, rows.end(), [](const ObjectRow& a, const ObjectRow& b) {

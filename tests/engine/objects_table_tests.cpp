@@ -37,6 +37,7 @@ TEST(ObjectsTable, TheMainObjectFirstThenByArrival) {
     EXPECT_EQ(rows[i].Name, names[i]) << i;
   }
   EXPECT_TRUE(rows[0].Main);
+  EXPECT_EQ(rows[5].Index, 2);  // where to change it
   EXPECT_EQ(rows[0].DistanceText, "1000");
   EXPECT_EQ(rows[0].AzimuthText, "90");
   EXPECT_EQ(rows[0].VerdictText, "в зоне заражения");

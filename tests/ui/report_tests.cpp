@@ -456,6 +456,8 @@ TEST_F(Commands, MenuHoldsTheCommandsWhereverTheClick) {
   const QStringList all{
       QStringLiteral("Сохранить..."),
       QStringLiteral("Схема зоны заражения"),
+      QStringLiteral("Открыть обстановку..."),
+      QStringLiteral("Сохранить обстановку..."),
       QStringLiteral("Печать отчёта..."),
       QStringLiteral("Экспорт отчёта в PDF..."),
       QStringLiteral("Копировать отчёт"),
@@ -466,8 +468,9 @@ TEST_F(Commands, MenuHoldsTheCommandsWhereverTheClick) {
   for (QAction* a : form->actions()) {
     shortcuts << a->shortcut().toString(QKeySequence::PortableText);
   }
-  EXPECT_EQ(shortcuts, (QStringList{"Ctrl+S", "F2", "Ctrl+P", "Ctrl+E",
-                                    "Ctrl+Shift+C", "F1", "Ctrl+Q"}));
+  EXPECT_EQ(shortcuts,
+            (QStringList{"Ctrl+S", "F2", "Ctrl+O", "Ctrl+Shift+S", "Ctrl+P",
+                         "Ctrl+E", "Ctrl+Shift+C", "F1", "Ctrl+Q"}));
   for (QWidget* on : std::initializer_list<QWidget*>{
            form->Panel1, form->Label3, form->ComboBox2, form->Button1}) {
     EXPECT_EQ(FromMenu(on, QStringLiteral("Справка")), all)

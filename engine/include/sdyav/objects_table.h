@@ -26,6 +26,7 @@ struct ObjectRow {
   std::string ArrivalText;   // "через 8 мин 20 с"
   std::string ClockText;     // "14:08", with an accident time only
   bool Main = false;         // the main window's object on the axis
+  int Index = -1;            // else its place in the situation's objects
 };
 
 // The main window's object first, on the axis at the typed distance, then

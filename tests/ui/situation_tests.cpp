@@ -1,0 +1,211 @@
+// The situation in the zone window: a generated map of known scale, the
+// objects table, a file opened and refused, the facility set in the main
+// window through its handlers. Offscreen platform, ru_RU.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "Actions.h"
+#include "MapView.h"
+#include "SituationModel.h"
+#include "Unit1.h"
+#include "ZoneWindow.h"
+#include "modal_driver.h"
+#include "qt_test_main.h"
+
+namespace {
+
+// 400 × 300 pixels; the scale line's 100 px are 1000 m: 10 m a pixel.
+constexpr const char* kSituation =
+    R"({"format": "sdyav-situation", "version": 1,
+  "map": {"image": "plan.png", "scale": {"from": [50, 250], "to": [150, 250], "metres": 1000}},
+  "source": [200, 150],
+  "wind_from": 270,
+  "objects": [{"name": "Школа № 3", "at": [260, 150]},
+              {"name": "Посёлок Лесной", "distance": 2500, "azimuth": 100},
+              {"name": "Ферма", "at": [100, 150]}],
+  "facility": {"substance": "Хлор", "storage": "Обвалованное", "quantity": 500}})";
+
+class Situation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    QImage map(400, 300, QImage::Format_RGB32);
+    map.fill(Qt::white);
+    ASSERT_TRUE(map.save(dir.filePath(QStringLiteral("plan.png"))));
+    form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    form->show();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(g_modals->AllAnswered()) << "an expected box did not appear";
+    g_modals->Clear();
+    Form1 = nullptr;
+    form.reset();
+  }
+
+  QString Write(const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+  }
+
+  ZoneWindow* Zone() {
+    form->Actions->ZoneAction->trigger();
+    return form->Actions->Zone();
+  }
+
+  QStringList Column(QTableWidget* t, int column) {
+    QStringList out;
+    for (int r = 0; r < t->rowCount(); ++r) {
+      out << t->item(r, column)->text();
+    }
+    return out;
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<TForm1> form;
+};
+
+TEST_F(Situation, OpenedFileSetsTheFacilityAndFillsTheTable) {
+  ZoneWindow* zone = Zone();
+  ASSERT_NE(zone, nullptr);
+  ASSERT_TRUE(zone->OpenSituation(
+      Write(QStringLiteral("a.sdyav.json"), QByteArray(kSituation))));
+  // Chlorine, banked storage, 500 kg, through the handlers: the lines show
+  // the forecast of those.
+  EXPECT_EQ(form->ComboBox1->currentIndex(), 1);
+  EXPECT_EQ(form->ComboBox4->currentIndex(), 1);
+  EXPECT_EQ(form->Edit2->text(), QStringLiteral("500"));
+  EXPECT_EQ(form->Height->text(),
+            QStringLiteral("Глубина зоны заражения: 283822,31 м"));
+  EXPECT_EQ(zone->Wind()->text(), QStringLiteral("270° (З)"));
+  QTableWidget* t = zone->Objects();
+  // The zone lies east: the school 600 m east, the village at 100°, the
+  // farm upwind last.
+  EXPECT_EQ(Column(t, 0), (QStringList{"Объект экономики", "Школа № 3",
+                                       "Посёлок Лесной", "Ферма"}));
+  EXPECT_EQ(Column(t, 1), (QStringList{"1000", "600", "2500", "1000"}));
+  EXPECT_EQ(Column(t, 2), (QStringList{"90", "90", "100", "270"}));
+  EXPECT_EQ(Column(t, 3),
+            (QStringList{"в зоне заражения", "в зоне заражения",
+                         "в зоне возможного заражения", "вне зон"}));
+  EXPECT_EQ(Column(t, 4), (QStringList{"через 8 мин 20 с", "через 5 мин",
+                                       "через 20 мин 50 с", "не подойдёт"}));
+  EXPECT_EQ(zone->Map()->isVisibleTo(zone), true);
+
+  // The wind turned to blow from the east: the farm now downwind.
+  zone->Wind()->setValue(90);
+  EXPECT_EQ(Column(t, 0), (QStringList{"Объект экономики", "Ферма", "Школа № 3",
+                                       "Посёлок Лесной"}));
+
+  // Saved and read back: the same situation, the map's path relative.
+  const QString saved = dir.filePath(QStringLiteral("b.sdyav.json"));
+  EXPECT_EQ(form->Actions->Situation.Save(saved), safesave::Result::Written);
+  SituationModel again;
+  EXPECT_EQ(again.Open(saved), QString());
+  EXPECT_EQ(again.Data.WindFrom, 90);
+  EXPECT_EQ(again.Data.Map->Image, "plan.png");
+  EXPECT_EQ(again.Data.Objects, form->Actions->Situation.Data.Objects);
+}
+
+TEST_F(Situation, ARefusedFileChangesNothingAndSaysWhy) {
+  ZoneWindow* zone = Zone();
+  ASSERT_TRUE(zone->OpenSituation(
+      Write(QStringLiteral("a.sdyav.json"), QByteArray(kSituation))));
+  const sdyav::Situation before = form->Actions->Situation.Data;
+  const QString quantity = form->Edit2->text();
+  struct Bad {
+    QByteArray text;
+    const char* message;
+  };
+  QByteArray outside(kSituation);
+  outside.replace("[260, 150]", "[460, 150]");
+  QByteArray missing(kSituation);
+  missing.replace("plan.png", "none.png");
+  QByteArray other(kSituation);
+  other.replace("\"Хлор\"", "\"Аммиак\"").replace("270", "\"З\"");
+  for (const Bad& bad :
+       {Bad{outside,
+            "Файл обстановки: «objects[0].at»: точка (460, 150) вне "
+            "изображения 400 × 300"},
+        Bad{missing,
+            "Файл обстановки: «map.image»: карта «none.png» не "
+            "открывается: файла нет"},
+        Bad{other, "Файл обстановки: «wind_from»: нужно число, а не строка"}}) {
+    QString shown;
+    g_modals->Expect([&shown](QWidget* box) {
+      shown = ModalDriver::Describe(box);
+      ModalDriver::Press(box, 0x00000400);  // Ok
+    });
+    EXPECT_FALSE(
+        zone->OpenSituation(Write(QStringLiteral("bad.sdyav.json"), bad.text)));
+    EXPECT_EQ(shown, QStringLiteral("Обстановка|%1|Warning|Ok")
+                         .arg(QString::fromUtf8(bad.message)));
+    EXPECT_EQ(form->Actions->Situation.Data, before);
+    EXPECT_EQ(form->ComboBox1->currentIndex(), 1);
+    EXPECT_EQ(form->Edit2->text(), quantity);
+  }
+}
+
+TEST_F(Situation, ObjectsTypedInTheTableAndPlacedByClicks) {
+  ZoneWindow* zone = Zone();
+  ASSERT_TRUE(zone->OpenMap(dir.filePath(QStringLiteral("plan.png"))));
+  MapView* map = zone->Map();
+  // The scale by two clicks and the metres typed.
+  zone->AskMetres = [](bool* ok) {
+    *ok = true;
+    return 500.0;
+  };
+  zone->StartPick(ZoneWindow::Pick::ScaleFrom);
+  emit map->Clicked(QPointF(0, 0));
+  emit map->Clicked(QPointF(50, 0));
+  EXPECT_DOUBLE_EQ(form->Actions->Situation.Frame().MetresPerPixel(), 10);
+  zone->StartPick(ZoneWindow::Pick::Source);
+  emit map->Clicked(QPointF(100, 100));
+  zone->AskName = [](bool* ok) {
+    *ok = true;
+    return QStringLiteral("Склад");
+  };
+  zone->StartPick(ZoneWindow::Pick::Object);
+  emit map->Clicked(QPointF(100, 40));  // 600 m north
+  QTableWidget* t = zone->Objects();
+  ASSERT_EQ(t->rowCount(), 2);
+  EXPECT_EQ(Column(t, 0)[1], QStringLiteral("Склад"));
+  EXPECT_EQ(Column(t, 1)[1], QStringLiteral("600"));
+  EXPECT_EQ(Column(t, 2)[1], QStringLiteral("0"));
+  // The axis dragged to the north: the wind then blows from the south.
+  emit map->AxisDragged(QPointF(100, 10));
+  EXPECT_EQ(zone->Wind()->value(), 180);
+  EXPECT_EQ(Column(t, 3)[1], QStringLiteral("в зоне заражения"));
+
+  // A typed object, its distance and azimuth edited in the table.
+  QTest::mouseClick(zone->findChild<QPushButton*>(QStringLiteral("AddObject")),
+                    Qt::LeftButton);
+  ASSERT_EQ(t->rowCount(), 3);
+  int row = static_cast<int>(Column(t, 0).indexOf(QStringLiteral("Объект 2")));
+  ASSERT_GE(row, 0);
+  t->item(row, 1)->setText(QStringLiteral("50000"));
+  QCoreApplication::processEvents();
+  row = static_cast<int>(Column(t, 0).indexOf(QStringLiteral("Объект 2")));
+  EXPECT_EQ(t->item(row, 1)->text(), QStringLiteral("50000"));
+  t->item(row, 2)->setText(QStringLiteral("400"));  // no azimuth: refused
+  QCoreApplication::processEvents();
+  row = static_cast<int>(Column(t, 0).indexOf(QStringLiteral("Объект 2")));
+  EXPECT_EQ(t->item(row, 2)->text(), QStringLiteral("0"));
+}
+
+}  // namespace

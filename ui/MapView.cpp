@@ -1,0 +1,164 @@
+#include "MapView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace {
+
+constexpr int kStepsPerDouble = 4;
+constexpr int kMinStep = -40;  // 1/1024
+constexpr int kMaxStep = 16;   // 16:1
+// A press this near the axis turns it; a move this far is a drag.
+constexpr double kAxisReach = 10;
+constexpr double kDragStart = 4;
+
+double StepZoom(int step) {
+  return std::exp2(static_cast<double>(step) / kStepsPerDouble);
+}
+
+double DistanceToSegment(QPointF p, QPointF a, QPointF b) {
+  const QPointF ab = b - a;
+  const double length2 = QPointF::dotProduct(ab, ab);
+  double t = length2 > 0 ? QPointF::dotProduct(p - a, ab) / length2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const QPointF d = p - (a + t * ab);
+  return std::hypot(d.x(), d.y());
+}
+
+}  // namespace
+
+MapView::MapView(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("MapView"));
+  setMinimumSize(300, 300);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(false);
+}
+
+void MapView::SetMap(const QImage* map) {
+  map_ = map;
+  scaled_.clear();
+  Fit();
+}
+
+void MapView::Fit() {
+  if (map_ == nullptr || map_->isNull()) {
+    return;
+  }
+  step_ = kMaxStep;
+  while (step_ > kMinStep && (map_->width() * StepZoom(step_) > width() ||
+                              map_->height() * StepZoom(step_) > height())) {
+    --step_;
+  }
+  zoom_ = StepZoom(step_);
+  // Centred.
+  origin_ = QPointF(map_->width() / 2.0, map_->height() / 2.0) -
+            QPointF(width() / 2.0, height() / 2.0) / zoom_;
+  update();
+}
+
+void MapView::ZoomAbout(QPointF view, int steps) {
+  const QPointF fixed = ToImage(view);
+  step_ = std::clamp(step_ + steps, kMinStep, kMaxStep);
+  zoom_ = StepZoom(step_);
+  origin_ = fixed - view / zoom_;
+  update();
+}
+
+const QImage& MapView::ScaledCopy(int step) {
+  auto it = scaled_.find(step);
+  if (it == scaled_.end()) {
+    const double z = StepZoom(step);
+    const QSize size(
+        std::max(1, static_cast<int>(std::lround(map_->width() * z))),
+        std::max(1, static_cast<int>(std::lround(map_->height() * z))));
+    it = scaled_.insert(step, map_->scaled(size, Qt::IgnoreAspectRatio,
+                                           Qt::SmoothTransformation));
+  }
+  return *it;
+}
+
+void MapView::paintEvent(QPaintEvent* /*event*/) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0xE0, 0xE0, 0xE0));
+  if (map_ != nullptr && !map_->isNull()) {
+    const QRectF view(QPointF(0, 0), size());
+    const QRectF shown =
+        QRectF(ToImage(view.topLeft()), ToImage(view.bottomRight()))
+            .intersected(QRectF(map_->rect()));
+    if (!shown.isEmpty()) {
+      const QRectF target(ToView(shown.topLeft()), ToView(shown.bottomRight()));
+      if (step_ < 0) {
+        // A copy made once per zoom step: no scaling of the whole map on
+        // every paint.
+        const QImage& copy = ScaledCopy(step_);
+        const double z = static_cast<double>(copy.width()) / map_->width();
+        const QRectF from(shown.topLeft() * z, shown.size() * z);
+        p.drawImage(target, copy, from);
+      } else {
+        p.drawImage(target, *map_, shown);
+      }
+    }
+  }
+  if (overlay_) {
+    p.setRenderHint(QPainter::Antialiasing);
+    overlay_(p, zoom_, origin_);
+  }
+}
+
+void MapView::wheelEvent(QWheelEvent* event) {
+  const int steps = event->angleDelta().y() / 120;
+  if (steps != 0) {
+    ZoomAbout(event->position(), steps);
+  }
+  event->accept();
+}
+
+void MapView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    return;
+  }
+  pressAt_ = event->position();
+  pressOrigin_ = origin_;
+  moved_ = false;
+  const double reach =
+      DistanceToSegment(pressAt_, ToView(axisSource_), ToView(axisEnd_));
+  drag_ =
+      axisSource_ != axisEnd_ && reach <= kAxisReach &&
+              std::hypot(pressAt_.x() - ToView(axisSource_).x(),
+                         pressAt_.y() - ToView(axisSource_).y()) > kAxisReach
+          ? Drag::Axis
+          : Drag::Pan;
+}
+
+void MapView::mouseMoveEvent(QMouseEvent* event) {
+  if (drag_ == Drag::None) {
+    return;
+  }
+  const QPointF d = event->position() - pressAt_;
+  if (!moved_ && std::hypot(d.x(), d.y()) < kDragStart) {
+    return;
+  }
+  moved_ = true;
+  if (drag_ == Drag::Pan) {
+    origin_ = pressOrigin_ - d / zoom_;
+    update();
+  } else {
+    emit AxisDragged(ToImage(event->position()));
+  }
+}
+
+void MapView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && drag_ != Drag::None && !moved_) {
+    emit Clicked(ToImage(event->position()));
+  }
+  drag_ = Drag::None;
+}
+
+void MapView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (origin_.isNull()) {
+    Fit();
+  }
+}

@@ -1,0 +1,69 @@
+// The officer's map under the zone: the image at any zoom, the wheel
+// zooming about the pointer and a drag panning, clicks told in the image's
+// own pixels. What is drawn over it comes from the engine as a drawing.
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+#include "sdyav/situation.h"
+
+class MapView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit MapView(QWidget* parent);
+  QSize sizeHint() const override { return {680, 600}; }
+
+  // The overlay in the view's pixels, from image pixels to the view as
+  // given: zoom, then the image point at the view's top left.
+  using Overlay = std::function<void(QPainter&, double zoom, QPointF origin)>;
+  void SetOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
+  void SetMap(const QImage* map);  // null: none; the view fits it
+  void Fit();
+
+  double Zoom() const { return zoom_; }
+  QPointF Origin() const { return origin_; }
+  QPointF ToImage(QPointF view) const { return origin_ + view / zoom_; }
+  QPointF ToView(QPointF image) const { return (image - origin_) * zoom_; }
+  // Zoom steps are quarter powers of two, the cached copies' sizes.
+  void ZoomAbout(QPointF view, int steps);
+
+  // Where the zone's axis may be taken to turn it: the source, in the
+  // image's pixels; a press within reach of the segment to the end turns.
+  void SetAxis(QPointF source, QPointF end) {
+    axisSource_ = source;
+    axisEnd_ = end;
+  }
+
+ signals:
+  void Clicked(QPointF imagePoint);
+  // The axis dragged to point at this azimuth on the image (degrees
+  // clockwise from the image's up).
+  void AxisDragged(QPointF imagePoint);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  const QImage& ScaledCopy(int step);
+
+  const QImage* map_ = nullptr;
+  QHash<int, QImage> scaled_;  // by zoom step, below 1:1
+  int step_ = 0;
+  double zoom_ = 1;
+  QPointF origin_;
+  Overlay overlay_;
+  QPointF axisSource_;
+  QPointF axisEnd_;
+  enum class Drag { None, Pan, Axis } drag_ = Drag::None;
+  QPointF pressAt_;
+  QPointF pressOrigin_;
+  bool moved_ = false;
+};

@@ -1,0 +1,37 @@
+// The situation of the zone window: the engine's situation, the map image
+// it names and where the file lies, shared by the zone window, the
+// commands and the report.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <vector>
+
+#include "SafeSave.h"
+#include "sdyav/objects_table.h"
+#include "sdyav/situation.h"
+
+class SituationModel {
+ public:
+  sdyav::Situation Data;
+  QImage Map;       // null: no map, the schematic picture
+  QString MapPath;  // absolute; empty for a map from a data: URL
+  QString MapUrl;   // the data: URL it came from, kept as it was
+
+  // Reads a situation file and its map. On a refusal returns the message
+  // and leaves everything as it was.
+  QString Open(const QString& path);
+  // Writes it, the map's path relative to the file; false when nothing
+  // could be written, and then the file is as it was.
+  safesave::Result Save(const QString& path) const;
+  // A map image: scale and north from a world file beside it when there
+  // is one in metres, else one metre a pixel and north up, the source at
+  // its centre. Returns the message when it cannot be read.
+  QString OpenMap(const QString& path);
+
+  sdyav::MapFrame Frame() const;
+  std::vector<sdyav::ObjectRow> Rows(const sdyav::ForecastData& data) const;
+};
+
+// An image of any size a map may have, or the reason it cannot be read.
+QImage ReadMapImage(const QString& path, QString* problem);
