@@ -223,6 +223,16 @@ void TFormActions::DescribeZone() {
   zone_->View()->setAccessibleDescription(text.join(u'\n'));
 }
 
+std::vector<sdyav::ObjectRow> TFormActions::Objects(
+    const sdyav::ForecastData& data) const {
+  std::optional<int> accident;
+  if (Details.AccidentTime) {
+    accident =
+        Details.AccidentTime->Hour * 3600 + Details.AccidentTime->Minute * 60;
+  }
+  return Situation.Rows(data, accident);
+}
+
 ZoneWindow* TFormActions::EnsureZone() {
   if (zone_ == nullptr) {
     zone_ = new ZoneWindow(
@@ -299,13 +309,14 @@ void TFormActions::PrintReport() {
       box.exec();
       return;
     }
-    PaintReport(painter, *printer_, data, Details, Clock());
+    PaintReport(painter, *printer_, data, Details, Clock(), Objects(data));
     painter.end();
   });
 }
 
 safesave::Result TFormActions::WritePdf(const QString& path) const {
-  const QByteArray bytes = ReportPdf(Forecast(), Details, Clock());
+  const sdyav::ForecastData data = Forecast();
+  const QByteArray bytes = ReportPdf(data, Details, Clock(), Objects(data));
   return bytes.isEmpty() ? safesave::Result::Failed
                          : safesave::Write(path, bytes);
 }
@@ -326,7 +337,7 @@ void TFormActions::ExportPdf() {
 void TFormActions::CopyReport() {
   RunReportingErrors(form_, [&] {
     QGuiApplication::clipboard()->setText(
-        ReportText(Forecast(), Details, Clock()));
+        ReportText(Forecast(), Details, Clock(), Objects(Forecast())));
   });
 }
 

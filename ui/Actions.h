@@ -77,6 +77,8 @@ class TFormActions : public QObject {
   bool IsCommandKey(const QKeyEvent& key) const;
   void ShowMenu(QWidget* widget, const QPoint& at);
   ZoneWindow* EnsureZone();
+  // The objects table for the report, with the details' accident time.
+  std::vector<sdyav::ObjectRow> Objects(const sdyav::ForecastData& data) const;
   void ZoneInputsChanged();
   // The zone picture's accessible description, from the current forecast.
   void DescribeZone();

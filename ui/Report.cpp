@@ -62,6 +62,26 @@ QString ReportEndHtml(const sdyav::ReportContent& r) {
   return html;
 }
 
+QString ObjectsHtml(const ReportObjects& objects, bool withClock) {
+  QString html =
+      QStringLiteral(
+          "<p style=\"font-weight:bold; margin-bottom:4px\">%1</p>"
+          "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr>")
+          .arg(Qs(sdyav::kObjectsTableTitle).toHtmlEscaped());
+  for (const std::string& h : sdyav::ObjectsTableHeadings(withClock)) {
+    html += QStringLiteral("<th>%1</th>").arg(Qs(h).toHtmlEscaped());
+  }
+  html += QStringLiteral("</tr>");
+  for (const sdyav::ObjectRow& row : objects) {
+    html += QStringLiteral("<tr>");
+    for (const std::string& c : sdyav::ObjectsTableCells(row, withClock)) {
+      html += QStringLiteral("<td>%1</td>").arg(Qs(c).toHtmlEscaped());
+    }
+    html += QStringLiteral("</tr>");
+  }
+  return html + QStringLiteral("</table>");
+}
+
 }  // namespace
 
 QFont ReportFont() {
@@ -78,9 +98,16 @@ sdyav::ReportTime ReportClock(const QDateTime& time) {
 }
 
 QString ReportText(const sdyav::ForecastData& d,
-                   const sdyav::ReportDetails& details, const QDateTime& made) {
-  return Qs(
+                   const sdyav::ReportDetails& details, const QDateTime& made,
+                   const ReportObjects& objects) {
+  QString text = Qs(
       sdyav::ReportPlainText(sdyav::MakeReport(d, details, ReportClock(made))));
+  if (objects.size() > 1) {
+    text +=
+        '\n' + Qs(sdyav::kObjectsTableTitle) + '\n' +
+        Qs(sdyav::ObjectsTableText(objects, details.AccidentTime.has_value()));
+  }
+  return text;
 }
 
 void PrepareReportPage(QPagedPaintDevice& device) {
@@ -91,7 +118,8 @@ void PrepareReportPage(QPagedPaintDevice& device) {
 
 void PaintReport(QPainter& p, QPagedPaintDevice& device,
                  const sdyav::ForecastData& d,
-                 const sdyav::ReportDetails& details, const QDateTime& made) {
+                 const sdyav::ReportDetails& details, const QDateTime& made,
+                 const ReportObjects& objects) {
   // Laid out in pixels of 1/96 inch, whatever the device's resolution.
   const double k = device.logicalDpiX() / 96.0;
   const QRectF page(0, 0, device.width() / k, device.height() / k);
@@ -128,11 +156,19 @@ void PaintReport(QPainter& p, QPagedPaintDevice& device,
   p.translate(page.left(), endTop);
   end->drawContents(&p);
   p.restore();
+  if (objects.size() > 1) {
+    device.newPage();
+    p.save();
+    p.scale(k, k);
+    document(ObjectsHtml(objects, details.AccidentTime.has_value()))
+        ->drawContents(&p);
+    p.restore();
+  }
 }
 
 QByteArray ReportPdf(const sdyav::ForecastData& d,
-                     const sdyav::ReportDetails& details,
-                     const QDateTime& made) {
+                     const sdyav::ReportDetails& details, const QDateTime& made,
+                     const ReportObjects& objects) {
   QByteArray bytes;
   {
     QBuffer buffer(&bytes);
@@ -144,7 +180,7 @@ QByteArray ReportPdf(const sdyav::ForecastData& d,
                       Qs(sdyav::ProgramVersion()));
     PrepareReportPage(writer);
     QPainter painter(&writer);
-    PaintReport(painter, writer, d, details, made);
+    PaintReport(painter, writer, d, details, made, objects);
   }
   return bytes;
 }

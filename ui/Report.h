@@ -7,8 +7,10 @@
 #include <QFont>
 #include <QRectF>
 #include <QString>
+#include <vector>
 
 #include "sdyav/forecast_data.h"
+#include "sdyav/objects_table.h"
 #include "sdyav/report_content.h"
 
 class QPainter;
@@ -20,21 +22,27 @@ using sdyav::kReportTitle;
 sdyav::ReportTime ReportClock(const QDateTime& time);
 
 // The report without the picture, lines ending in "\n".
+// The objects table follows when the situation has objects beyond the main
+// one: at the end of the text, on a page of its own on paper; with the
+// clock times when the details give the accident time.
+using ReportObjects = std::vector<sdyav::ObjectRow>;
 QString ReportText(const sdyav::ForecastData& data,
-                   const sdyav::ReportDetails& details, const QDateTime& made);
+                   const sdyav::ReportDetails& details, const QDateTime& made,
+                   const ReportObjects& objects = {});
 
 // The page on a device already opened by painter, A4 with its margins set
 // (see PrepareReportPage).
 void PaintReport(QPainter& painter, QPagedPaintDevice& device,
                  const sdyav::ForecastData& data,
-                 const sdyav::ReportDetails& details, const QDateTime& made);
+                 const sdyav::ReportDetails& details, const QDateTime& made,
+                 const ReportObjects& objects = {});
 // A4 portrait with the report's margins.
 void PrepareReportPage(QPagedPaintDevice& device);
 
 // The whole report as the bytes of a PDF file.
 QByteArray ReportPdf(const sdyav::ForecastData& data,
-                     const sdyav::ReportDetails& details,
-                     const QDateTime& made);
+                     const sdyav::ReportDetails& details, const QDateTime& made,
+                     const ReportObjects& objects = {});
 
 // The font of the report and of the saved picture.
 QFont ReportFont();

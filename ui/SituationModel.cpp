@@ -151,7 +151,8 @@ sdyav::MapFrame SituationModel::Frame() const {
 }
 
 std::vector<sdyav::ObjectRow> SituationModel::Rows(
-    const sdyav::ForecastData& data) const {
+    const sdyav::ForecastData& data, std::optional<int> accidentSeconds) const {
   const sdyav::ZoneGeometry zone(data, Data.WindFrom);
-  return sdyav::BuildObjectsTable(data, zone, Data.Objects, Frame());
+  return sdyav::BuildObjectsTable(data, zone, Data.Objects, Frame(),
+                                  accidentSeconds);
 }

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "SafeSave.h"
@@ -30,7 +31,9 @@ class SituationModel {
   QString OpenMap(const QString& path);
 
   sdyav::MapFrame Frame() const;
-  std::vector<sdyav::ObjectRow> Rows(const sdyav::ForecastData& data) const;
+  std::vector<sdyav::ObjectRow> Rows(
+      const sdyav::ForecastData& data,
+      std::optional<int> accidentSeconds = std::nullopt) const;
 };
 
 // An image of any size a map may have, or the reason it cannot be read.

@@ -3,14 +3,18 @@
 // window through its handlers. Offscreen platform, ru_RU.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +22,7 @@
 
 #include "Actions.h"
 #include "MapView.h"
+#include "SafeSave.h"
 #include "SituationModel.h"
 #include "Unit1.h"
 #include "ZoneWindow.h"
@@ -120,6 +125,50 @@ TEST_F(Situation, OpenedFileSetsTheFacilityAndFillsTheTable) {
   EXPECT_EQ(again.Data.WindFrom, 90);
   EXPECT_EQ(again.Data.Map->Image, "plan.png");
   EXPECT_EQ(again.Data.Objects, form->Actions->Situation.Data.Objects);
+}
+
+TEST_F(Situation, TheReportCarriesTheObjectsTable) {
+  ZoneWindow* zone = Zone();
+  ASSERT_TRUE(zone->OpenSituation(
+      Write(QStringLiteral("a.sdyav.json"), QByteArray(kSituation))));
+  form->Actions->CopyAction->trigger();
+  const QString text = QGuiApplication::clipboard()->text();
+  EXPECT_TRUE(text.contains(QStringLiteral(
+      "Объекты в районе аварии\n"
+      "Объект\tРасстояние, м\tАзимут, °\tПоложение\tПодход воздуха\n"
+      "Объект экономики\t1000\t90\tв зоне заражения\tчерез 8 мин 20 с\n"
+      "Школа № 3\t600\t90\tв зоне заражения\tчерез 5 мин\n")))
+      << text.toStdString();
+
+  // With the accident's time, the clock time of each arrival.
+  form->Actions->Details.AccidentTime = sdyav::ReportTime{2026, 12, 25, 14, 0};
+  form->Actions->CopyAction->trigger();
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral(
+      "Школа № 3\t600\t90\tв зоне заражения\tчерез 5 мин\t14:05\n")));
+  form->Actions->Details.AccidentTime.reset();
+
+  const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+  ASSERT_EQ(form->Actions->WritePdf(pdf), safesave::Result::Written);
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  ASSERT_FALSE(pdftotext.isEmpty());
+  QProcess p;
+  p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QStringList pages =
+      QString::fromUtf8(p.readAllStandardOutput()).split(QChar(0x0C));
+  ASSERT_GE(pages.size(), 2);
+  // The second page: the table, a row a line.
+  const QString table = pages[1];
+  for (const char* row :
+       {"Объекты в районе аварии",
+        "Объект экономики 1000 90 в зоне заражения "
+        "через 8 мин 20 с",
+        "Посёлок Лесной 2500 100 в зоне возможного заражения через 20 мин 50 с",
+        "Ферма 1000 270 вне зон не подойдёт"}) {
+    EXPECT_TRUE(table.simplified().contains(QString::fromUtf8(row)))
+        << row << "\n"
+        << table.toStdString();
+  }
 }
 
 TEST_F(Situation, ARefusedFileChangesNothingAndSaysWhy) {

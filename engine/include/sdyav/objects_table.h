@@ -15,6 +15,9 @@
 namespace sdyav {
 
 inline constexpr std::string_view kMainObjectName = "Объект экономики";
+// The report's heading over the table.
+inline constexpr std::string_view kObjectsTableTitle =
+    "Объекты в районе аварии";
 
 struct ObjectRow {
   std::string Name;
