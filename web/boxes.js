@@ -96,6 +96,30 @@ const SdyavPage = {};
     if (message) showError(message);
   }
 
+  // The longest name a download keeps, in bytes of UTF-8: a file's name
+  // holds at most 255, and while the file comes in the browser adds its own
+  // ending to it (Chromium ".crdownload", 11 bytes). A longer name gives no
+  // file and no error at all, so the dialog refuses it and says why.
+  const LONGEST_NAME = 244;
+
+  function nameWithExtension(input, kind) {
+    const name = input.value.trim();
+    return name.includes('.') ? name : name + '.' + kind.extension;
+  }
+
+  function tooLong(name) {
+    const bytes = new TextEncoder().encode(name).length;
+    return messageBox({
+      title: 'Слишком длинное имя',
+      text: 'Браузер сохраняет файл, только если его имя вместе с расширением ' +
+        `занимает не более ${LONGEST_NAME} байт (в UTF-8), а это имя — ${bytes}: ` +
+        'пока файл загружается, браузер добавляет к имени своё окончание ' +
+        '(«.crdownload»), а длиннее 255 байт имя файла быть не может.\n' +
+        'Выберите имя короче.',
+      icon: 'error', buttons: [{label: 'OK', value: 'ok'}],
+    });
+  }
+
   // The page's own name dialog where the browser has no save picker; the
   // name gets the default extension when it has none.
   async function askFileName(offered, kind) {
@@ -110,11 +134,17 @@ const SdyavPage = {};
       title: kind.title, body,
       buttons: [{label: 'Сохранить', value: 'save'}, {label: 'Отмена', value: 'cancel'}],
     });
-    // An empty name is no answer: the dialog stays.
+    // An empty name is no answer, nor one too long to download: the dialog
+    // stays.
     input.form.addEventListener('submit', (event) => {
-      if (event.submitter && event.submitter.value === 'save' && !input.value.trim()) {
+      if (!event.submitter || event.submitter.value !== 'save') return;
+      if (!input.value.trim()) {
         event.preventDefault();
         input.focus();
+      } else if (new TextEncoder().encode(nameWithExtension(input, kind)).length >
+                 LONGEST_NAME) {
+        event.preventDefault();
+        tooLong(nameWithExtension(input, kind)).then(() => input.focus());
       }
     });
     input.form.addEventListener('keydown', (event) => {
@@ -124,8 +154,7 @@ const SdyavPage = {};
       }
     });
     if (await answer !== 'save') return null;
-    const name = input.value.trim();
-    return name.includes('.') ? name : name + '.' + kind.extension;
+    return nameWithExtension(input, kind);
   }
 
   function download(name, bytes, type) {

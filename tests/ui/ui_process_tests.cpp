@@ -578,6 +578,40 @@ TEST(Program, AnOrdinaryFileIsReplacedWhole) {
 
 // A link that leads nowhere is an error; the link stays as it was and no
 // file is made.
+// Root saves to report.txt in a sticky world-writable folder of another
+// user, where a third user planted it as a link to one of root's files: the
+// link is not followed, as the kernel's fs.protected_symlinks would not, and
+// root's file stays as it was. The folder owner's own link is followed.
+TEST(Program, PlantedLinkInAStickyFolderIsNotFollowed) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to give links to other users";
+  }
+  for (const uid_t linkOwner : {65534U, 1234U}) {
+    const bool followed = linkOwner == 1234U;
+    SCOPED_TRACE(followed ? "the folder owner's link" : "a planted link");
+    QTemporaryDir dir;
+    ASSERT_EQ(chmod(Local(dir.path()), 0755), 0);
+    const QString target = dir.filePath(QStringLiteral("roots.txt"));
+    Write(target, "root's own");
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(chown(Local(shared), 1234, 1234), 0);
+    ASSERT_EQ(chmod(Local(shared), 01777), 0);
+    const QString path = shared + QStringLiteral("/report.txt");
+    ASSERT_EQ(symlink(Local(target), Local(path)), 0);
+    ASSERT_EQ(lchown(Local(path), linkOwner, linkOwner), 0);
+    const Child child = RunChild({QStringLiteral("save"), path});
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(Failures(child),
+              followed ? QStringList() : QStringList{kWriteError})
+        << child.lines.join('\n').toStdString();
+    EXPECT_EQ(Read(target), followed ? DefaultFile(QStringLiteral(","))
+                                     : QByteArray("root's own"));
+    EXPECT_EQ(QFileInfo(path).symLinkTarget(), target);
+    EXPECT_EQ(Tree(shared), QStringList{"report.txt"});
+  }
+}
+
 TEST(Program, LinkLoopOrLostTargetIsAnError) {
   struct Case {
     const char* what;

@@ -521,6 +521,33 @@ class Save(SavingCase):
         self.assertEqual(os.listdir(self.downloads), ['итог.txt'])
 
 
+    def test_a_name_too_long_to_download_is_refused_with_the_reason(self):
+        # A download keeps names of up to 244 bytes of UTF-8 with the
+        # extension: longer ones gave no file and no error.
+        self.driver.execute_script('window.showSaveFilePicker = undefined')
+        for longest in ['a' * 240, 'я' * 120]:
+            self.el('Button1').send_keys(Keys.ENTER)
+            self.name_box()
+            field = self.el('SaveName')
+            field.send_keys(Keys.CONTROL, 'a')
+            field.send_keys(longest + longest[0], Keys.ENTER)
+            title, text = wait_for(lambda: self.driver.execute_script("""
+                const open = [...document.querySelectorAll('dialog.box[open]')];
+                const d = open.length === 2 ? open[1] : null;
+                return d && [d.querySelector('.title').textContent,
+                             d.querySelector('.text').textContent];"""), what='the refusal')
+            self.assertEqual(title, 'Слишком длинное имя')
+            self.assertIn('не более 244 байт', text)
+            self.assertIn('а это имя — %d' % len((longest + longest[0] + '.txt').encode()), text)
+            self.keys(Keys.ENTER)
+            wait_for(lambda: self.active() == 'SaveName', what='the name field again')
+            self.assertEqual(self.box()[0], 'Сохранить...')
+            field.send_keys(Keys.BACKSPACE, Keys.ENTER)
+            self.wait_no_box()
+            self.assertEqual(self.downloaded(longest + '.txt'), self.expected_bytes())
+            os.remove(os.path.join(self.downloads, longest + '.txt'))
+
+
 class SaveArabic(SavingCase):
     language = 'ar-EG'
 
