@@ -12,7 +12,7 @@ set -euo pipefail
 # Building the two programs and the window, and running them.
 run_packages=(
   cmake g++ make ninja-build
-  qt6-base-dev libgl-dev qt6-svg-dev nlohmann-json3-dev qt6-image-formats-plugins
+  qt6-base-dev libgl-dev nlohmann-json3-dev qt6-image-formats-plugins
   qt6-translations-l10n
   fonts-liberation fonts-dejavu-core
 )
@@ -20,7 +20,7 @@ run_packages=(
 # Only the tests, the benchmarks and the package check.
 test_packages=(
   libgtest-dev libbenchmark-dev
-  poppler-utils
+  poppler-utils librsvg2-bin python3-fonttools
   xvfb xauth libxcb-xtest0-dev
   clang libclang-rt-14-dev clang-format
   g++-mingw-w64-x86-64-posix googletest wine wine64

@@ -10,6 +10,7 @@
 
 #include "Application.h"
 #include "ZonePicture.h"
+#include "sdyav/zone_drawing.h"
 
 namespace {
 
@@ -147,11 +148,12 @@ void PaintReport(QPainter& p, QPagedPaintDevice& device,
                  endTop - top->size().height() - 2 * line);
   picture.setHeight(std::min(picture.height(), page.width() * 0.75));
   if (picture.height() > line * 8) {
-    p.setPen(QColor(0x99, 0x99, 0x99));
-    p.setBrush(Qt::NoBrush);
-    PaintZone(p, picture, d, font, ZoneLegend::SymbolsOnly);
-    p.setPen(QColor(0x99, 0x99, 0x99));
-    p.drawRect(picture);
+    p.save();
+    p.translate(picture.topLeft());
+    PaintDrawing(p, sdyav::DrawZone(d, {picture.width(), picture.height(),
+                                        sdyav::ZoneLegend::SymbolsOnly, true})
+                        .Picture);
+    p.restore();
   }
   p.translate(page.left(), endTop);
   end->drawContents(&p);

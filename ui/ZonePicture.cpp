@@ -2,360 +2,235 @@
 
 #include <QFontMetricsF>
 #include <QHash>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QStaticText>
 #include <QtMath>
-#include <algorithm>
-#include <cmath>
+#include <optional>
 
 namespace {
 
-constexpr double kObjectRadius = 6;
+using sdyav::Path;
+using sdyav::PathSegment;
+using sdyav::Primitive;
+using Kind = PathSegment::Kind;
 
-QColor Rgb(unsigned rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
+QColor Qc(const sdyav::Colour& c) {
+  QColor colour = QColor::fromRgb(static_cast<QRgb>(c.Rgb));
+  colour.setAlphaF(static_cast<float>(c.Opacity));
+  return colour;
+}
+
+QPointF Qp(sdyav::Point at) { return {at.X, at.Y}; }
 
 QString Qs(const std::string& text) { return QString::fromStdString(text); }
 
 // The picture is drawn again on every keystroke and most of its texts stay
-// the same: each is laid out once and kept. wrap > 0 breaks lines there.
-const QStaticText& Prepared(const QString& text, const QFont& font,
-                            double wrap = -1) {
-  static QHash<QString, QStaticText> cache;
-  const QString key =
-      font.key() + QChar(1) + QString::number(wrap) + QChar(1) + text;
+// the same: each is laid out once and kept.
+struct PreparedText {
+  QStaticText Text;
+  QFont Font;
+  double Ascent = 0;
+};
+
+const PreparedText& Prepared(const Primitive& t) {
+  static QHash<QString, PreparedText> cache;
+  const QString text = Qs(t.Text);
+  const QString key = QString::number(t.Size) + QChar(1) +
+                      QString::number(static_cast<int>(t.Weight)) + QChar(1) +
+                      text;
   auto it = cache.constFind(key);
   if (it == cache.constEnd()) {
     if (cache.size() > 400) {
       cache.clear();
     }
-    QStaticText prepared(
-        QString(text).replace(QChar('\n'), QChar::LineSeparator));
-    prepared.setTextFormat(Qt::PlainText);
-    prepared.setTextWidth(wrap);
-    prepared.prepare(QTransform(), font);
+    const QFont font = PictureFont(t.Size, t.Weight);
+    PreparedText prepared;
+    prepared.Text.setText(text);
+    prepared.Text.setTextFormat(Qt::PlainText);
+    prepared.Text.prepare(QTransform(), font);
+    prepared.Font = font;
+    prepared.Ascent = QFontMetricsF(font).ascent();
     it = cache.insert(key, prepared);
   }
   return *it;
 }
 
-void Text(QPainter& p, QPointF topLeft, const QString& text, double wrap = -1) {
-  p.drawStaticText(topLeft, Prepared(text, p.font(), wrap));
+// A path that is a rectangle along the axes, drawn and clipped as one.
+std::optional<QRectF> AsRectangle(const Path& path) {
+  const auto& s = path.Segments;
+  if (s.size() != 5 || s[0].Type != Kind::Move || s[4].Type != Kind::Close) {
+    return std::nullopt;
+  }
+  for (std::size_t i = 1; i < 4; ++i) {
+    if (s[i].Type != Kind::Line) {
+      return std::nullopt;
+    }
+  }
+  const sdyav::Point a = s[0].To;
+  const sdyav::Point b = s[1].To;
+  const sdyav::Point c = s[2].To;
+  const sdyav::Point d = s[3].To;
+  if (!(a.Y == b.Y && b.X == c.X && c.Y == d.Y && d.X == a.X)) {
+    return std::nullopt;
+  }
+  return QRectF(Qp(a), Qp(c)).normalized();
 }
 
-QSizeF TextSize(const QPainter& p, const QString& text, double wrap = -1) {
-  return Prepared(text, p.font(), wrap).size();
+// Only open polylines: drawn as such, without a path.
+bool IsPolylines(const Path& path) {
+  for (const PathSegment& s : path.Segments) {
+    if (s.Type != Kind::Move && s.Type != Kind::Line) {
+      return false;
+    }
+  }
+  return true;
 }
 
-QPointF Qp(sdyav::ZonePoint at) { return QPointF(at.X, at.Y); }
-
-QRectF Qr(const sdyav::ZoneBox& box) {
-  return QRectF(box.Left, box.Top, box.Width, box.Height);
+QPainterPath PainterPath(const Path& path) {
+  QPainterPath out;
+  for (const PathSegment& s : path.Segments) {
+    switch (s.Type) {
+      case Kind::Move:
+        out.moveTo(Qp(s.To));
+        break;
+      case Kind::Line:
+        out.lineTo(Qp(s.To));
+        break;
+      case Kind::Close:
+        out.closeSubpath();
+        break;
+      case Kind::Arc: {
+        const QPointF start(s.To.X + s.Radius * std::cos(s.Start),
+                            s.To.Y + s.Radius * std::sin(s.Start));
+        if (out.elementCount() == 0) {
+          out.moveTo(start);
+        }
+        // Qt's angles turn the other way, in degrees.
+        out.arcTo(QRectF(s.To.X - s.Radius, s.To.Y - s.Radius, 2 * s.Radius,
+                         2 * s.Radius),
+                  -qRadiansToDegrees(s.Start), -qRadiansToDegrees(s.Sweep));
+        break;
+      }
+    }
+  }
+  return out;
 }
 
-sdyav::ZoneBox Box(const QRectF& rect) {
-  return {rect.left(), rect.top(), rect.width(), rect.height()};
-}
-
-std::string Separator() {
-  return QString(QLocale::system().decimalPoint()).toStdString();
-}
-
-// Lines of one pixel take the rasterizer's fast path, dashes included;
-// scaled for print, they stay 1/96 inch wide.
-QPen OutlinePen() {
-  QPen pen(Rgb(0x9C4A12), 1);
+QPen Pen(const std::optional<sdyav::StrokeStyle>& stroke) {
+  if (!stroke) {
+    return Qt::NoPen;
+  }
+  QPen pen(Qc(stroke->Ink), stroke->Width);
+  // As SVG draws lines by default.
+  pen.setCapStyle(Qt::FlatCap);
   pen.setJoinStyle(Qt::MiterJoin);
+  if (!stroke->Dash.empty()) {
+    QList<qreal> dashes;
+    for (const double length : stroke->Dash) {
+      dashes << length / stroke->Width;  // Qt's are in widths of the pen
+    }
+    pen.setDashPattern(dashes);
+  }
   return pen;
 }
 
-// Lines along the axes look the same without antialiasing, which costs
-// several times as much for them.
-class Aliased {
- public:
-  explicit Aliased(QPainter& p) : p_(p) {
-    p_.setRenderHint(QPainter::Antialiasing, false);
-  }
-  ~Aliased() { p_.setRenderHint(QPainter::Antialiasing, true); }
-  Aliased(const Aliased&) = delete;
-  Aliased& operator=(const Aliased&) = delete;
-
- private:
-  QPainter& p_;
-};
-
-QPen SectorPen() {
-  QPen pen(Rgb(0x333333), 1, Qt::DashLine);
-  return pen;
-}
-
-// The zone and the sector, apex at source, wind along +x. Beyond reach
-// pixels nothing is seen: the shapes stop there, which keeps the coordinates
-// of a magnified view within what the rasterizer takes.
-void PaintShapes(QPainter& p, const sdyav::ForecastData& d,
-                 const sdyav::ZonePlan& l, QPointF source, double scale,
-                 double reach) {
-  const double depth = static_cast<double>(d.Result.Depth) * scale;
-  if (!(depth > 0)) {
+void PaintPath(QPainter& p, const Primitive& item) {
+  if (const std::optional<QRectF> rect = AsRectangle(item.Shape)) {
+    if (!item.Stroke) {
+      p.fillRect(*rect, p.brush());
+    } else {
+      p.drawRect(*rect);
+    }
     return;
   }
-  const double slope = l.Slope;
-  const bool whole = depth <= reach;
-  const double end = whole ? depth : reach;
-  const QPolygonF zone{source, source + QPointF(end, -slope * end),
-                       source + QPointF(end, slope * end)};
-  p.setPen(OutlinePen());
-  p.setBrush(Rgb(zonecolors::kZone));
-  if (whole) {
-    p.drawPolygon(zone);
-  } else {
-    p.drawPolyline(QPolygonF{zone[1], zone[0], zone[2]});
-    p.setPen(Qt::NoPen);
-    p.drawPolygon(zone);
-  }
-
-  const double half = l.HalfAngle;
-  p.setPen(SectorPen());
-  p.setBrush(Qt::NoBrush);
-  if (whole) {
-    QPainterPath sector(source);
-    const QRectF circle(source - QPointF(depth, depth),
-                        QSizeF(2 * depth, 2 * depth));
-    sector.arcTo(circle, qRadiansToDegrees(half), -2 * qRadiansToDegrees(half));
-    sector.closeSubpath();
-    p.drawPath(sector);
-  } else {
-    const QPointF ray(end * std::cos(half), end * std::sin(half));
-    p.drawLine(source, source + QPointF(ray.x(), -ray.y()));
-    p.drawLine(source, source + ray);
-  }
-}
-
-void PaintSource(QPainter& p, QPointF at) {
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::black);
-  const Aliased aliased(p);
-  p.drawRect(QRectF(at - QPointF(4, 4), QSizeF(8, 8)));
-}
-
-void PaintObject(QPainter& p, QPointF at, bool inZone) {
-  p.setPen(QPen(Qt::black, 1));
-  p.setBrush(
-      Rgb(inZone ? zonecolors::kObjectInside : zonecolors::kObjectOutside));
-  p.drawEllipse(at, kObjectRadius, kObjectRadius);
-}
-
-// A label beside a point, kept inside its bounds.
-void PaintLabel(QPainter& p, const sdyav::ZoneLabel& label) {
-  const QString text = Qs(label.Text);
-  // Broken into lines only where it does not fit: a laid-out width is the
-  // whole width it was given.
-  double wrap = label.Bounds.Width * label.Share;
-  if (TextSize(p, text).width() <= wrap) {
-    wrap = -1;
-  }
-  const QSizeF size = TextSize(p, text, wrap);
-  const QRectF box =
-      Qr(sdyav::PlaceZoneLabel(label, size.width(), size.height()));
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(255, 255, 255, 210));
-  {
-    const Aliased aliased(p);
-    p.drawRect(box.adjusted(-2, 0, 2, 0));
-  }
-  p.setPen(Qt::black);
-  Text(p, box.topLeft(), text, wrap);
-}
-
-void PaintScaleBar(QPainter& p, const sdyav::ZoneScaleBar& bar) {
-  if (!(bar.Pixels > 0)) {
+  if (!item.Fill && IsPolylines(item.Shape)) {
+    QPolygonF line;
+    const auto flush = [&] {
+      if (line.size() > 1) {
+        p.drawPolyline(line);
+      }
+      line.clear();
+    };
+    for (const PathSegment& s : item.Shape.Segments) {
+      if (s.Type == Kind::Move) {
+        flush();
+      }
+      line << Qp(s.To);
+    }
+    flush();
     return;
   }
-  const QPointF left = Qp(bar.Left);
-  const double px = bar.Pixels;
-  p.setPen(QPen(Qt::black, 1));
-  p.setBrush(Qt::NoBrush);
-  const Aliased aliased(p);
-  p.drawLine(left, left + QPointF(px, 0));
-  p.drawLine(left + QPointF(0, -4), left + QPointF(0, 4));
-  p.drawLine(left + QPointF(px, -4), left + QPointF(px, 4));
-  p.drawLine(left + QPointF(px / 2, -2), left + QPointF(px / 2, 2));
-  Text(p, QPointF(left.x(), left.y() + 4), Qs(bar.Text));
+  p.drawPath(PainterPath(item.Shape));
+}
+
+void PaintText(QPainter& p, const Primitive& item) {
+  const PreparedText& t = Prepared(item);
+  double x = item.At.X;
+  if (item.Anchor != sdyav::TextAnchor::Start) {
+    // Placed by the engine's measure, as every front end places it.
+    const double width = sdyav::TextWidth(item.Text, item.Size, item.Weight);
+    x -= item.Anchor == sdyav::TextAnchor::Middle ? width / 2 : width;
+  }
+  p.setFont(t.Font);
+  p.setPen(Qc(item.Fill.value_or(sdyav::Colour{})));
+  p.drawStaticText(QPointF(x, item.At.Y - t.Ascent), t.Text);
+}
+
+void PaintItems(QPainter& p, const sdyav::Group& g) {
+  p.save();
+  if (g.Clip) {
+    if (const std::optional<QRectF> rect = AsRectangle(*g.Clip)) {
+      p.setClipRect(*rect);
+    } else {
+      p.setClipPath(PainterPath(*g.Clip));
+    }
+  }
+  for (const Primitive& item : g.Items) {
+    p.setRenderHint(QPainter::Antialiasing, !item.Crisp);
+    if (item.Type == Primitive::Kind::Text) {
+      PaintText(p, item);
+      continue;
+    }
+    p.setPen(Pen(item.Stroke));
+    p.setBrush(item.Fill ? QBrush(Qc(*item.Fill)) : QBrush(Qt::NoBrush));
+    if (item.Type == Primitive::Kind::Circle) {
+      p.drawEllipse(Qp(item.Centre), item.Radius, item.Radius);
+    } else {
+      PaintPath(p, item);
+    }
+  }
+  p.restore();
 }
 
 }  // namespace
 
-QRectF ZoneDiagramRect(const QRectF& area, const QFont& font,
-                       ZoneLegend legend) {
-  return Qr(sdyav::ZoneDiagramBox(Box(area), QFontMetricsF(font).lineSpacing(),
-                                  legend == ZoneLegend::Full));
+QFont PictureFont(double size, sdyav::FontWeight weight) {
+  QStringList families;
+  for (const std::string_view family : sdyav::kPictureFontFamilies) {
+    families << QString::fromUtf8(family.data(),
+                                  static_cast<qsizetype>(family.size()));
+  }
+  QFont font;
+  font.setFamilies(families);
+  font.setPixelSize(qRound(size));
+  font.setBold(weight == sdyav::FontWeight::Bold);
+  // The engine measures without kerning, by the font's own advances.
+  font.setKerning(false);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
 }
 
-ZoneLayout LayoutZone(const sdyav::ForecastData& d, const QRectF& diagram) {
-  const sdyav::ZonePlan plan = sdyav::PlanZone(d, Box(diagram), 0, ".");
-  ZoneLayout l;
-  l.source = Qp(plan.Source);
-  l.scale = plan.Scale;
-  l.object = Qp(plan.Object);
-  l.axisBreak = plan.AxisBreak;
-  l.inset = plan.Inset;
-  l.insetRect = Qr(plan.InsetBox);
-  l.insetScale = plan.InsetScale;
-  l.insetSource = Qp(plan.InsetSource);
-  return l;
-}
-
-void PaintZone(QPainter& p, const QRectF& area, const sdyav::ForecastData& d,
-               const QFont& font, ZoneLegend legend) {
+void PaintDrawing(QPainter& p, const sdyav::Drawing& drawing) {
   p.save();
-  p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
-  p.setFont(font);
-  p.fillRect(area, Rgb(zonecolors::kBackground));
-
-  const QRectF diagram = ZoneDiagramRect(area, font, legend);
-  const QFontMetricsF fm(font);
-  const sdyav::ZonePlan l =
-      sdyav::PlanZone(d, Box(diagram), fm.height(), Separator());
-  const QPointF source = Qp(l.Source);
-
-  p.save();
-  p.setClipRect(diagram);
-  // The axis along the wind.
-  p.setPen(QPen(Rgb(0x777777), 1, Qt::DotLine));
-  {
-    const Aliased aliased(p);
-    p.drawLine(source, QPointF(diagram.right() - 4, source.y()));
-  }
-  PaintShapes(p, d, l, source, l.Scale, 1e5);
-  p.restore();
-
-  // The wind, top left.
-  {
-    const QString text = Qs(l.WindText);
-    const QPointF at = Qp(l.WindAt);
-    p.setPen(Qt::black);
-    Text(p, at, text);
-    const double x0 = at.x() + fm.horizontalAdvance(text) + 8;
-    const double y = at.y() + fm.ascent() / 2 + 1;
-    p.setPen(QPen(Qt::black, 2));
-    p.drawLine(QPointF(x0, y), QPointF(x0 + 40, y));
-    p.setBrush(Qt::black);
-    p.drawPolygon(QPolygonF{QPointF(x0 + 46, y), QPointF(x0 + 36, y - 5),
-                            QPointF(x0 + 36, y + 5)});
-  }
-
-  if (l.HasSectorText) {
-    p.setPen(Rgb(0x333333));
-    Text(p, Qp(l.SectorAt) - QPointF(0, fm.ascent()), Qs(l.SectorText));
-  }
-
-  PaintSource(p, source);
-  p.setPen(Qt::black);
-  Text(p, Qp(l.SourceAt), Qs(l.SourceText));
-
-  if (l.AxisBreak) {
-    // Two slanted strokes across the axis: the distance is not to scale.
-    const double x = l.BreakX;
-    const double y = source.y();
-    p.fillRect(QRectF(x - 5, y - 8, 10, 16), Rgb(zonecolors::kBackground));
-    p.setPen(QPen(Qt::black, 1));
-    p.drawLine(QPointF(x - 6, y + 8), QPointF(x - 1, y - 8));
-    p.drawLine(QPointF(x + 1, y + 8), QPointF(x + 6, y - 8));
-    p.setPen(Qt::black);
-    PaintLabel(p, l.BreakLabel);
-  }
-
-  if (l.Inset) {
-    const QRectF inset = Qr(l.InsetBox);
-    const QPointF insetSource = Qp(l.InsetSource);
-    // Where the inset looks, on the main drawing, and the inset itself.
-    const QRectF mark(source - QPointF(9, 9), QSizeF(18, 18));
-    p.setPen(QPen(Rgb(0x1D3557), 1));
-    p.setBrush(Qt::NoBrush);
-    {
-      const Aliased aliased(p);
-      p.drawRect(mark);
+  for (const sdyav::Group& g : drawing.Groups) {
+    if (g.Place.IsIdentity()) {
+      PaintItems(p, g);
+    } else {
+      PaintItems(p, sdyav::Placed(g));
     }
-    p.drawLine(mark.bottomRight(), inset.topLeft());
-    p.fillRect(inset, Rgb(zonecolors::kBackground));
-    p.save();
-    p.setClipRect(inset);
-    p.setPen(QPen(Rgb(0x777777), 1, Qt::DotLine));
-    {
-      const Aliased aliased(p);
-      p.drawLine(insetSource, QPointF(inset.right(), insetSource.y()));
-    }
-    PaintShapes(p, d, l, insetSource, l.InsetScale, inset.width() * 2);
-    PaintSource(p, insetSource);
-    p.restore();
-    p.setPen(QPen(Rgb(0x1D3557), 1));
-    p.setBrush(Qt::NoBrush);
-    {
-      const Aliased aliased(p);
-      p.drawRect(inset);
-    }
-    p.setPen(Qt::black);
-    Text(p, Qp(l.InsetTitleAt), Qs(l.InsetTitle));
-    PaintScaleBar(p, l.InsetBar);
-  }
-
-  PaintObject(p, Qp(l.Object), d.InZone);
-  p.setPen(Qt::black);
-  PaintLabel(p, l.ObjectLabel);
-
-  PaintScaleBar(p, l.MainBar);
-
-  // The legend.
-  const double line = fm.lineSpacing();
-  double y = diagram.bottom() + line * 0.4;
-  const double x = area.left() + 8;
-  const auto swatch = [&](double at, const QString& text, auto&& draw) {
-    draw(QRectF(at, y + 1, 22, line - 3));
-    p.setPen(Qt::black);
-    Text(p, QPointF(at + 28, y), text);
-    return at + 28 + fm.horizontalAdvance(text) + 18;
-  };
-  double at = swatch(x, QStringLiteral("зона заражения"), [&](QRectF r) {
-    p.setPen(OutlinePen());
-    p.setBrush(Rgb(zonecolors::kZone));
-    const Aliased aliased(p);
-    p.drawRect(r);
-  });
-  at = swatch(
-      at, QStringLiteral("зона возможного заражения, %1°").arg(d.SectorAngle),
-      [&](QRectF r) {
-        p.setPen(SectorPen());
-        p.setBrush(Qt::NoBrush);
-        const Aliased aliased(p);
-        p.drawRect(r);
-      });
-  swatch(at, QStringLiteral("источник"),
-         [&](QRectF r) { PaintSource(p, r.center()); });
-  y += line;
-  at = swatch(x, QStringLiteral("объект в зоне"),
-              [&](QRectF r) { PaintObject(p, r.center(), true); });
-  swatch(at, QStringLiteral("объект вне зоны"),
-         [&](QRectF r) { PaintObject(p, r.center(), false); });
-  y += line;
-  if (legend == ZoneLegend::Full) {
-    y += line * 0.4;
-    p.setPen(Qt::black);
-    for (const std::string& text : d.Lines) {
-      Text(p, QPointF(x, y), Qs(text));
-      y += line;
-    }
-    Text(p, QPointF(x, y),
-         QStringLiteral("Скорость переноса зараженного воздуха: ") +
-             Qs(d.AirSpeedText));
-    y += line * 1.2;
-    QFont bold = font;
-    bold.setBold(true);
-    p.setFont(bold);
-    Text(p, QPointF(x, y), Qs(d.Verdict), area.width() - 16);
-    p.setFont(font);
   }
   p.restore();
 }

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QSvgGenerator>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -25,6 +24,7 @@
 #include "SituationModel.h"
 #include "Unit1.h"
 #include "ZonePicture.h"
+#include "sdyav/svg.h"
 
 namespace {
 
@@ -79,13 +79,13 @@ ZoneView::ZoneView(ForecastSource source, QWidget* parent)
 void ZoneView::paintEvent(QPaintEvent* /*event*/) {
   QPainter p(this);
   try {
-    PaintZone(p, rect(), source_(), font());
+    painted_ = sdyav::DrawZone(source_(), {static_cast<double>(width()),
+                                           static_cast<double>(height())});
+    PaintDrawing(p, painted_->Picture);
   } catch (const sdyav::ConversionError& e) {
     // No picture of figures that the fields no longer give.
-    p.fillRect(rect(), Qt::white);
-    p.setPen(Qt::black);
-    p.drawText(rect().adjusted(20, 20, -20, -20),
-               Qt::AlignCenter | Qt::TextWordWrap, QString::fromUtf8(e.what()));
+    painted_.reset();
+    PaintDrawing(p, sdyav::DrawZoneMessage(width(), height(), e.what()));
   }
 }
 
@@ -98,7 +98,6 @@ ZoneWindow::ZoneWindow(ForecastSource source, SituationModel* situation,
   setWindowTitle(QStringLiteral("Схема зоны заражения"));
   setObjectName(QStringLiteral("ZoneWindow"));
   view_ = new ZoneView(source_, this);
-  view_->setFont(ReportFont());
   map_ = new MapView(this);
   stack_ = new QStackedWidget(this);
   stack_->addWidget(view_);
@@ -462,28 +461,23 @@ void ZoneWindow::SaveSituationDialog() {
 
 QByteArray ZoneWindow::Picture(const sdyav::ForecastData& data, QSize size,
                                bool svg) {
+  const sdyav::ZonePicture picture = sdyav::DrawZone(
+      data,
+      {static_cast<double>(size.width()), static_cast<double>(size.height())});
+  if (svg) {
+    return QByteArray::fromStdString(sdyav::WriteSvg(picture.Picture));
+  }
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  const QRectF area(QPointF(0, 0), size);
-  if (svg) {
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(size);
-    generator.setViewBox(area);
-    generator.setTitle(QStringLiteral("Схема зоны заражения"));
-    QPainter p(&generator);
-    PaintZone(p, area, data, ReportFont());
-  } else {
-    QImage image(size * 2, QImage::Format_RGB32);
-    image.setDevicePixelRatio(2);
-    {
-      QPainter p(&image);
-      PaintZone(p, area, data, ReportFont());
-    }
-    if (!image.save(&buffer, "PNG")) {
-      return {};
-    }
+  QImage image(size * 2, QImage::Format_RGB32);
+  image.setDevicePixelRatio(2);
+  {
+    QPainter p(&image);
+    PaintDrawing(p, picture.Picture);
+  }
+  if (!image.save(&buffer, "PNG")) {
+    return {};
   }
   return bytes;
 }

@@ -4,10 +4,12 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "sdyav/forecast_data.h"
 #include "sdyav/situation.h"
+#include "sdyav/zone_drawing.h"
 
 class QPushButton;
 class MapView;
@@ -29,12 +31,16 @@ class ZoneView : public QWidget {
  public:
   ZoneView(ForecastSource source, QWidget* parent);
   QSize sizeHint() const override { return {680, 600}; }
+  // The picture last painted, with the layout it was drawn from; none while
+  // a field does not convert.
+  const std::optional<sdyav::ZonePicture>& Painted() const { return painted_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   ForecastSource source_;
+  std::optional<sdyav::ZonePicture> painted_;
 };
 
 class ZoneWindow : public QWidget {
@@ -75,7 +81,8 @@ class ZoneWindow : public QWidget {
 
   ZoneView* View() const { return view_; }
   QPushButton* SaveButton() const { return saveButton_; }
-  // The picture the view shows, at its size, as PNG or SVG bytes.
+  // The picture the view shows, at its size, as PNG or SVG bytes: the SVG
+  // is the engine's, byte for byte the page's.
   static QByteArray Picture(const sdyav::ForecastData& data, QSize size,
                             bool svg);
   void SaveImage();

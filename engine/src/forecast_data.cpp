@@ -187,6 +187,7 @@ ForecastData DescribeForecast(const ForecastState& state,
                               std::string_view separator, int horizonHours) {
   ForecastData d;
   d.Positions = positions;
+  d.Separator = separator;
   for (std::size_t i = 0; i < kChoiceCount; ++i) {
     d.ChoiceTexts[i] = EntryText(static_cast<Choice>(i), positions[i]);
   }
@@ -250,7 +251,11 @@ ForecastData DescribeForecast(const ForecastState& state,
       "Зона возможного заражения — сектор радиусом, равным глубине зоны, с "
       "углом " +
       std::to_string(d.SectorAngle) + "° при скорости ветра " +
-      std::to_string(state.WindSpeed) + " м/с.");
+      std::to_string(state.WindSpeed) +
+      " м/с. На схеме зона заражения — треугольник от источника шириной, "
+      "равной ширине зоны, на её глубине, срезанный дугой этого сектора: "
+      "по оси ветра она простирается на глубину зоны и не выходит за зону "
+      "возможного заражения.");
   // The air's speed is a whole number of half metres a second, so its
   // kilometres an hour have one decimal at most.
   d.Notes.push_back(

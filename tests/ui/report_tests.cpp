@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -27,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QXmlStreamReader>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -40,6 +43,7 @@
 #include "file_helpers.h"
 #include "modal_driver.h"
 #include "qt_test_main.h"
+#include "sdyav/zone_drawing.h"
 
 namespace {
 
@@ -55,6 +59,9 @@ constexpr Inputs kDefault{{0, 0, 0, 0, 0}, "10000", "1000"};
 // at 90 km.
 constexpr Inputs kHugeZoneNearObject{{1, 0, 0, 0, 0}, "10000", "500"};
 constexpr Inputs kTinyZoneFarObject{{2, 2, 5, 1, 1}, "1", "90000"};
+// Convection: a zone 0.8 times as wide as deep, in a 45° sector, the
+// object inside it to scale.
+constexpr Inputs kWideZone{{0, 2, 2, 0, 0}, "10000", "3000"};
 // Object outside, near enough to be drawn to scale.
 constexpr Inputs kOutsideToScale{{0, 1, 1, 0, 0}, "20", "600"};
 
@@ -220,7 +227,7 @@ const char* const kDefaultReport =
 Глубина по расчёту 128,9 км больше пути, который заражённый воздух пройдёт за 4 ч: 28,8 км
 
 Примечания
-1. Зона возможного заражения — сектор радиусом, равным глубине зоны, с углом 180° при скорости ветра 1 м/с.
+1. Зона возможного заражения — сектор радиусом, равным глубине зоны, с углом 180° при скорости ветра 1 м/с. На схеме зона заражения — треугольник от источника шириной, равной ширине зоны, на её глубине, срезанный дугой этого сектора: по оси ветра она простирается на глубину зоны и не выходит за зону возможного заражения.
 2. Путь заражённого воздуха за срок прогноза: Гп = N·v = 4 ч × 7,2 км/ч = 28,8 км; по методике глубина зоны за это время не больше Гп.
 
 Прогноз составил: ______________________________   Подпись: ________________
@@ -264,7 +271,7 @@ const char* const kOutsideReport =
 Объект экономики вне зоны заражения: глубина зоны 57 м меньше расстояния 90 км
 
 Примечания
-1. Зона возможного заражения — сектор радиусом, равным глубине зоны, с углом 45° при скорости ветра 6 м/с.
+1. Зона возможного заражения — сектор радиусом, равным глубине зоны, с углом 45° при скорости ветра 6 м/с. На схеме зона заражения — треугольник от источника шириной, равной ширине зоны, на её глубине, срезанный дугой этого сектора: по оси ветра она простирается на глубину зоны и не выходит за зону возможного заражения.
 2. Путь заражённого воздуха за срок прогноза: Гп = N·v = 4 ч × 32,4 км/ч = 129,6 км; по методике глубина зоны за это время не больше Гп.
 3. При скорости ветра более 4 м/с методика (РД 52.04.253-90) предусматривает только изотермию: сочетание конвекции с ветром 6 м/с методикой не рассматривается, прогноз дан по таблицам программы.
 
@@ -657,7 +664,7 @@ TEST_F(Commands, EmptyFieldShowsTheErrorAndProducesNothing) {
   QCoreApplication::processEvents();
   // The open picture gives up its figures: no zone colour is left in it.
   const QImage shown = form->Actions->Zone()->View()->grab().toImage();
-  const QRgb zone = 0xFF000000U | zonecolors::kZone;
+  const QRgb zone = 0xFF000000U | sdyav::zonepalette::kZone;
   bool zoneColour = false;
   for (int y = 0; y < shown.height() && !zoneColour; y += 2) {
     for (int x = 0; x < shown.width() && !zoneColour; x += 2) {
@@ -713,79 +720,182 @@ class Picture : public Commands {
  protected:
   static constexpr QSize kSize{700, 600};
 
+  // Painted by a zone view of the window's kind; the tests probe the plan
+  // that view drew from.
   void Render(const Inputs& in) {
     Enter(in);
     data = form->Actions->Forecast();
-    image = QImage(kSize, QImage::Format_RGB32);
-    QPainter p(&image);
-    const QRectF area(QPointF(0, 0), kSize);
-    PaintZone(p, area, data, ReportFont());
-    layout =
-        LayoutZone(data, ZoneDiagramRect(area, ReportFont(), ZoneLegend::Full));
+    ZoneView view([this] { return form->Actions->Forecast(); }, nullptr);
+    view.resize(kSize);
+    image = view.grab().toImage();
+    ASSERT_TRUE(view.Painted().has_value());
+    layout = view.Painted()->Plan;
+    diagramBottom = view.Painted()->Diagram.Bottom();
   }
   QRgb At(QPointF at) const { return image.pixel(at.toPoint()) & 0xFFFFFFU; }
   // A point on the axis at a fraction of the depth, on the main drawing.
   QPointF AlongZone(double fraction) const {
-    return layout.source + QPointF(static_cast<double>(data.Result.Depth) *
-                                       fraction * layout.scale,
-                                   0);
+    return Source() + QPointF(static_cast<double>(data.Result.Depth) *
+                                  fraction * layout.Scale,
+                              0);
+  }
+  QPointF Source() const { return {layout.Source.X, layout.Source.Y}; }
+  QPointF Object() const { return {layout.Object.X, layout.Object.Y}; }
+  QRectF InsetRect() const {
+    const sdyav::ZoneBox& b = layout.InsetBox;
+    return {b.Left, b.Top, b.Width, b.Height};
   }
 
   sdyav::ForecastData data;
   QImage image;
-  ZoneLayout layout;
+  sdyav::ZonePlan layout;
+  double diagramBottom = 0;
 };
 
 TEST_F(Picture, HugeZoneWithTheObjectNearTheSource) {
   Render(kHugeZoneNearObject);
   ASSERT_TRUE(data.InZone);
-  EXPECT_FALSE(layout.axisBreak);
-  ASSERT_TRUE(layout.inset) << "500 m would fall on the source";
+  EXPECT_FALSE(layout.AxisBreak);
+  ASSERT_TRUE(layout.Inset) << "500 m would fall on the source";
   // So narrow a zone shows its fill only towards its far end.
-  EXPECT_EQ(At(AlongZone(0.97)), zonecolors::kZone);
+  EXPECT_EQ(At(AlongZone(0.97)), sdyav::zonepalette::kZone);
   // Across the wind, inside the sector but outside the narrow zone.
-  EXPECT_EQ(At(AlongZone(0.5) + QPointF(0, -40)), zonecolors::kBackground);
+  EXPECT_EQ(At(AlongZone(0.5) + QPointF(0, -40)),
+            sdyav::zonepalette::kBackground);
   // The object in the inset, at its distance by the inset's scale, well
   // away from the source and from the main drawing's source.
-  EXPECT_EQ(At(layout.object), zonecolors::kObjectInside);
-  EXPECT_NEAR(layout.object.x() - layout.insetSource.x(),
-              data.Distance * layout.insetScale, 0.01);
-  EXPECT_GT(layout.object.x() - layout.insetSource.x(), 40);
-  EXPECT_TRUE(layout.insetRect.contains(layout.object));
-  EXPECT_FALSE(layout.insetRect.contains(layout.source));
+  EXPECT_EQ(At(Object()), sdyav::zonepalette::kObjectInside);
+  EXPECT_NEAR(layout.Object.X - layout.InsetSource.X,
+              data.Distance * layout.InsetScale, 0.01);
+  EXPECT_GT(layout.Object.X - layout.InsetSource.X, 40);
+  EXPECT_TRUE(InsetRect().contains(Object()));
+  EXPECT_FALSE(InsetRect().contains(Source()));
   // Around the source the zone is seen in the inset too.
-  EXPECT_EQ(At(QPointF(layout.insetRect.right() - 6, layout.insetSource.y())),
-            zonecolors::kZone);
+  EXPECT_EQ(At(QPointF(InsetRect().right() - 6, layout.InsetSource.Y)),
+            sdyav::zonepalette::kZone);
 }
 
 TEST_F(Picture, TinyZoneWithTheObjectFarAway) {
   Render(kTinyZoneFarObject);
   ASSERT_FALSE(data.InZone);
-  EXPECT_FALSE(layout.inset);
-  ASSERT_TRUE(layout.axisBreak) << "90 km to scale would shrink the zone";
-  EXPECT_EQ(At(AlongZone(0.5)), zonecolors::kZone);
-  EXPECT_EQ(At(AlongZone(1.2) + QPointF(0, 12)), zonecolors::kBackground);
+  EXPECT_FALSE(layout.Inset);
+  ASSERT_TRUE(layout.AxisBreak) << "90 km to scale would shrink the zone";
+  EXPECT_EQ(At(AlongZone(0.5)), sdyav::zonepalette::kZone);
+  EXPECT_EQ(At(AlongZone(1.2) + QPointF(0, 12)),
+            sdyav::zonepalette::kBackground);
   // The zone is drawn large, the object beyond it, in its own colour.
-  EXPECT_GT(static_cast<double>(data.Result.Depth) * layout.scale, 200);
-  EXPECT_GT(layout.object.x(), AlongZone(1.2).x());
-  EXPECT_EQ(At(layout.object), zonecolors::kObjectOutside);
+  EXPECT_GT(static_cast<double>(data.Result.Depth) * layout.Scale, 200);
+  EXPECT_GT(layout.Object.X, AlongZone(1.2).x());
+  EXPECT_EQ(At(Object()), sdyav::zonepalette::kObjectOutside);
 }
 
 TEST_F(Picture, ObjectsDrawnToScaleWhereTheyFit) {
   Render(kDefault);
-  EXPECT_TRUE(layout.inset);  // 1 km in a 129 km zone
+  EXPECT_TRUE(layout.Inset);  // 1 km in a 129 km zone
   Render(kOutsideToScale);
   ASSERT_FALSE(data.InZone);
-  EXPECT_FALSE(layout.inset || layout.axisBreak);
-  EXPECT_NEAR(layout.object.x() - layout.source.x(),
-              data.Distance * layout.scale, 0.01);
-  EXPECT_EQ(At(layout.object), zonecolors::kObjectOutside);
-  EXPECT_EQ(At(AlongZone(0.5)), zonecolors::kZone);
+  EXPECT_FALSE(layout.Inset || layout.AxisBreak);
+  EXPECT_NEAR(layout.Object.X - layout.Source.X, data.Distance * layout.Scale,
+              0.01);
+  EXPECT_EQ(At(Object()), sdyav::zonepalette::kObjectOutside);
+  EXPECT_EQ(At(AlongZone(0.5)), sdyav::zonepalette::kZone);
   // Width to scale: half the width at the far end, less a pixel, is zone.
-  const double half = static_cast<double>(data.Result.Width) / 2 * layout.scale;
-  EXPECT_EQ(At(AlongZone(0.98) + QPointF(0, half * 0.9)), zonecolors::kZone);
+  const double half = static_cast<double>(data.Result.Width) / 2 * layout.Scale;
+  EXPECT_EQ(At(AlongZone(0.98) + QPointF(0, half * 0.9)),
+            sdyav::zonepalette::kZone);
   EXPECT_EQ(At(AlongZone(0.98) + QPointF(0, half * 1.1 + 3)),
-            zonecolors::kBackground);
+            sdyav::zonepalette::kBackground);
+}
+
+TEST_F(Picture, ZoneLiesInsideTheSectorAndReachesItsDepth) {
+  Render(kWideZone);
+  ASSERT_FALSE(layout.Inset || layout.AxisBreak);
+  ASSERT_NEAR(static_cast<double>(data.Result.Width / data.Result.Depth), 0.8,
+              1e-6);
+  // Every pixel of the zone's colour lies within the sector's radius and
+  // angle; a triangle's far corners would stand 8 % beyond the arc.
+  const double depth = static_cast<double>(data.Result.Depth) * layout.Scale;
+  const QPointF source = Source();
+  int zonePixels = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if ((image.pixel(x, y) & 0xFFFFFFU) != sdyav::zonepalette::kZone) {
+        continue;
+      }
+      ++zonePixels;
+      const QPointF d = QPointF(x + 0.5, y + 0.5) - source;
+      if (d.x() < 0 || std::hypot(d.x(), d.y()) > depth + 1 ||
+          std::fabs(d.y()) > d.x() * std::tan(layout.HalfAngle) + 1) {
+        // The legend's swatch is the only zone colour outside the diagram.
+        EXPECT_GE(y, diagramBottom) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(zonePixels, 10000);
+  // Along the axis the zone reaches its depth, and no further.
+  EXPECT_EQ(At(AlongZone(0.98)), sdyav::zonepalette::kZone);
+  EXPECT_NE(At(AlongZone(1.02)), sdyav::zonepalette::kZone);
+}
+
+// The saved SVG, rasterised by librsvg, against the window's PNG: where
+// the PNG is background all round, the SVG is too, so no stroke of the SVG
+// runs outside the clip that holds it (the inset's sector, over the legend).
+// Its texts are left out: librsvg sets them a little wider than the font's
+// advances, which the PNG keeps.
+TEST_F(Picture, SavedSvgDrawsNothingOutsideItsClips) {
+  const QString rsvg = QStandardPaths::findExecutable("rsvg-convert");
+  ASSERT_FALSE(rsvg.isEmpty())
+      << "rsvg-convert missing: scripts/ensure-packages.sh installs it";
+  for (const Inputs& in : {kDefault, kHugeZoneNearObject, kTinyZoneFarObject}) {
+    Enter(in);
+    const sdyav::ForecastData d = form->Actions->Forecast();
+    const QString svg = dir.filePath(QStringLiteral("zone.svg"));
+    const QString raster = dir.filePath(QStringLiteral("zone-svg.png"));
+    const QString text = QString::fromUtf8(ZoneWindow::Picture(d, kSize, true));
+    ASSERT_TRUE(text.contains(QStringLiteral("<clipPath")));
+    QXmlStreamReader xml(text);
+    while (!xml.atEnd()) {
+      xml.readNext();
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QString(text)
+                   .remove(QRegularExpression(
+                       QStringLiteral("<text[^>]*>[^<]*</text>")))
+                   .toUtf8());
+    file.close();
+    QProcess p;
+    p.start(rsvg,
+            {QStringLiteral("--zoom=2"), QStringLiteral("-o"), raster, svg});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QImage fromSvg = QImage(raster).convertToFormat(QImage::Format_RGB32);
+    const QImage png = QImage::fromData(ZoneWindow::Picture(d, kSize, false))
+                           .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(fromSvg.size(), png.size());
+    const auto white = [](QRgb c) {
+      return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245;
+    };
+    int stray = 0;
+    constexpr int kRound = 3;
+    for (int y = kRound; y < png.height() - kRound; ++y) {
+      for (int x = kRound; x < png.width() - kRound; ++x) {
+        const QRgb c = fromSvg.pixel(x, y);
+        if (qRed(c) > 160 || qGreen(c) > 160 || qBlue(c) > 160) {
+          continue;  // not dark: no stroke of ink
+        }
+        bool clear = true;
+        for (int dy = -kRound; dy <= kRound && clear; ++dy) {
+          for (int dx = -kRound; dx <= kRound && clear; ++dx) {
+            clear = white(png.pixel(x + dx, y + dy));
+          }
+        }
+        stray += clear ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(stray, 0) << in.distance;
+  }
 }
 
 }  // namespace

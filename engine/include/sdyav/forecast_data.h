@@ -53,6 +53,8 @@ struct ForecastData {
 
   // The angle of the zone of possible contamination, in degrees.
   int SectorAngle = 0;
+  // The decimal separator of the texts above, for more texts of the same.
+  std::string Separator = ".";
   // Remarks on the method, shown beside the figures; they change none.
   std::vector<std::string> Notes;
 };

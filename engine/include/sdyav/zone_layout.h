@@ -7,14 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "sdyav/drawing.h"
 #include "sdyav/forecast_data.h"
 
 namespace sdyav {
 
-struct ZonePoint {
-  double X = 0;
-  double Y = 0;
-};
+using ZonePoint = Point;
 
 struct ZoneBox {
   double Left = 0;

@@ -1,0 +1,68 @@
+// The zone picture of one forecast as one drawing: the zone, the sector of
+// possible contamination, the source, the wind, the object, the scale bars
+// and the legend, laid out by zone_layout.h and measured by text_metrics.h.
+// The window, the report and the page render exactly this.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "sdyav/drawing.h"
+#include "sdyav/forecast_data.h"
+#include "sdyav/zone_layout.h"
+
+namespace sdyav {
+
+// The colours of the picture, 0xRRGGBB.
+namespace zonepalette {
+inline constexpr std::uint32_t kZone = 0xF4A261;  // the zone's fill
+inline constexpr std::uint32_t kZoneOutline = 0x9C4A12;
+inline constexpr std::uint32_t kSector = 0x333333;
+inline constexpr std::uint32_t kAxis = 0x777777;
+inline constexpr std::uint32_t kInset = 0x1D3557;
+inline constexpr std::uint32_t kObjectInside = 0xC1121F;   // object in the zone
+inline constexpr std::uint32_t kObjectOutside = 0x2A9D8F;  // outside it
+inline constexpr std::uint32_t kBackground = 0xFFFFFF;
+inline constexpr std::uint32_t kInk = 0x000000;
+inline constexpr std::uint32_t kFrame = 0x999999;
+}  // namespace zonepalette
+
+inline constexpr double kZoneTextSize = 12;  // pixels
+
+enum class ZoneLegend {
+  Full,         // the symbols, the five lines and the verdict
+  SymbolsOnly,  // the symbols: the report has the rest beside it
+};
+
+struct ZonePictureOptions {
+  double Width = 680;
+  double Height = 600;
+  ZoneLegend Legend = ZoneLegend::Full;
+  bool Frame = false;  // a thin frame round the picture, as on paper
+};
+
+// The drawing, and the layout it was drawn from.
+struct ZonePicture {
+  ZoneBox Diagram;
+  ZonePlan Plan;
+  Drawing Picture;
+};
+
+ZonePicture DrawZone(const ForecastData& data,
+                     const ZonePictureOptions& options);
+
+// A picture that only says why there is none (a field that does not
+// convert), centred.
+Drawing DrawZoneMessage(double width, double height, std::string_view message);
+
+// The zone and the sector of possible contamination in metres, the source
+// at the origin and the wind along +x, for a transform to put on a picture
+// or a map. The zone is the triangle of the forecast's depth and width cut
+// by the sector's arc: its depth along the axis stays the depth, and none
+// of it lies outside the sector. Nothing reaches further than reach metres
+// along the wind, where that is less than the depth.
+Group ZoneShapes(const ForecastData& data,
+                 double reach = std::numeric_limits<double>::infinity());
+
+}  // namespace sdyav

@@ -1,0 +1,132 @@
+#include "sdyav/drawing.h"
+
+#include <cmath>
+#include <utility>
+
+namespace sdyav {
+
+Path& Path::MoveTo(Point at) {
+  Segments.push_back({PathSegment::Kind::Move, at});
+  return *this;
+}
+
+Path& Path::LineTo(Point at) {
+  Segments.push_back({PathSegment::Kind::Line, at});
+  return *this;
+}
+
+Path& Path::ArcTo(Point centre, double radius, double start, double sweep) {
+  Segments.push_back({PathSegment::Kind::Arc, centre, radius, start, sweep});
+  return *this;
+}
+
+Path& Path::Close() {
+  Segments.push_back({PathSegment::Kind::Close, {}});
+  return *this;
+}
+
+Path Path::Rectangle(double left, double top, double width, double height) {
+  return Polygon({{left, top},
+                  {left + width, top},
+                  {left + width, top + height},
+                  {left, top + height}});
+}
+
+Path Path::Polygon(const std::vector<Point>& corners) {
+  Path path;
+  for (const Point& p : corners) {
+    if (path.Segments.empty()) {
+      path.MoveTo(p);
+    } else {
+      path.LineTo(p);
+    }
+  }
+  return path.Close();
+}
+
+Point Transform::Apply(Point p) const {
+  if (Angle == 0) {
+    return {p.X * Scale + Dx, p.Y * Scale + Dy};
+  }
+  const double c = std::cos(Angle);
+  const double s = std::sin(Angle);
+  return {(p.X * c - p.Y * s) * Scale + Dx, (p.X * s + p.Y * c) * Scale + Dy};
+}
+
+namespace {
+
+Path PlacedPath(const Path& path, const Transform& t) {
+  Path out;
+  out.Segments.reserve(path.Segments.size());
+  for (PathSegment s : path.Segments) {
+    s.To = t.Apply(s.To);
+    s.Radius *= t.Scale;
+    s.Start += t.Angle;
+    out.Segments.push_back(s);
+  }
+  return out;
+}
+
+}  // namespace
+
+Group Placed(const Group& group) {
+  const Transform& t = group.Place;
+  if (t.IsIdentity()) {
+    return group;
+  }
+  Group out;
+  out.Name = group.Name;
+  if (group.Clip) {
+    out.Clip = PlacedPath(*group.Clip, t);
+  }
+  out.Items.reserve(group.Items.size());
+  for (const Primitive& item : group.Items) {
+    Primitive p = item;
+    p.Shape = PlacedPath(item.Shape, t);
+    p.Centre = t.Apply(item.Centre);
+    p.Radius = item.Radius * t.Scale;
+    p.At = t.Apply(item.At);
+    out.Items.push_back(std::move(p));
+  }
+  return out;
+}
+
+Primitive FilledPath(Path shape, Colour fill) {
+  Primitive p;
+  p.Shape = std::move(shape);
+  p.Fill = fill;
+  return p;
+}
+
+Primitive StrokedPath(Path shape, StrokeStyle stroke) {
+  Primitive p;
+  p.Shape = std::move(shape);
+  p.Stroke = std::move(stroke);
+  return p;
+}
+
+Primitive Circle(Point centre, double radius, std::optional<Colour> fill,
+                 std::optional<StrokeStyle> stroke) {
+  Primitive p;
+  p.Type = Primitive::Kind::Circle;
+  p.Centre = centre;
+  p.Radius = radius;
+  p.Fill = fill;
+  p.Stroke = std::move(stroke);
+  return p;
+}
+
+Primitive TextAt(Point baseline, std::string text, double size,
+                 FontWeight weight, TextAnchor anchor, Colour ink) {
+  Primitive p;
+  p.Type = Primitive::Kind::Text;
+  p.At = baseline;
+  p.Text = std::move(text);
+  p.Size = size;
+  p.Weight = weight;
+  p.Anchor = anchor;
+  p.Fill = ink;
+  return p;
+}
+
+}  // namespace sdyav

@@ -1,0 +1,242 @@
+// The picture as data: the font's measure, the SVG writer and the zone's
+// drawing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "../support/memory_host.h"
+#include "sdyav/svg.h"
+#include "sdyav/text_metrics.h"
+#include "sdyav/zone_drawing.h"
+
+namespace sdyav {
+namespace {
+
+TEST(FontMetrics, WidthsAreTheFontsAdvances) {
+  const struct {
+    const char* text;
+    FontWeight weight;
+    double width;  // font units of 2048 to the em, at 2048 px
+  } cases[] = {
+      {"0", FontWeight::Regular, 1139},
+      {"00", FontWeight::Regular, 2278},
+      {"Ж", FontWeight::Regular, 1891},
+      {"Ж", FontWeight::Bold, 1851},
+      {"м", FontWeight::Regular, 1408},
+      {"м", FontWeight::Bold, 1515},
+      {"", FontWeight::Regular, 0},
+      // Missing from the font, and no UTF-8: the glyph drawn instead.
+      {"\u066B", FontWeight::Regular, 748},
+      {"\xFF", FontWeight::Regular, 748},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(TextWidth(c.text, 2048, c.weight), c.width) << c.text;
+  }
+  EXPECT_DOUBLE_EQ(TextWidth("0", 12, FontWeight::Regular), 1139 * 12 / 2048.0);
+  const FontLineMetrics m = LineMetrics(2048, FontWeight::Regular);
+  EXPECT_DOUBLE_EQ(m.Ascent, 1854);
+  EXPECT_DOUBLE_EQ(m.Descent, 434);
+  EXPECT_DOUBLE_EQ(m.LineSpacing, 1854 + 434 + 67);
+}
+
+TEST(FontMetrics, WrapsAtSpacesWhereALineWouldBeTooWide) {
+  const double w = TextWidth("один два", 12, FontWeight::Regular);
+  const struct {
+    const char* text;
+    double width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"один два три", 1000, {"один два три"}},
+      {"один два три", w, {"один два", "три"}},
+      {"один два три", w - 0.01, {"один", "два три"}},
+      {"один\nдва три", 1000, {"один", "два три"}},
+      {"длинноеслово два", 5, {"длинноеслово", "два"}},
+      {"", 100, {""}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WrapText(c.text, 12, FontWeight::Regular, c.width), c.lines)
+        << c.text;
+  }
+}
+
+TEST(Svg, NumbersToTwoDecimalsWithAPoint) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{0, "0"},         {12, "12"},       {0.5, "0.5"},
+               {-0.001, "0"},    {1.005, "1"},     {2.675, "2.68"},
+               {-3.25, "-3.25"}, {1e6, "1000000"}, {NAN, "0"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(SvgNumber(c.value), c.text) << c.value;
+  }
+}
+
+TEST(Svg, WritesClipsEscapesAndArcs) {
+  Drawing d;
+  d.Width = 100;
+  d.Height = 50.5;
+  d.Title = "a & b";
+  Group clipped;
+  clipped.Name = "inset";
+  clipped.Clip = Path::Rectangle(10, 10, 20, 20);
+  Path half;
+  half.MoveTo({0, 0}).ArcTo({0, 0}, 10, -std::numbers::pi / 2,
+                            std::numbers::pi);
+  clipped.Items.push_back(StrokedPath(half, {{0x333333}, 1, {4, 2}}));
+  Path whole;
+  whole.ArcTo({50, 25}, 5, 0, 2 * std::numbers::pi);
+  clipped.Items.push_back(FilledPath(whole, {0xF4A261, 0.5}));
+  d.Groups.push_back(clipped);
+  Group plain;
+  plain.Items.push_back(TextAt({1, 2}, "<\"x\">", 12, FontWeight::Bold,
+                               TextAnchor::Middle, {0xC1121F}));
+  d.Groups.push_back(plain);
+
+  const std::string svg = WriteSvg(d, "zone");
+  EXPECT_EQ(
+      svg,
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" "
+      "height=\"50.5\" viewBox=\"0 0 100 50.5\" font-family=\"'Liberation "
+      "Sans', 'Arial', sans-serif\" font-size=\"12\">\n"
+      " <title>a &amp; b</title>\n"
+      " <clipPath id=\"zone-1\">\n"
+      "  <path d=\"M10 10 L30 10 L30 30 L10 30 Z\"/>\n"
+      " </clipPath>\n"
+      " <g class=\"inset\" clip-path=\"url(#zone-1)\">\n"
+      "  <path d=\"M0 0 L0 -10 A10 10 0 0 1 0 10\" fill=\"none\" "
+      "stroke=\"#333333\" stroke-width=\"1\" stroke-dasharray=\"4 2\"/>\n"
+      "  <path d=\"M55 25 A5 5 0 0 1 45 25 A5 5 0 0 1 55 25\" "
+      "fill=\"#f4a261\" fill-opacity=\"0.5\"/>\n"
+      " </g>\n"
+      " <text x=\"1\" y=\"2\" font-weight=\"bold\" text-anchor=\"middle\" "
+      "fill=\"#c1121f\">&lt;\"x\"&gt;</text>\n"
+      "</svg>\n");
+}
+
+TEST(Drawing, TransformScalesTurnsAndMovesButKeepsStrokes) {
+  Group g;
+  g.Place = {2, std::numbers::pi / 2, 100, 10};
+  Path p;
+  p.MoveTo({1, 0}).ArcTo({0, 0}, 3, 0, 1);
+  g.Items.push_back(StrokedPath(p, {{0}, 1.5, {4, 2}}));
+  g.Items.push_back(Circle({0, 1}, 2, std::nullopt, std::nullopt));
+  const Group placed = Placed(g);
+  EXPECT_TRUE(placed.Place.IsIdentity());
+  const PathSegment& move = placed.Items[0].Shape.Segments[0];
+  EXPECT_NEAR(move.To.X, 100, 1e-9);  // (1, 0) turned to (0, 1), twice as far
+  EXPECT_NEAR(move.To.Y, 12, 1e-9);
+  const PathSegment& arc = placed.Items[0].Shape.Segments[1];
+  EXPECT_DOUBLE_EQ(arc.Radius, 6);
+  EXPECT_DOUBLE_EQ(arc.Start, std::numbers::pi / 2);
+  EXPECT_DOUBLE_EQ(arc.Sweep, 1);
+  EXPECT_DOUBLE_EQ(placed.Items[0].Stroke->Width, 1.5);
+  EXPECT_NEAR(placed.Items[1].Centre.X, 98, 1e-9);
+  EXPECT_DOUBLE_EQ(placed.Items[1].Radius, 4);
+}
+
+ForecastData Describe(std::array<int, kChoiceCount> positions,
+                      const char* quantity, const char* distance) {
+  testing::MemoryHost host;
+  host.separator = ",";
+  ForecastEngine engine(host);
+  engine.StartUp();
+  host.positions = positions;
+  host.quantity = quantity;
+  host.distance = distance;
+  engine.LoadAllFactors();
+  engine.Recalculate();
+  return DescribeShownForecast(engine.State(), host);
+}
+
+const Primitive* Find(const Group& g, const std::string& name) {
+  for (const Primitive& p : g.Items) {
+    if (p.Name == name) {
+      return &p;
+    }
+  }
+  return nullptr;
+}
+
+TEST(ZoneDrawing, ZoneIsTheTriangleCutByTheSectorsArc) {
+  // Convection: width 0.8 of the depth, in a 45° sector.
+  const ForecastData d = Describe({0, 2, 2, 0, 0}, "10000", "3000");
+  ASSERT_EQ(d.SectorAngle, 45);
+  const double depth = static_cast<double>(d.Result.Depth);
+  const Group shapes = ZoneShapes(d);
+  const Primitive* zone = Find(shapes, "zone-shape");
+  ASSERT_NE(zone, nullptr);
+  // Apex, arc about it of the depth's radius, back: the depth along the
+  // axis is the depth, every point within the sector.
+  const auto& s = zone->Shape.Segments;
+  ASSERT_EQ(s.size(), 3U);
+  EXPECT_EQ(s[1].Type, PathSegment::Kind::Arc);
+  EXPECT_DOUBLE_EQ(s[1].Radius, depth);
+  EXPECT_NEAR(s[1].Start, -std::atan(0.4), 1e-6);
+  EXPECT_NEAR(s[1].Start + s[1].Sweep, std::atan(0.4), 1e-6);
+  EXPECT_LE(std::fabs(s[1].Start), 22.5 * std::numbers::pi / 180);
+  // Seen only to a tenth of the depth: the sides to there, the sector's
+  // rays too.
+  const Group near = ZoneShapes(d, depth / 10);
+  for (const Primitive& p : near.Items) {
+    for (const PathSegment& seg : p.Shape.Segments) {
+      EXPECT_NE(seg.Type, PathSegment::Kind::Arc);
+      EXPECT_LE(seg.To.X, depth / 10 + 1e-6);
+    }
+  }
+  // No zone, no shapes.
+  EXPECT_TRUE(ZoneShapes(Describe({0, 0, 0, 0, 0}, "0", "1000")).Items.empty());
+}
+
+TEST(ZoneDrawing, OnePictureOfPrimitives) {
+  const ForecastData d = Describe({0, 0, 0, 0, 0}, "10000", "1000");
+  const ZonePicture z = DrawZone(d, {680, 600});
+  EXPECT_EQ(z.Picture.Width, 680);
+  std::string texts;
+  int clips = 0;
+  for (const Group& g : z.Picture.Groups) {
+    clips += g.Clip ? 1 : 0;
+    for (const Primitive& p : g.Items) {
+      if (p.Type == Primitive::Kind::Text) {
+        texts += p.Text + '\n';
+      }
+    }
+  }
+  EXPECT_EQ(clips, 2);  // the diagram and the inset
+  for (const char* text :
+       {"Ветер 1 м/с", "180°", "Источник", "зона заражения",
+        "зона возможного заражения, 180°", "источник", "объект в зоне",
+        "объект вне зоны", "Глубина зоны заражения: 128934,84 м",
+        "Скорость переноса зараженного воздуха: 2,00 м/с",
+        "Объект экономики, 1000 м", "облако подойдёт через 8 мин 20 с"}) {
+    EXPECT_NE(texts.find(std::string(text) + '\n'), std::string::npos) << text;
+  }
+  // The verdict, bold, broken to the picture's width.
+  const ZonePicture narrow = DrawZone(d, {400, 600});
+  double widest = 0;
+  int boldLines = 0;
+  for (const Group& g : narrow.Picture.Groups) {
+    for (const Primitive& p : g.Items) {
+      if (p.Weight == FontWeight::Bold) {
+        ++boldLines;
+        widest = std::max(widest, TextWidth(p.Text, p.Size, p.Weight));
+      }
+    }
+  }
+  EXPECT_EQ(boldLines, 2);
+  EXPECT_LE(widest, 400 - 16);
+}
+
+TEST(ZoneDrawing, MessageCentred) {
+  const Drawing d = DrawZoneMessage(300, 200, "Не указано количество");
+  ASSERT_EQ(d.Groups.size(), 1U);
+  const Primitive& text = d.Groups[0].Items.back();
+  EXPECT_EQ(text.Text, "Не указано количество");
+  EXPECT_EQ(text.Anchor, TextAnchor::Middle);
+  EXPECT_DOUBLE_EQ(text.At.X, 150);
+}
+
+}  // namespace
+}  // namespace sdyav
