@@ -502,7 +502,8 @@ std::string Usage(Language language) {
 Параметры:
   --details                добавить вывод, время подхода и продолжительность
                            действия в часах и минутах, скорость переноса
-                           заражённого воздуха и угол сектора, как в отчёте
+                           заражённого воздуха, угол сектора и путь Гп,
+                           который этот воздух пройдёт за 4 ч, как в отчёте
                            окна
   --encoding=utf-8|cp1251  читать и писать в этой кодировке, какой бы ни был
                            вход
@@ -570,7 +571,8 @@ mark and line ends; with ";" the figures have a decimal comma, else a point.
 Options:
   --details                add the verdict, the arrival time and the
                            duration in hours and minutes, the speed of the
-                           contaminated air and the sector angle, as the
+                           contaminated air, the sector angle and the way
+                           that air goes in 4 h (the travel limit), as the
                            window's report gives them
   --encoding=utf-8|cp1251  read and write this encoding, whatever the input
   --delimiter=,|;          use this separator, whatever the header

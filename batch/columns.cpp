@@ -27,6 +27,7 @@ constexpr std::string_view kEnglishAnswers[] = {
     "harm lasts (h min s)",
     "air speed (m/s)",
     "sector angle (deg)",
+    "travel limit (m)",
 };
 constexpr std::string_view kRussianAnswers[] = {
     "Глубина (м)",
@@ -39,6 +40,7 @@ constexpr std::string_view kRussianAnswers[] = {
     "Действие (ч мин с)",
     "Скорость переноса (м/с)",
     "Угол сектора (°)",
+    "Гп (м)",
 };
 constexpr std::size_t kFiveAnswers = 5;
 

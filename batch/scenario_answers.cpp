@@ -262,6 +262,7 @@ std::string ScenarioAnswers::Details(const ForecastState& state,
   put(d.DurationText);
   put(FormatFixed2(d.AirSpeed, decimalText));
   put(std::to_string(d.SectorAngle));
+  put(FormatFixed2(static_cast<float>(d.TravelLimit), decimalText));
   return out;
 }
 

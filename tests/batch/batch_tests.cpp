@@ -431,9 +431,11 @@ TEST(Batch, DetailsAreTheReportsFigures) {
         const std::size_t colon = text.find(": ");
         answer.push_back(text.substr(colon + 2, text.rfind(' ') - colon - 2));
       }
-      answer.insert(answer.end(), {d.Verdict, d.ArrivalText, d.DurationText,
-                                   FormatFixed2(d.AirSpeed, decimal),
-                                   std::to_string(d.SectorAngle)});
+      answer.insert(
+          answer.end(),
+          {d.Verdict, d.ArrivalText, d.DurationText,
+           FormatFixed2(d.AirSpeed, decimal), std::to_string(d.SectorAngle),
+           FormatFixed2(static_cast<float>(d.TravelLimit), decimal)});
       BatchOptions options;
       options.details = true;
       const Outcome o = RunBatch(

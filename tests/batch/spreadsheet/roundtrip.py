@@ -44,8 +44,9 @@ DETAILS = [
     "Действие (ч мин с)",
     "Скорость переноса (м/с)",
     "Угол сектора (°)",
+    "Гп (м)",
 ]
-NUMBER_DETAILS = {"Скорость переноса (м/с)", "Угол сектора (°)"}
+NUMBER_DETAILS = {"Скорость переноса (м/с)", "Угол сектора (°)", "Гп (м)"}
 
 # Field separator, text quote, character set (34 Windows-1251, 76 UTF-8),
 # first line; for reading, the language of the numbers (1049 Russian: a
