@@ -27,7 +27,7 @@ sed 's/,/;/g; s/$/\r/' "$work/in/sample.csv" | iconv -f UTF-8 -t CP1251 >"$work/
 {
   echo '№;Вещество;Устойчивость;Ветер;Хранилище;Местность;Количество;Расстояние'
   tail -n +2 "$work/in/sample.csv" |
-    awk -F, -v OFS=';' '{ if (length($6) > 3) $6 = substr($6, 1, length($6) - 3) "\xc2\xa0" substr($6, length($6) - 2); print NR, $0 }'
+    awk -F, -v OFS=';' '{ $1 = $1; if (length($6) > 3) $6 = substr($6, 1, length($6) - 3) "\xc2\xa0" substr($6, length($6) - 2); print NR, $0 }'
 } | iconv -f UTF-8 -t CP1251 >"$work/in/sample-russian-cp1251.csv"
 cp examples/scenarios.csv "$work/in/"
 # The fuzz corpus, less the byte that picks the chunk size: bad lines, quotes,
