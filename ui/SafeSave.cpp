@@ -205,9 +205,12 @@ class KeptCopy {
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
         QStringLiteral("/kept");
     if (folder.startsWith(QLatin1Char('/')) && QDir().mkpath(folder)) {
-      file_.setFileTemplate(folder + QLatin1Char('/') +
-                            QFileInfo(QFile::decodeName(name)).fileName() +
-                            QStringLiteral(".XXXXXX"));
+      // Shortened, so that a name of 255 bytes still leaves room for the
+      // ending.
+      file_.setFileTemplate(
+          folder + QLatin1Char('/') +
+          QFileInfo(QFile::decodeName(name)).fileName().left(100) +
+          QStringLiteral(".XXXXXX"));
       // Best effort: the bytes in memory are what is put back. The name is
       // asked for so that the copy has one on disk (Qt may make it nameless).
       if (file_.open() && !file_.fileName().isEmpty() &&

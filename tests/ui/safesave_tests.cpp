@@ -125,31 +125,38 @@ TEST_F(Saving, InPlaceWriteFailingAtAnyByteLeavesTheEarlierFile) {
 }
 
 // Where even the earlier bytes cannot be put back, they stay in the cache
-// folder.
+// folder, under the file's name (its start, for a name of 255 bytes).
 TEST_F(Saving, EarlierBytesStayInTheCacheWhenTheyCannotBePutBack) {
   const QByteArray earlier = Pattern(500, 'a');
-  const QString path = dir.filePath(QStringLiteral("report.pdf"));
-  ASSERT_TRUE(testfiles::Write(path, earlier));
-  ASSERT_EQ(link(Local(path).constData(),
-                 Local(dir.filePath(QStringLiteral("other.pdf"))).constData()),
-            0);
-  safesave::SetWriteSeamForTests(
-      [written = false](int fd, const char* data, long long size,
-                        long long at) mutable -> long long {
-        if (written) {
-          errno = EIO;
-          return -1;
-        }
-        written = true;  // half of the new bytes, then nothing more
-        return pwrite(fd, data, static_cast<size_t>(size / 2),
-                      static_cast<off_t>(at));
-      });
-  EXPECT_EQ(safesave::Write(path, Pattern(800, 'A')), Result::Failed);
-  const QStringList kept = Files(cache.path());
-  ASSERT_EQ(kept.size(), 1);
-  EXPECT_TRUE(kept.first().contains(QStringLiteral("report.pdf")))
-      << kept.first().toStdString();
-  EXPECT_EQ(testfiles::Read(cache.filePath(kept.first())), earlier);
+  for (const QString& name : {QStringLiteral("report.pdf"),
+                              QString(251, QLatin1Char('n')) + ".pdf"}) {
+    SCOPED_TRACE(name.size());
+    QTemporaryDir keptIn(Scratch());
+    qputenv("XDG_CACHE_HOME", Local(keptIn.path()));
+    const QString path = dir.filePath(name);
+    ASSERT_TRUE(testfiles::Write(path, earlier));
+    ASSERT_EQ(
+        link(Local(path).constData(),
+             Local(dir.filePath(QString::number(name.size()))).constData()),
+        0);
+    safesave::SetWriteSeamForTests(
+        [written = false](int fd, const char* data, long long size,
+                          long long at) mutable -> long long {
+          if (written) {
+            errno = EIO;
+            return -1;
+          }
+          written = true;  // half of the new bytes, then nothing more
+          return pwrite(fd, data, static_cast<size_t>(size / 2),
+                        static_cast<off_t>(at));
+        });
+    EXPECT_EQ(safesave::Write(path, Pattern(800, 'A')), Result::Failed);
+    const QStringList kept = Files(keptIn.path());
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(QFileInfo(kept.first()).fileName().startsWith(name.left(100)))
+        << kept.first().toStdString();
+    EXPECT_EQ(testfiles::Read(keptIn.filePath(kept.first())), earlier);
+  }
 }
 
 // Whichever way the file would be written, read-only bits refuse it, and
