@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Builds Qt for 64-bit Windows (MinGW-w64, static, release) from Debian's own
+# qt6-base source package, once per machine, into a cache folder outside the
+# build trees, and prints the folder (the prefix for CMAKE_PREFIX_PATH).
+#
+#   scripts/build-qt-windows.sh           build when missing, print the prefix
+#   scripts/build-qt-windows.sh --prefix  only print where the prefix is (or
+#                                         would be), build nothing
+#
+# The folder is ${XDG_CACHE_HOME:-~/.cache}/sdyav/qt-<version>-mingw-<key>,
+# <key> taken from the configure options: a change of either builds afresh.
+# Only what the window and its tests need is built: QtCore, QtGui,
+# QtWidgets, QtPrintSupport and QtTest with the windows and offscreen
+# platforms. Qt's host tools (moc, rcc, uic) are Debian's own of the same
+# version (qt6-base-dev). SDYAV_QT_JOBS sets the build's parallelism (nproc).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+
+qt_version=6.4.2
+src_version=6.4.2+dfsg-10
+# The source package's files, as Debian serves them; a tarball that differs
+# stops the build.
+declare -A sha256=(
+  [qt6-base_6.4.2+dfsg.orig.tar.xz]=4f14b89a9463a540fd84a6718b8519a2297119b454ef547721015a9e9019ae9e
+  [qt6-base_6.4.2+dfsg-10.debian.tar.xz]=d1a2621b1acb1606db7274ccdb96654564cea04af836c5b86da94e150714d16c
+  [qt6-base_6.4.2+dfsg-10.dsc]=1b4b5c8610a553d4211fa81e268b1a3b0a6339ae5444fdb7e60d7616da651970
+)
+
+# Debian's tarball lacks the wintab headers (tabletevent); without direct2d
+# the DirectWrite font database does not link (its platform plugin,
+# direct2d1_1, is not needed). Network, SQL, XML, D-Bus, OpenGL,
+# concurrent and the other features left out are what the window never
+# uses: each one out is build time saved on every machine's first run. The
+# window draws in Fusion everywhere, so the Windows styles' plugin can go.
+options=(
+  -static -release -optimize-size
+  -nomake examples -nomake tests
+  -no-opengl -no-dbus -no-icu
+  -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
+  -no-feature-tabletevent -no-feature-direct2d1_1
+  -no-feature-concurrent -no-feature-network -no-feature-sql -no-feature-xml
+  -no-feature-vulkan -no-feature-printpreviewwidget -no-feature-printpreviewdialog
+  -no-feature-jpeg -no-feature-gif -no-feature-ico -no-feature-movie
+  -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
+  -no-feature-sessionmanager -no-feature-itemmodeltester -no-feature-systemtrayicon
+  -no-feature-raster-fp -no-feature-raster-64bit -no-feature-mimetype-database
+  -no-feature-jalalicalendar -no-feature-islamiccivilcalendar
+  -no-feature-graphicsview -no-feature-mdiarea -no-feature-wizard -no-feature-dockwidget
+  -no-feature-fontdialog -no-feature-colordialog -no-feature-undoview
+  -no-feature-calendarwidget -no-feature-lcdnumber -no-feature-dial
+  -no-feature-keysequenceedit -no-feature-fontcombobox -no-feature-columnview
+  -no-feature-style-windowsvista
+)
+
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/sdyav
+key=$(printf '%s\n' "$src_version" "${options[@]}" | sha256sum | cut -c1-12)
+prefix=$cache/qt-$qt_version-mingw-$key
+
+if [ "${1:-}" = --prefix ]; then
+  echo "$prefix"
+  exit 0
+fi
+if [ -f "$prefix/sdyav-complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+for tool in x86_64-w64-mingw32-g++-posix dpkg-source apt-get cmake ninja; do
+  command -v "$tool" >/dev/null || { echo "$0: $tool is missing" >&2; exit 1; }
+done
+host_cmake=/usr/lib/x86_64-linux-gnu/cmake/Qt6
+[ -d "$host_cmake" ] || { echo "$0: Debian's Qt $qt_version (qt6-base-dev) is missing" >&2; exit 1; }
+
+jobs=${SDYAV_QT_JOBS:-$(nproc)}
+mkdir -p "$cache"
+# One build at a time, though several ./test runs may start together.
+exec 9>"$cache/qt-build.lock"
+flock 9
+if [ -f "$prefix/sdyav-complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+log() { echo "build-qt-windows: $*" >&2; }
+
+# The source package, through a source list of our own that names the
+# mirrors the machine's apt already uses, so the machine's apt stays as it is.
+downloads=$cache/sources
+sums_ok() {
+  local f
+  for f in "${!sha256[@]}"; do
+    [ -f "$downloads/$f" ] || return 1
+  done
+  (cd "$downloads" && for f in "${!sha256[@]}"; do echo "${sha256[$f]}  $f"; done | sha256sum --quiet -c -)
+}
+if ! sums_ok 2>/dev/null; then
+  log "fetching the source package qt6-base $src_version"
+  apt=$cache/apt
+  rm -rf "$apt"
+  mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial" "$downloads"
+  shopt -s nullglob
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$apt/sources.list.d/derived.list"
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    sed 's/^Types:.*/Types: deb-src/I' "$f" >"$apt/sources.list.d/$(basename "$f")"
+  done
+  shopt -u nullglob
+  apt_options=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/sources.list.d"
+    -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o APT::Sandbox::User=root -q)
+  apt-get "${apt_options[@]}" update >&2
+  (cd "$downloads" && apt-get "${apt_options[@]}" source --download-only "qt6-base=$src_version" >&2)
+  sums_ok || { log "the downloaded qt6-base differs from the pinned SHA-256 sums"; exit 1; }
+fi
+
+work=$cache/work-$key
+rm -rf "$work" "$prefix"
+mkdir -p "$work"
+log "unpacking"
+dpkg-source --no-check -x "$downloads/qt6-base_$src_version.dsc" "$work/qtbase" >/dev/null
+
+log "configuring (${options[*]})"
+mkdir -p "$work/build"
+cd "$work/build"
+"$work/qtbase/configure" -prefix "$prefix" -qt-host-path /usr "${options[@]}" -- \
+  -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
+  -DQt6HostInfo_DIR="${host_cmake}HostInfo" >configure.log 2>&1 || {
+  tail -40 configure.log >&2
+  exit 1
+}
+log "building on $jobs cores"
+cmake --build . --parallel "$jobs" >build.log 2>&1 || {
+  grep -m 20 -B 5 -A 10 'error' build.log >&2 || tail -40 build.log >&2
+  exit 1
+}
+cmake --install . >install.log 2>&1
+# The static Qt looks for its translations at its own path.
+mkdir -p "$prefix/translations"
+cp /usr/share/qt6/translations/qtbase_ru.qm "$prefix/translations/" 2>/dev/null || true
+cd /
+rm -rf "$work"
+printf '%s\n' "$src_version" "${options[@]}" >"$prefix/sdyav-complete"
+echo "$prefix"
