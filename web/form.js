@@ -12,7 +12,7 @@
   const saveFile = SdyavPage.saveFile;
   const RESULTS = SdyavPage.RESULTS;
   const PICTURE = SdyavPage.PICTURE;
-  const zonePicture = SdyavPage.zonePicture;
+  const livePicture = SdyavPage.livePicture;
   const reportPage = SdyavPage.reportPage;
   const reportDetails = SdyavPage.reportDetails;
 
@@ -168,7 +168,9 @@
   }
 
   // The zone window: beside the form, drawn again after every change.
-  function zoneWindow(forecast, layoutOf) {
+  // picture.nodes(width, height, report, idPrefix) and picture.svg(width,
+  // height) are the engine's zone picture of the lines shown.
+  function zoneWindow(forecast, picture) {
     const zone = element('dialog', {id: 'Zone', class: 'zone', 'aria-labelledby': 'ZoneTitle'});
     zone.append(element('div', {class: 'title', id: 'ZoneTitle'}, 'Схема зоны заражения'));
     const saveImage = element('button', {type: 'button', id: 'SaveImage'}, 'Сохранить изображение...');
@@ -178,14 +180,14 @@
     saveImage.addEventListener('click', () => saveFile(PICTURE, () => {
       const d = forecast();
       if (d.error) return null;
-      const text = new XMLSerializer().serializeToString(zonePicture(d, layoutOf, 680, 600, true));
-      return new TextEncoder().encode('<?xml version="1.0" encoding="UTF-8"?>\n' + text + '\n');
+      // The engine's bytes, the window's for the same inputs and size.
+      return new TextEncoder().encode(picture.svg(680, 600));
     }));
+    const shown = livePicture(() => picture.nodes(680, 600, false, 'zone-clip'));
     const draw = () => {
       if (!zone.open) return;
-      const old = zone.querySelector('svg');
-      const picture = zonePicture(forecast(), layoutOf, 680, 600, true);
-      if (old) old.replaceWith(picture); else zoneButtons.before(picture);
+      const svg = shown.draw();
+      if (!svg.isConnected) zoneButtons.before(svg);
     };
     document.body.append(zone);
     const toggle = () => {
@@ -203,10 +205,10 @@
   }
 
   // The report is what the browser prints, from its own command too.
-  function reportPrinting(forecast, layoutOf) {
+  function reportPrinting(forecast, picture) {
     window.addEventListener('beforeprint', () => {
       const old = document.getElementById('Report');
-      const page = reportPage(forecast(), layoutOf);
+      const page = reportPage(forecast(), () => picture.nodes(640, 400, true, 'report-clip'));
       if (old) old.replaceWith(page); else document.body.append(page);
     });
     return () => {
@@ -274,8 +276,11 @@
       form.setReportDetails(reportDetails());
       return form.forecast();
     };
-    const layoutOf = (...size) => form.zoneLayout(...size);
-    const zone = zoneWindow(forecast, layoutOf);
+    const picture = {
+      nodes: (width, height, report, idPrefix) => form.zoneNodes(width, height, report, idPrefix),
+      svg: (width, height) => form.zoneSvg(width, height),
+    };
+    const zone = zoneWindow(forecast, picture);
     const changed = (message) => {
       reportError(message);
       zone.draw();
@@ -286,7 +291,7 @@
     edits.forEach((field, i) => {
       field.addEventListener('input', () => changed(form.editChange(i + 1)));
     });
-    const print = reportPrinting(forecast, layoutOf);
+    const print = reportPrinting(forecast, picture);
     const save = nodes[layout.controls.find((c) => c.kind === 'PushButton').name];
     resultsSaving(save, form);
     exitButton(layout, nodes, root);

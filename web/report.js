@@ -49,7 +49,8 @@
 
   // The report of the current forecast as a page of its own for printing:
   // the engine's words, laid out here.
-  function reportPage(d, layoutOf) {
+  // pictureNodes() gives the engine's picture for the report.
+  function reportPage(d, pictureNodes) {
     const page = element('article', {id: 'Report'});
     const r = d.report;
     page.append(element('h1', {}, r.title));
@@ -62,7 +63,7 @@
       page.append(element('h2', {}, section.heading));
       for (const row of section.rows) page.append(element('p', {}, row));
     }
-    page.append(zonePicture(d, layoutOf, 640, 400, false));
+    page.append(zonePicture(pictureNodes()));
     for (const s of r.signatures) {
       page.append(element('p', {class: 'signature'}, s.line));
       if (s.hint) page.append(element('p', {class: 'hint'}, s.hint));

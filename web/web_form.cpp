@@ -10,13 +10,16 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "json.h"
 #include "sdyav/convert.h"
 #include "sdyav/cp1251.h"
 #include "sdyav/engine.h"
 #include "sdyav/forecast_data.h"
 #include "sdyav/report_content.h"
-#include "sdyav/zone_layout.h"
+#include "sdyav/svg.h"
+#include "sdyav/zone_drawing.h"
 #include "web_layout.h"
 
 namespace {
@@ -26,76 +29,27 @@ using sdyav::Choice;
 using sdyav::NumberField;
 using sdyav::ResultLine;
 
-// The zone layout as the page's objects, built directly: no text between.
-val Point(sdyav::ZonePoint at) {
-  val out = val::object();
-  out.set("x", at.X);
-  out.set("y", at.Y);
-  return out;
-}
-
-val Box(const sdyav::ZoneBox& box) {
-  val out = val::object();
-  out.set("x", box.Left);
-  out.set("y", box.Top);
-  out.set("width", box.Width);
-  out.set("height", box.Height);
-  return out;
-}
-
-val Placed(sdyav::ZonePoint at, const std::string& text) {
-  val out = val::object();
-  out.set("at", Point(at));
-  out.set("text", text);
-  return out;
-}
-
-val Label(const sdyav::ZoneLabel& label) {
-  val out = Placed(label.Anchor, label.Text);
-  out.set("bounds", Box(label.Bounds));
-  out.set("above", label.Above);
-  return out;
-}
-
-val Bar(const sdyav::ZoneScaleBar& bar) {
-  if (!(bar.Pixels > 0)) {
-    return val::null();
+// The engine's zone picture for the page: the drawing's SVG elements as
+// JSON, [[tag, parent, [name, value, ...], text], ...], for the page to put
+// in place, and the whole document for its save.
+std::string NodesJson(const std::vector<sdyav::SvgNode>& nodes) {
+  std::string out = "[";
+  for (const sdyav::SvgNode& n : nodes) {
+    out += '[';
+    sdyav::web::AppendString(out, n.Tag);
+    out += ',' + std::to_string(n.Parent) + ",[";
+    for (const auto& [name, value] : n.Attributes) {
+      sdyav::web::AppendString(out, name);
+      out += ',';
+      sdyav::web::AppendString(out, value);
+      out += ',';
+    }
+    sdyav::web::Close(out, ']');
+    out += ',';
+    sdyav::web::AppendString(out, n.Text);
+    out += "],";
   }
-  val out = val::object();
-  out.set("left", Point(bar.Left));
-  out.set("pixels", bar.Pixels);
-  out.set("text", bar.Text);
-  return out;
-}
-
-val Plan(const sdyav::ZonePlan& l, const sdyav::ZoneBox& diagram) {
-  val out = val::object();
-  out.set("diagram", Box(diagram));
-  out.set("source", Point(l.Source));
-  out.set("scale", l.Scale);
-  out.set("slope", l.Slope);
-  out.set("halfAngle", l.HalfAngle);
-  out.set("object", Point(l.Object));
-  out.set("windText", Placed(l.WindAt, l.WindText));
-  if (l.HasSectorText) {
-    out.set("sectorText", Placed(l.SectorAt, l.SectorText));
-  }
-  out.set("sourceText", Placed(l.SourceAt, l.SourceText));
-  if (l.AxisBreak) {
-    out.set("breakX", l.BreakX);
-    out.set("breakLabel", Label(l.BreakLabel));
-  }
-  if (l.Inset) {
-    val inset = val::object();
-    inset.set("box", Box(l.InsetBox));
-    inset.set("source", Point(l.InsetSource));
-    inset.set("scale", l.InsetScale);
-    inset.set("title", Placed(l.InsetTitleAt, l.InsetTitle));
-    inset.set("bar", Bar(l.InsetBar));
-    out.set("inset", inset);
-  }
-  out.set("objectLabel", Label(l.ObjectLabel));
-  out.set("mainBar", Bar(l.MainBar));
+  sdyav::web::Close(out, ']');
   return out;
 }
 
@@ -185,18 +139,6 @@ val ForecastObject(const sdyav::ForecastData& d) {
   return out;
 }
 
-// Where the page puts a label of the size it measured.
-val PlaceLabel(val label, double width, double height) {
-  const val at = label["at"];
-  const val bounds = label["bounds"];
-  sdyav::ZoneLabel l;
-  l.Anchor = {at["x"].as<double>(), at["y"].as<double>()};
-  l.Bounds = {bounds["x"].as<double>(), bounds["y"].as<double>(),
-              bounds["width"].as<double>(), bounds["height"].as<double>()};
-  l.Above = label["above"].as<bool>();
-  return Box(sdyav::PlaceZoneLabel(l, width, height));
-}
-
 int FieldIndex(NumberField field) {
   return field == NumberField::Distance ? 0 : 1;
 }
@@ -257,20 +199,33 @@ class WebForm final : public sdyav::ForecastHost {
     }
   }
 
-  // The engine's layout of the zone picture for the forecast the lines
-  // show, in a picture of width x height with the page's font; null while a
-  // number field does not convert.
-  val ZoneLayout(double width, double height, double lineSpacing,
-                 double textHeight, bool fullLegend) const {
+  // The zone picture of the forecast the lines show, width x height: the
+  // window's, with its legend, or the report's, framed with the symbols
+  // only; while a number field does not convert, its error instead.
+  sdyav::Drawing ZoneDrawing(double width, double height, bool report) const {
     try {
       const sdyav::ForecastData d = sdyav::DescribeShownForecast(
           engine_.State(), *this, details_.HorizonHours);
-      const sdyav::ZoneBox diagram =
-          sdyav::ZoneDiagramBox({0, 0, width, height}, lineSpacing, fullLegend);
-      return Plan(sdyav::PlanZone(d, diagram, textHeight, separator_), diagram);
-    } catch (const std::exception&) {
-      return val::null();
+      return sdyav::DrawZone(d, {width, height,
+                                 report ? sdyav::ZoneLegend::SymbolsOnly
+                                        : sdyav::ZoneLegend::Full,
+                                 report})
+          .Picture;
+    } catch (const std::exception& e) {
+      return sdyav::DrawZoneMessage(width, height, e.what());
     }
+  }
+
+  // Its elements, with clip ids that begin with idPrefix.
+  std::string ZoneNodes(double width, double height, bool report,
+                        const std::string& idPrefix) const {
+    return NodesJson(
+        sdyav::SvgNodes(ZoneDrawing(width, height, report), idPrefix));
+  }
+
+  // The saved picture: the window's bytes for the same inputs and size.
+  std::string ZoneSvg(double width, double height) const {
+    return sdyav::WriteSvg(ZoneDrawing(width, height, false));
   }
 
   // What the report says beyond the inputs, as the page keeps it:
@@ -383,8 +338,8 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("resultsFile", &WebForm::ResultsFile)
       .function("forecast", &WebForm::Forecast)
       .function("setReportDetails", &WebForm::SetReportDetails)
-      .function("zoneLayout", &WebForm::ZoneLayout);
-  emscripten::function("placeZoneLabel", &PlaceLabel);
+      .function("zoneNodes", &WebForm::ZoneNodes)
+      .function("zoneSvg", &WebForm::ZoneSvg);
   emscripten::function(
       "filterDigits",
       +[](const std::string& text) { return sdyav::FilterDigits(text); });

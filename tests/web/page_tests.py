@@ -7,6 +7,7 @@ CHROMIUM and CHROMEDRIVER name the browser and its driver.
 import json
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -566,8 +567,9 @@ class ZoneAndReport(PageCase):
             const z = document.getElementById('Zone');
             if (!z.open) return null;
             const o = z.querySelector('.zone-object');
+            // One text element a line: a label broken into lines reads on.
             return [z.querySelector('.zone-shape') !== null, o && o.getAttribute('fill'),
-                    z.querySelector('svg').textContent];
+                    [...z.querySelectorAll('svg text')].map((t) => t.textContent).join(' ')];
         """)
 
     def test_f2_shows_the_zone_beside_the_form_and_follows_every_change(self):
@@ -580,6 +582,18 @@ class ZoneAndReport(PageCase):
         self.assertEqual(self.active(), 'Edit1')
         # 1000 m against a depth of 129 km: the object in the magnified inset.
         self.assertIn('У источника, крупнее в', text)
+        # Drawn again in place: the same picture and object, new figures.
+        self.driver.execute_script("""
+            window.shownSvg = document.querySelector('#Zone svg');
+            window.shownObject = window.shownSvg.querySelector('.zone-object');
+        """)
+        self.type_number('Edit1', '1500')
+        self.assertTrue(self.driver.execute_script("""
+            const svg = document.querySelector('#Zone svg');
+            return svg === window.shownSvg && document.querySelectorAll('#Zone svg').length === 1
+                && svg.querySelector('.zone-object') === window.shownObject;
+        """))
+        self.assertIn('Объект экономики, 1500 м', self.zone()[2])
         # Wind 6, 1 kg, 99999 m away: outside, drawn beyond a break.
         self.choose('ComboBox3', 5)
         self.type_number('Edit1', '99999')
@@ -658,6 +672,36 @@ class ZoneAndReport(PageCase):
         title, text, _, _ = self.wait_box()
         self.assertEqual((title, text), ('Ошибка', 'Не указано количество СДЯВ (кг): введите целое число.'))
         self.assertIsNone(self.driver.execute_script('return window.printed'))
+
+
+class SvgAsWindow(PageCase):
+    """The page's saved picture is the window's, byte for byte."""
+
+    CASES = [
+        ('default', [0, 0, 0, 0, 0], '10000', '1000'),
+        ('far object', [2, 2, 5, 1, 1], '1', '90000'),
+        ('no quantity', [0, 0, 0, 0, 0], '0', '1000'),
+    ]
+
+    def test_saved_svg_is_the_windows(self):
+        tool = os.environ.get('ZONE_SVG', '')
+        if not os.access(tool, os.X_OK):
+            self.skipTest('the window\'s zone_svg is not built: ' + tool)
+        self.fake_picker()
+        self.el('Edit1').send_keys(Keys.F2)
+        for count, (name, positions, quantity, distance) in enumerate(self.CASES, 1):
+            with self.subTest(name):
+                for i, position in enumerate(positions):
+                    self.choose('ComboBox%d' % (i + 1), position)
+                self.type_number('Edit2', quantity)
+                self.type_number('Edit1', distance)
+                self.el('SaveImage').send_keys(Keys.ENTER)
+                page = bytes(self.saved(count)[-1])
+                window = subprocess.run(
+                    [tool, '680', '600'] + [str(p) for p in positions] + [quantity, distance],
+                    check=True, capture_output=True, timeout=60,
+                    env=dict(os.environ, QT_QPA_PLATFORM='offscreen')).stdout
+                self.assertEqual(page.decode('utf-8'), window.decode('utf-8'))
 
 
 class Offline(unittest.TestCase):
