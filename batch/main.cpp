@@ -1,7 +1,6 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <initializer_list>
@@ -13,19 +12,15 @@
 #include "batch.h"
 #include "cores.h"
 #include "messages.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
+#include "standard_streams.h"
 
 namespace {
 
-// Writes everything or leaves errno set for the message.
-bool WriteAll(std::FILE* stream, std::string_view data) {
-  errno = 0;
-  return std::fwrite(data.data(), 1, data.size(), stream) == data.size();
-}
+using sdyav::batch::WriteAll;
+
+constexpr int kIn = 0;
+constexpr int kOut = 1;
+constexpr int kErr = 2;
 
 using sdyav::batch::Say;
 
@@ -37,21 +32,21 @@ std::string Text(Say what, std::initializer_list<std::string_view> args = {}) {
 }
 
 int CannotWrite(int error) {
-  WriteAll(stderr, sdyav::batch::Message(
-                       Text(Say::CannotWrite, {std::strerror(error)})));
+  WriteAll(kErr, sdyav::batch::Message(
+                     Text(Say::CannotWrite, {std::strerror(error)})));
   return sdyav::batch::kExitFailure;
 }
 
 // --help and --version: the text, every byte of it, or the failure.
 int Print(const std::string& text) {
-  if (!WriteAll(stdout, text) || std::fflush(stdout) != 0) {
+  if (!WriteAll(kOut, text)) {
     return CannotWrite(errno);
   }
   return sdyav::batch::kExitOk;
 }
 
 int Fail(const std::string& text) {
-  WriteAll(stderr, sdyav::batch::Message(text));
+  WriteAll(kErr, sdyav::batch::Message(text));
   return sdyav::batch::kExitFailure;
 }
 
@@ -80,16 +75,11 @@ int BadJobs(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
   // The bytes as they are: line ends come from the CSV, never from the C
-  // runtime's text mode turning "\n" into "\r\n".
-  _setmode(_fileno(stdin), _O_BINARY);
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-#endif
-  // Input is read in large blocks straight to where it is used: a stdio
-  // buffer would add a copy and a system call to each.
-  std::setvbuf(stdin, nullptr, _IONBF, 0);
+  // runtime's text mode turning "\n" into "\r\n". Input is read in large
+  // blocks straight to where it is used and output written in large blocks:
+  // no stdio buffer, which would add a copy and a system call to each.
+  sdyav::batch::UseBinaryStreams();
   language = sdyav::batch::LanguageFromEnvironment();
   sdyav::batch::BatchOptions options;
   options.language = language;
@@ -141,59 +131,64 @@ int main(int argc, char** argv) {
     }
   }
   try {
+    // Before any thread starts, so that every thread holds them back.
+    sdyav::batch::StopSignals signals;
     // The first failed write ends the run: nobody reads what would follow.
     // Set on the thread that writes, read on this one.
     std::atomic<int> writeError{0};
     sdyav::batch::BatchRun run(
         [&](std::string_view data) {
-          if (writeError.load() == 0 && !WriteAll(stdout, data)) {
+          if (writeError.load() == 0 && !WriteAll(kOut, data)) {
             writeError.store(errno != 0 ? errno : EIO);
           }
         },
         [&](std::string_view lines) {
           if (writeError.load() == 0) {
-            WriteAll(stderr, lines);
+            WriteAll(kErr, lines);
           }
         },
         options);
     int readError = 0;
     while (!run.Done()) {
       const std::span<char> space = run.ReadSpace();
-      errno = 0;
-      const std::size_t got =
-          space.empty() ? 0 : std::fread(space.data(), 1, space.size(), stdin);
-      if (got == 0) {
-        readError = errno;
+      if (space.empty() || !signals.WaitForInput(kIn)) {
         break;
       }
-      run.Read(got);
+      const std::ptrdiff_t got = sdyav::batch::ReadSome(kIn, space);
+      if (got <= 0) {
+        readError = got < 0 ? (errno != 0 ? errno : EIO) : 0;
+        break;
+      }
+      run.Read(static_cast<std::size_t>(got));
       if (writeError.load() != 0) {
         return CannotWrite(writeError.load());
       }
     }
-    if (std::ferror(stdin) != 0) {
-      // What was read whole is answered, as --jobs 1 has already said of
-      // its bad lines; the line the failure cut is not.
+    // What was read whole is answered, as --jobs 1 has already said of its
+    // bad lines; the record the stop cut is not.
+    if (const int signal = signals.Caught(); signal != 0) {
+      // A second signal while that is written ends the process at once.
+      signals.Release();
       run.StopAtLastRecord();
-      if (writeError.load() == 0) {
-        std::fflush(stdout);
+      if (writeError.load() != 0) {
+        return CannotWrite(writeError.load());
       }
-      return Fail(Text(Say::CannotRead,
-                       {std::strerror(readError != 0 ? readError : EIO)}));
+      return 128 + signal;
+    }
+    if (readError != 0) {
+      run.StopAtLastRecord();
+      return Fail(Text(Say::CannotRead, {std::strerror(readError)}));
     }
     const int status = run.Finish();
-    if (writeError.load() == 0 && std::fflush(stdout) != 0) {
-      writeError.store(errno);
-    }
     if (writeError.load() != 0) {
       return CannotWrite(writeError.load());
     }
     return status;
   } catch (const std::bad_alloc&) {
-    WriteAll(stderr, sdyav::batch::Message(Text(Say::OutOfMemory)));
+    WriteAll(kErr, sdyav::batch::Message(Text(Say::OutOfMemory)));
     return sdyav::batch::kExitFailure;
   } catch (const std::exception& e) {
-    WriteAll(stderr, sdyav::batch::Message(e.what()));
+    WriteAll(kErr, sdyav::batch::Message(e.what()));
     return sdyav::batch::kExitFailure;
   }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -1072,6 +1073,63 @@ TEST(BatchTool, EndlessInputAfterAWrongHeader) {
   EXPECT_EQ(o.status, kExitFailure);
   EXPECT_EQ(o.err, "sdyav-batch: line 1: line longer than 4096 bytes: " +
                        kMustName + "\n");
+}
+
+// Stopped by a signal mid-run, through pipes on both sides: the answers of
+// the records read whole are written out whole, never part of a record,
+// and the status is 128 + the signal's number. The input either flows on
+// (the tool busy when the signal comes) or stalls inside a record (the tool
+// waiting for it).
+TEST(BatchTool, SignalsMidRunLeaveWholeRecords) {
+  const std::string row = "Хлор,Инверсия,1,Открытое,Открытая,1,1";
+  const std::string answer = row + ",6758.10,202.74,685078.25,0.50,1.20\n";
+  constexpr int kStalledRows = 5000;
+  struct Signal {
+    const char* name;
+    int number;
+  };
+  for (const Signal signal : {Signal{"INT", SIGINT}, Signal{"TERM", SIGTERM},
+                              Signal{"HUP", SIGHUP}}) {
+    for (const char* jobs : {"1", "4"}) {
+      for (const bool stalled : {false, true}) {
+        // Flowing: far more than is answered by the time of the signal.
+        // The input never ends: only the signal ends the run.
+        const std::string rows =
+            "yes " + row + " | head -n " +
+            std::to_string(stalled ? kStalledRows : 300000) +
+            (stalled ? "; printf Хлор,Инвер" : "") + "; exec sleep 30";
+        // Signals once answers are coming out, and for a stalled input
+        // once all of it has surely been read.
+        const Outcome o = RunScript(
+            "set -m; d=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d); "
+            "mkfifo $d/in $d/out; ( echo " +
+            std::string(kInputHeader) + "; " + rows + " ) >$d/in & p=$!; " +
+            "$BATCH --jobs " + jobs + " <$d/in >$d/out & b=$!; " +
+            "cat $d/out >$d/got & c=$!; for i in $(seq 1000); do " +
+            "[ $(stat -c %s $d/got) -ge 65536 ] && break; sleep 0.02; done; " +
+            "sleep " + (stalled ? "0.2" : "0") + "; kill -s " + signal.name +
+            " $b; wait $b; s=$?; wait $c; kill $p; cat $d/got; rm -r $d; " +
+            "exit $s");
+        const std::string where = std::string(signal.name) + ", jobs " + jobs +
+                                  (stalled ? ", stalled" : ", flowing");
+        EXPECT_EQ(o.status, 128 + signal.number) << where;
+        ASSERT_EQ(o.out.rfind(kOutHeader, 0), 0U) << where;
+        const std::string answers =
+            o.out.substr(std::string(kOutHeader).size());
+        EXPECT_EQ(answers.size() % answer.size(), 0U) << where;
+        std::size_t whole = 0;
+        while (answers.compare(whole * answer.size(), answer.size(), answer) ==
+               0) {
+          ++whole;
+        }
+        EXPECT_EQ(whole * answer.size(), answers.size())
+            << where << ": a record cut after " << whole;
+        if (stalled) {
+          EXPECT_EQ(whole, std::size_t{kStalledRows}) << where;
+        }
+      }
+    }
+  }
 }
 
 #endif

@@ -107,5 +107,24 @@ compare "$work/in/scenarios.csv" --jobs 0
 locale_env=()
 compare "$work/in/scenarios.csv" --version
 compare "$work/in/scenarios.csv" --frobnicate
+# The failures of the standard streams, told alike: a closed standard input,
+# output into a pipe whose reader has gone (SIGPIPE ignored, as a service or
+# a shell loop may leave it; the threaded run and the single one), and into
+# a full device.
+compare_failure() {  # name, a bash command in which $tool is the program
+  local name=$1 command=$2 on_linux on_windows
+  on_linux=$(tool=$linux bash -c "trap '' PIPE; $command" 2>&1 >/dev/null || echo "status $?")
+  on_windows=$(tool="$wine $windows" bash -c "trap '' PIPE; $command" 2>&1 >/dev/null || echo "status $?")
+  if [ "$on_linux" != "$on_windows" ]; then
+    echo "$name: on Linux \"$on_linux\", on Windows \"$on_windows\"" >&2
+    exit 1
+  fi
+  runs=$((runs + 1))
+}
+endless="{ cat '$work/in/sample.csv'; yes Хлор,Инверсия,1,Открытое,Открытая,1,1 | head -n 500000; } 2>/dev/null"
+compare_failure "closed standard input" '$tool <&-'
+compare_failure "reader gone, --jobs 1" "$endless | \$tool --jobs 1 | head -c 10 >/dev/null; exit \${PIPESTATUS[1]}"
+compare_failure "reader gone, --jobs 4" "$endless | \$tool --jobs 4 | head -c 10 >/dev/null; exit \${PIPESTATUS[1]}"
+compare_failure "full device" "\$tool <'$work/in/sample.csv' >/dev/full"
 echo "Linux and Windows sdyav-batch: the same bytes and status on $runs runs" \
   "($(($(wc -l <"$work/in/sample.csv") - 1)) sampled scenarios, both dialects, and $(ls tests/batch/fuzz/corpus | wc -l) fuzz inputs)"

@@ -1,0 +1,209 @@
+#include "standard_streams.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#define SDYAV_STOP_SIGNALS 1
+#include <poll.h>
+#include <pthread.h>
+#endif
+
+namespace sdyav::batch {
+namespace {
+
+#if defined(_WIN32)
+// The C runtime turns a pipe closed at the other end (a short write, then
+// ERROR_NO_DATA or ERROR_PIPE_NOT_CONNECTED) and a stream that cannot be
+// read (a closed standard input, as Wine hands it over) into EINVAL,
+// "Invalid argument". The streams are used through their handles instead,
+// and each failure told as Linux tells the same one.
+int ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
+      return EPIPE;
+    case ERROR_INVALID_HANDLE:
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_INVALID_ACCESS:
+      return EBADF;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_ACCESS_DENIED:
+      return EACCES;
+    case ERROR_DIRECTORY:
+      return EISDIR;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    default:
+      return EIO;
+  }
+}
+
+// A standard stream that was never opened or was closed may have no
+// handle: it fails as a closed descriptor does.
+HANDLE HandleOf(int fd) {
+  const intptr_t handle = _get_osfhandle(fd);
+  if (handle == -1 || handle == -2 || handle == 0) {
+    return nullptr;
+  }
+  return reinterpret_cast<HANDLE>(handle);
+}
+#endif
+
+#if SDYAV_STOP_SIGNALS
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+volatile std::sig_atomic_t caught = 0;
+
+extern "C" void OnStopSignal(int signal) { caught = signal; }
+
+sigset_t waitingMask;  // the mask to wait for input with
+#endif
+
+}  // namespace
+
+bool WriteAll(int fd, std::string_view data) {
+#if defined(_WIN32)
+  const HANDLE handle = HandleOf(fd);
+  if (handle == nullptr) {
+    errno = EBADF;
+    return false;
+  }
+  while (!data.empty()) {
+    const DWORD size = static_cast<DWORD>(
+        std::min<std::size_t>(data.size(), std::size_t{1} << 30U));
+    DWORD n = 0;
+    if (WriteFile(handle, data.data(), size, &n, nullptr) == 0) {
+      errno = ErrnoOf(GetLastError());
+      return false;
+    }
+#else
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+#endif
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::ptrdiff_t ReadSome(int fd, std::span<char> space) {
+#if defined(_WIN32)
+  const HANDLE handle = HandleOf(fd);
+  if (handle == nullptr) {
+    errno = EBADF;
+    return -1;
+  }
+  const DWORD size = static_cast<DWORD>(
+      std::min<std::size_t>(space.size(), std::size_t{1} << 30U));
+  DWORD n = 0;
+  if (ReadFile(handle, space.data(), size, &n, nullptr) == 0) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
+      return 0;  // the writer closed its end: the end of the input
+    }
+    errno = ErrnoOf(error);
+    return -1;
+  }
+  return static_cast<std::ptrdiff_t>(n);
+#else
+  for (;;) {
+    const ssize_t n = ::read(fd, space.data(), space.size());
+    if (n >= 0 || errno != EINTR) {
+      return n;
+    }
+  }
+#endif
+}
+
+void UseBinaryStreams() {
+#if defined(_WIN32)
+  _setmode(0, _O_BINARY);
+  _setmode(1, _O_BINARY);
+  _setmode(2, _O_BINARY);
+#endif
+}
+
+StopSignals::StopSignals() {
+#if SDYAV_STOP_SIGNALS
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int signal : kStopSignals) {
+    struct sigaction old {};
+    if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) {
+      continue;  // nohup and the like: left as the caller set it
+    }
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: the wait for input ends. Once taken, the next one has
+    // its usual effect.
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
+    if (sigaction(signal, &action, nullptr) == 0) {
+      sigaddset(&held, signal);
+    }
+  }
+  held_ = pthread_sigmask(SIG_BLOCK, &held, &waitingMask) == 0;
+#endif
+}
+
+StopSignals::~StopSignals() { Release(); }
+
+bool StopSignals::WaitForInput(int fd) {
+#if SDYAV_STOP_SIGNALS
+  if (!held_) {
+    return caught == 0;
+  }
+  pollfd wanted{fd, POLLIN, 0};
+  while (caught == 0) {
+    if (ppoll(&wanted, 1, nullptr, &waitingMask) >= 0 || errno != EINTR) {
+      break;  // readable, at its end, or failing: the read tells which
+    }
+  }
+  return caught == 0;
+#else
+  (void)fd;
+  return true;
+#endif
+}
+
+int StopSignals::Caught() const {
+#if SDYAV_STOP_SIGNALS
+  return caught;
+#else
+  return 0;
+#endif
+}
+
+void StopSignals::Release() {
+#if SDYAV_STOP_SIGNALS
+  if (held_) {
+    held_ = false;
+    pthread_sigmask(SIG_SETMASK, &waitingMask, nullptr);
+  }
+#endif
+}
+
+}  // namespace sdyav::batch

@@ -1,0 +1,50 @@
+// sdyav-batch's standard input and output as the program uses them: large
+// blocks read straight to where they are used and written whole, the
+// failures told with the messages of Linux on every platform, and the
+// signals that ask the run to stop taken only while it waits for input.
+// Private to sdyav-batch.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace sdyav::batch {
+
+// Writes every byte to the descriptor (1 or 2); false with errno set when
+// that failed.
+bool WriteAll(int fd, std::string_view data);
+
+// Reads what is there, up to space.size() bytes: the count, 0 at the end of
+// the input, -1 with errno set when the read failed.
+std::ptrdiff_t ReadSome(int fd, std::span<char> space);
+
+// Makes the process's standard streams carry the bytes as they are (on
+// Windows, binary mode instead of text mode).
+void UseBinaryStreams();
+
+// SIGINT, SIGTERM and SIGHUP (where the system has them), unless the
+// process was started with them ignored: from construction on they are
+// held back on this thread and on every thread it starts, and taken only
+// while WaitForInput waits. A run stopped by one can then write out whole
+// what it has answered. Once Release is called, another such signal ends
+// the process at once, as it would have without this.
+class StopSignals {
+ public:
+  StopSignals();
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  // Waits until the descriptor can be read (or its read would fail); false
+  // when one of the signals came first.
+  bool WaitForInput(int fd);
+  // The signal that came, 0 while none has.
+  int Caught() const;
+  void Release();
+
+ private:
+  [[maybe_unused]] bool held_ = false;  // the signals are held back
+};
+
+}  // namespace sdyav::batch
