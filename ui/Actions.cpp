@@ -19,6 +19,7 @@
 #include "Application.h"
 #include "ErrorBoxes.h"
 #include "Report.h"
+#include "ReportDetails.h"
 #include "SaveDialog.h"
 #include "Unit1.h"
 #include "ZoneWindow.h"
@@ -69,6 +70,8 @@ const char* const kHelp =
 <tr><td>Ctrl+P</td><td>Печать отчёта...</td></tr>
 <tr><td>Ctrl+E</td><td>Экспорт отчёта в PDF...</td></tr>
 <tr><td>Ctrl+Shift+C</td><td>Копировать отчёт — текст отчёта в буфер обмена</td></tr>
+<tr><td>Ctrl+D</td><td>Сведения для отчёта... — организация, объект, место и время аварии,
+срок прогноза, кто составил и утвердил</td></tr>
 <tr><td>F1</td><td>Справка — это окно</td></tr>
 <tr><td>Ctrl+Q, Esc</td><td>Выход (после вопроса)</td></tr>
 </table>
@@ -101,6 +104,8 @@ TFormActions::TFormActions(TForm1* form)
       make("Экспорт отчёта в PDF...", QKeySequence(Qt::CTRL | Qt::Key_E));
   CopyAction =
       make("Копировать отчёт", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  DetailsAction =
+      make("Сведения для отчёта...", QKeySequence(Qt::CTRL | Qt::Key_D));
   HelpAction = make("Справка", QKeySequence(Qt::Key_F1));
   ExitAction = make("Выход", QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -114,6 +119,7 @@ TFormActions::TFormActions(TForm1* form)
   connect(PrintAction, &QAction::triggered, this, &TFormActions::PrintReport);
   connect(PdfAction, &QAction::triggered, this, &TFormActions::ExportPdf);
   connect(CopyAction, &QAction::triggered, this, &TFormActions::CopyReport);
+  connect(DetailsAction, &QAction::triggered, this, &TFormActions::EditDetails);
   connect(HelpAction, &QAction::triggered, this, &TFormActions::ShowHelp);
 
   form->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -339,6 +345,16 @@ void TFormActions::CopyReport() {
     QGuiApplication::clipboard()->setText(
         ReportText(Forecast(), Details, Clock(), Objects(Forecast())));
   });
+}
+
+void TFormActions::EditDetails() {
+  TReportDetailsDialog dialog(Details, Clock(), form_);
+  if (dialog.exec() != QDialog::Accepted) {
+    return;
+  }
+  Details = dialog.Details();
+  reportsettings::Store(Details);
+  ZoneInputsChanged();
 }
 
 void TFormActions::ShowHelp() {

@@ -36,6 +36,7 @@ class TFormActions : public QObject {
   QAction* PrintAction;
   QAction* PdfAction;
   QAction* CopyAction;
+  QAction* DetailsAction;
   QAction* HelpAction;
   QAction* ExitAction;
 
@@ -62,6 +63,9 @@ class TFormActions : public QObject {
   void PrintReport();
   void ExportPdf();
   void CopyReport();
+  // The dialog "Сведения для отчёта"; what it accepts holds for every
+  // report after, and what lasts is kept in the settings file.
+  void EditDetails();
   void ShowHelp();
   // Writes the report of the current forecast as a PDF file (see
   // SafeSave.h).

@@ -18,7 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "Actions.h"
 #include "ErrorBoxes.h"
+#include "ReportDetails.h"
 #include "Unit1.h"
 #include "sdyav/layout.h"
 
@@ -48,6 +50,10 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setFont(DesignFont());
   setWindowIcon(QIcon(QStringLiteral(":/sdyav/sdyav-64.png")));
   setDesktopFileName(QStringLiteral(SDYAV_APP_ID));
+  setApplicationVersion(QString::fromUtf8(
+      sdyav::ProgramVersion().data(),
+      static_cast<qsizetype>(sdyav::ProgramVersion().size())));
+  reportsettings::KeepQtSettingsWithTheProgram();
   InstallRussianTranslations(*this);
 }
 
@@ -190,6 +196,7 @@ int RunProgram(int argc, char** argv, const std::function<void()>& started) {
   TApplication& app = *application;
   try {
     Form1 = new TForm1();
+    Form1->Actions->Details = reportsettings::Load();
     Form1->show();
     if (started) {
       QTimer::singleShot(0, &app, started);

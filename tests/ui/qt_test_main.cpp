@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include "Application.h"
 
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   qputenv("LC_ALL", "ru_RU.UTF-8");
+  // Settings the tests make go to a folder of their own, never the user's.
+  const QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   TApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   ModalDriver modals([](const QString& what) {

@@ -6,9 +6,11 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -23,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -36,6 +39,7 @@
 #include "Actions.h"
 #include "Application.h"
 #include "Report.h"
+#include "ReportDetails.h"
 #include "SafeSave.h"
 #include "Unit1.h"
 #include "ZonePicture.h"
@@ -355,6 +359,89 @@ TEST_F(Commands, PdfHoldsEveryInputLineAndTheVerdictAsText) {
   }
 }
 
+// The details typed in the dialog, as every report after shows them; a
+// cancelled dialog changes nothing. The PDF of the default inputs holds the
+// title block, the report's own words, the travel limit and the version.
+TEST_F(Commands, DetailsDialogFillsTheReportAndItsPdf) {
+  const QDateTime accident(QDate(2026, 12, 22), QTime(8, 15));
+  g_modals->Expect([&accident](QWidget* w) {
+    auto* dialog = qobject_cast<TReportDetailsDialog*>(w);
+    ASSERT_NE(dialog, nullptr) << ModalDriver::Describe(w).toStdString();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Сведения для отчёта"));
+    // Offered: the clock's time and the method's 4 h.
+    EXPECT_EQ(dialog->AccidentTime->dateTime(), kMade);
+    EXPECT_TRUE(dialog->AccidentKnown->isChecked());
+    EXPECT_EQ(dialog->Horizon->value(), 4);
+    dialog->Organisation->setText(QStringLiteral("ООО «Химпром»"));
+    dialog->Facility->setText(QStringLiteral("Склад аммиака № 2"));
+    dialog->Place->setText(QStringLiteral("г. Новомосковск, ул. Заводская, 5"));
+    dialog->AccidentTime->setDateTime(accident);
+    dialog->MadeByName->setText(QStringLiteral("  Иванов И. И. "));
+    dialog->MadeByPosition->setText(QStringLiteral("Начальник штаба ГО"));
+    dialog->ApprovedBy->setText(QStringLiteral("Директор Петров П. П."));
+    dialog->accept();
+  });
+  Key(Qt::Key_D, Qt::ControlModifier);
+  ASSERT_TRUE(g_modals->AllAnswered());
+  sdyav::ReportDetails expected;
+  expected.Organisation = "ООО «Химпром»";
+  expected.Facility = "Склад аммиака № 2";
+  expected.Place = "г. Новомосковск, ул. Заводская, 5";
+  expected.AccidentTime = sdyav::ReportTime{2026, 12, 22, 8, 15};
+  expected.MadeByName = "Иванов И. И.";
+  expected.MadeByPosition = "Начальник штаба ГО";
+  expected.ApprovedBy = "Директор Петров П. П.";
+  const std::string text = sdyav::ReportPlainText(sdyav::MakeReport(
+      form->Actions->Forecast(), expected, ReportClock(kMade)));
+  Key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), text);
+  EXPECT_NE(text.find("Подход заражённого воздуха к объекту: 22.12.2026 08:23"),
+            std::string::npos);
+
+  g_modals->Expect([](QWidget* w) {
+    auto* dialog = qobject_cast<TReportDetailsDialog*>(w);
+    ASSERT_NE(dialog, nullptr) << ModalDriver::Describe(w).toStdString();
+    EXPECT_EQ(dialog->Organisation->text(), QStringLiteral("ООО «Химпром»"));
+    dialog->Organisation->clear();
+    dialog->reject();
+  });
+  FromMenu(form->Panel1, QStringLiteral("Сведения для отчёта..."));
+  EXPECT_EQ(form->Actions->Details.Organisation, "ООО «Химпром»");
+
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  ASSERT_FALSE(pdftotext.isEmpty());
+  const QString path = dir.filePath(QStringLiteral("filed.pdf"));
+  ExpectFileDialog(QStringLiteral("Экспорт отчёта"), path);
+  Key(Qt::Key_E, Qt::ControlModifier);
+  QProcess p;
+  p.start(pdftotext, {path, QStringLiteral("-")});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QString pdf = Words(QString::fromUtf8(p.readAllStandardOutput()));
+  for (const char* line : {
+           "Организация: ООО «Химпром»",
+           "Объект: Склад аммиака № 2",
+           "Место аварии: г. Новомосковск, ул. Заводская, 5",
+           "Дата и время аварии: 22.12.2026 08:15",
+           "Дата и время составления: 22.12.2026 09:30",
+           "Количество СДЯВ, кг: 10000",
+           "Глубина по расчёту 128,9 км больше пути, который заражённый "
+           "воздух пройдёт за 4 ч: 28,8 км",
+           "Прогноз составил: Начальник штаба ГО Иванов И. И.",
+           "Прогноз утвердил: Директор Петров П. П.",
+       }) {
+    EXPECT_TRUE(pdf.contains(QString::fromUtf8(line))) << line;
+  }
+  EXPECT_TRUE(pdf.contains(QStringLiteral("Составлено программой sdyav ") +
+                           QString::fromUtf8(sdyav::ProgramVersion().data())))
+      << pdf.toStdString();
+  EXPECT_FALSE(pdf.contains(QStringLiteral("Колличество")));
+  p.start(QStringLiteral("pdfinfo"), {path});
+  if (p.waitForFinished(30000) && p.exitCode() == 0) {
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput())
+                    .contains(QRegularExpression("Pages:\\s+1\\n")));
+  }
+}
+
 TEST_F(Commands, PdfOverAnotherFileAsksAndAFailureHarmsNothing) {
   const QString path = dir.filePath(QStringLiteral("kept.pdf"));
   ASSERT_TRUE(testfiles::Write(path, "earlier"));
@@ -468,6 +555,7 @@ TEST_F(Commands, MenuHoldsTheCommandsWhereverTheClick) {
       QStringLiteral("Печать отчёта..."),
       QStringLiteral("Экспорт отчёта в PDF..."),
       QStringLiteral("Копировать отчёт"),
+      QStringLiteral("Сведения для отчёта..."),
       QStringLiteral("Справка"),
       QStringLiteral("Выход"),
   };
@@ -477,7 +565,7 @@ TEST_F(Commands, MenuHoldsTheCommandsWhereverTheClick) {
   }
   EXPECT_EQ(shortcuts,
             (QStringList{"Ctrl+S", "F2", "Ctrl+O", "Ctrl+Shift+S", "Ctrl+P",
-                         "Ctrl+E", "Ctrl+Shift+C", "F1", "Ctrl+Q"}));
+                         "Ctrl+E", "Ctrl+Shift+C", "Ctrl+D", "F1", "Ctrl+Q"}));
   for (QWidget* on : std::initializer_list<QWidget*>{
            form->Panel1, form->Label3, form->ComboBox2, form->Button1}) {
     EXPECT_EQ(FromMenu(on, QStringLiteral("Справка")), all)

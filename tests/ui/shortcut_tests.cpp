@@ -47,6 +47,7 @@ const Shortcut kShortcuts[] = {
     {"CtrlE", Qt::ControlModifier, Qt::Key_E, &TFormActions::PdfAction},
     {"CtrlShiftC", Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_C,
      &TFormActions::CopyAction},
+    {"CtrlD", Qt::ControlModifier, Qt::Key_D, &TFormActions::DetailsAction},
     {"F1", Qt::NoModifier, Qt::Key_F1, &TFormActions::HelpAction},
     {"CtrlQ", Qt::ControlModifier, Qt::Key_Q, &TFormActions::ExitAction},
 };

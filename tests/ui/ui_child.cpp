@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -35,6 +36,7 @@
 
 #include "Actions.h"
 #include "Application.h"
+#include "ReportDetails.h"
 #include "Unit1.h"
 #include "ZoneWindow.h"
 #include "modal_driver.h"
@@ -72,6 +74,30 @@ void AnswerAll(ModalDriver& driver, const QString& path, int answer) {
       ModalDriver::CancelFileDialogLater();
     });
   }
+}
+
+// The next file dialog gets path.
+void AnswerFileDialog(ModalDriver& driver, const QString& path) {
+  driver.Expect([path](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    if (dialog == nullptr) {
+      Print(QStringLiteral("box: ") + ModalDriver::Describe(w));
+      ModalDriver::Press(w, QMessageBox::Ok);
+      return;
+    }
+    const QFileInfo info(path);
+    dialog->setDirectory(info.absolutePath());
+    if (auto* edit =
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+      edit->setText(info.fileName());
+    }
+    static_cast<QDialog*>(dialog)->accept();
+  });
+}
+
+QString DetailsLine(const sdyav::ReportDetails& d) {
+  return QString::fromStdString(d.Organisation + "|" + d.MadeByName + "|" +
+                                std::to_string(d.HorizonHours));
 }
 
 }  // namespace
@@ -221,6 +247,34 @@ int main(int argc, char** argv) {
       Print(Form1->grab().save(path) ? QStringLiteral("saved")
                                      : QStringLiteral("not saved"));
       QCoreApplication::exit(0);
+    } else if (mode == "keep") {
+      // A save, a PDF, the report's details and the exit: what the program
+      // leaves behind in the user's folders.
+      Print(QStringLiteral("loaded: ") + DetailsLine(Form1->Actions->Details));
+      AnswerFileDialog(*driver, path);
+      Form1->Button1->click();
+      AnswerFileDialog(*driver, path + QStringLiteral(".pdf"));
+      Form1->Actions->ExportPdf();
+      driver->Expect([](QWidget* w) {
+        auto* dialog = qobject_cast<TReportDetailsDialog*>(w);
+        if (dialog == nullptr) {
+          Print(QStringLiteral("unexpected: ") + ModalDriver::Describe(w));
+          return;
+        }
+        dialog->Organisation->setText(QStringLiteral("ООО «Химпром»"));
+        dialog->MadeByName->setText(QStringLiteral("Иванов И. И."));
+        dialog->Horizon->setValue(6);
+        dialog->accept();
+      });
+      Form1->Actions->EditDetails();
+      Print(QStringLiteral("kept: ") + DetailsLine(Form1->Actions->Details));
+      AnswerAll(*driver, path, QMessageBox::Yes);
+      Form1->activateWindow();
+      if (!QTest::qWaitForWindowActive(Form1)) {
+        Print(QStringLiteral("window not active"));
+      }
+      Form1->Edit1->setFocus();
+      QTest::keyClick(Form1->Edit1, Qt::Key_Escape);
     } else if (mode == "close") {
       // What the title bar's close button sends.
       QCoreApplication::postEvent(Form1->windowHandle(), new QCloseEvent);

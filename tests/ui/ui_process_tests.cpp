@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -636,6 +637,97 @@ TEST(Program, LinkLoopOrLostTargetIsAnError) {
     EXPECT_EQ(QFileInfo(path).symLinkTarget(),
               QDir(dir.path()).absoluteFilePath(QString::fromUtf8(c.to)));
     EXPECT_EQ(Tree(dir.path()), entries);
+  }
+}
+
+// A HOME of nothing but the program's own settings, and the environment
+// that points elsewhere removed: Qt's defaults are used.
+QStringList EmptyHome(const QString& home) {
+  return {QStringLiteral("HOME=") + home, QStringLiteral("-XDG_CONFIG_HOME"),
+          QStringLiteral("-XDG_DATA_HOME"), QStringLiteral("-XDG_CACHE_HOME"),
+          QStringLiteral("-XDG_STATE_HOME")};
+}
+
+const QString kDefaultDetails = QStringLiteral("loaded: ||4");
+
+// After a save, a PDF, the report's details and the exit, the only file in
+// HOME is the program's own settings, which the next run reads back; the
+// file dialog's history never goes to a file of Qt's.
+TEST(Program, KeepsItsSettingsInItsOwnFolderAndNothingElse) {
+  const QTemporaryDir home;
+  const QTemporaryDir out;
+  const QString results = out.filePath(QStringLiteral("results.txt"));
+  const Child first =
+      RunChild({QStringLiteral("keep"), results}, QStringLiteral("ru_RU.UTF-8"),
+               false, EmptyHome(home.path()));
+  EXPECT_EQ(first.status, 0);
+  EXPECT_TRUE(first.Has(kDefaultDetails))
+      << first.lines.join('\n').toStdString();
+  EXPECT_TRUE(first.Has(QStringLiteral("kept: ООО «Химпром»|Иванов И. И.|6")));
+  EXPECT_EQ(Failures(first), QStringList());
+  EXPECT_EQ(Read(results), DefaultFile(QStringLiteral(",")));
+  EXPECT_TRUE(Read(results + QStringLiteral(".pdf")).startsWith("%PDF"));
+  for (const QString& name : Tree(home.path())) {
+    EXPECT_TRUE(name == QStringLiteral(".config") ||
+                name == QStringLiteral(".config/sdyav") ||
+                name.startsWith(QStringLiteral(".config/sdyav/")))
+        << name.toStdString();
+  }
+  EXPECT_TRUE(
+      Tree(home.path()).contains(QStringLiteral(".config/sdyav/sdyav.conf")));
+
+  const Child second = RunChild(
+      {QStringLiteral("keep"), out.filePath(QStringLiteral("again.txt"))},
+      QStringLiteral("ru_RU.UTF-8"), false, EmptyHome(home.path()));
+  EXPECT_TRUE(
+      second.Has(QStringLiteral("loaded: ООО «Химпром»|Иванов И. И.|6")))
+      << second.lines.join('\n').toStdString();
+}
+
+// A settings file of random bytes, one out of bounds, or one that cannot be
+// read gives the defaults, and the program works on.
+TEST(Program, DamagedOrUnreadableSettingsGiveTheDefaults) {
+  QByteArray noise(4096, '\0');
+  std::uint32_t x = 2463534242U;
+  for (char& c : noise) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x & 0xFF);
+  }
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    bool unreadable;
+  } cases[] = {
+      {"random bytes", noise, false},
+      {"out of bounds",
+       "[report]\nhorizonHours=1000\norganisation=@Variant(\\0\\0\\0\\x7f)\n",
+       false},
+      {"unreadable", "[report]\norganisation=x\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.unreadable && geteuid() == 0) {
+      continue;  // root reads it all the same
+    }
+    const QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".config/sdyav")));
+    const QString conf =
+        home.filePath(QStringLiteral(".config/sdyav/sdyav.conf"));
+    Write(conf, c.bytes);
+    if (c.unreadable) {
+      ASSERT_EQ(chmod(Local(conf), 0), 0);
+    }
+    const QTemporaryDir out;
+    const Child child = RunChild(
+        {QStringLiteral("keep"), out.filePath(QStringLiteral("r.txt"))},
+        QStringLiteral("ru_RU.UTF-8"), false, EmptyHome(home.path()));
+    EXPECT_EQ(child.status, 0);
+    EXPECT_FALSE(child.crashed);
+    EXPECT_TRUE(child.Has(kDefaultDetails))
+        << child.lines.join('\n').toStdString();
+    EXPECT_EQ(Failures(child), QStringList());
   }
 }
 

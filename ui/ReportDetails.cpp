@@ -1,0 +1,174 @@
+#include "ReportDetails.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr auto kOrganisation = "report/organisation";
+constexpr auto kMadeByName = "report/madeByName";
+constexpr auto kMadeByPosition = "report/madeByPosition";
+constexpr auto kApprovedBy = "report/approvedBy";
+constexpr auto kHorizon = "report/horizonHours";
+
+// Longer than anyone's name or title: a file made elsewhere cannot fill the
+// report with a book.
+constexpr int kMaxText = 200;
+
+QString Qs(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string Utf8(const QString& text) {
+  return text.trimmed().left(kMaxText).toStdString();
+}
+
+std::string TextValue(const QSettings& s, const char* key) {
+  const QVariant v = s.value(QString::fromLatin1(key));
+  return v.typeId() == QMetaType::QString ? Utf8(v.toString()) : std::string();
+}
+
+QString ConfigFolder() {
+  return QStandardPaths::writableLocation(
+             QStandardPaths::GenericConfigLocation) +
+         QLatin1Char('/') + QCoreApplication::organizationName();
+}
+
+QLineEdit* Field(const std::string& text, QWidget* parent) {
+  auto* edit = new QLineEdit(Qs(text), parent);
+  edit->setMaxLength(kMaxText);
+  edit->setMinimumWidth(320);
+  return edit;
+}
+
+}  // namespace
+
+namespace reportsettings {
+
+QString Path() {
+  return ConfigFolder() + QLatin1Char('/') +
+         QCoreApplication::applicationName() + QStringLiteral(".conf");
+}
+
+void KeepQtSettingsWithTheProgram() {
+  QCoreApplication::setOrganizationName(QStringLiteral("sdyav"));
+  QCoreApplication::setApplicationName(QStringLiteral("sdyav"));
+  // Qt's dialogs keep their state under the organisation "QtProject" in the
+  // user scope: that scope is the program's folder now, and the program's
+  // own file is named by its path.
+  for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    QSettings::setPath(format, QSettings::UserScope, ConfigFolder());
+  }
+}
+
+sdyav::ReportDetails Load() {
+  sdyav::ReportDetails details;
+  QSettings s(Path(), QSettings::IniFormat);
+  if (s.status() != QSettings::NoError) {
+    return details;
+  }
+  details.Organisation = TextValue(s, kOrganisation);
+  details.MadeByName = TextValue(s, kMadeByName);
+  details.MadeByPosition = TextValue(s, kMadeByPosition);
+  details.ApprovedBy = TextValue(s, kApprovedBy);
+  bool ok = false;
+  const int horizon = s.value(QString::fromLatin1(kHorizon)).toInt(&ok);
+  if (ok && horizon >= sdyav::kMinHorizonHours &&
+      horizon <= sdyav::kMaxHorizonHours) {
+    details.HorizonHours = horizon;
+  }
+  return details;
+}
+
+bool Store(const sdyav::ReportDetails& details) {
+  QSettings s(Path(), QSettings::IniFormat);
+  s.setValue(QString::fromLatin1(kOrganisation), Qs(details.Organisation));
+  s.setValue(QString::fromLatin1(kMadeByName), Qs(details.MadeByName));
+  s.setValue(QString::fromLatin1(kMadeByPosition), Qs(details.MadeByPosition));
+  s.setValue(QString::fromLatin1(kApprovedBy), Qs(details.ApprovedBy));
+  s.setValue(QString::fromLatin1(kHorizon), details.HorizonHours);
+  s.sync();
+  return s.status() == QSettings::NoError;
+}
+
+}  // namespace reportsettings
+
+TReportDetailsDialog::TReportDetailsDialog(const sdyav::ReportDetails& d,
+                                           const QDateTime& now,
+                                           QWidget* parent)
+    : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Сведения для отчёта"));
+  setObjectName(QStringLiteral("ReportDetails"));
+  Organisation = Field(d.Organisation, this);
+  Facility = Field(d.Facility, this);
+  Place = Field(d.Place, this);
+  AccidentKnown = new QCheckBox(QStringLiteral("известны"), this);
+  AccidentKnown->setChecked(true);
+  AccidentTime = new QDateTimeEdit(this);
+  AccidentTime->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
+  AccidentTime->setCalendarPopup(true);
+  if (d.AccidentTime) {
+    const sdyav::ReportTime& t = *d.AccidentTime;
+    AccidentTime->setDateTime(
+        QDateTime(QDate(t.Year, t.Month, t.Day), QTime(t.Hour, t.Minute)));
+  } else {
+    AccidentTime->setDateTime(now);
+  }
+  connect(AccidentKnown, &QCheckBox::toggled, AccidentTime,
+          &QWidget::setEnabled);
+  Horizon = new QSpinBox(this);
+  Horizon->setRange(sdyav::kMinHorizonHours, sdyav::kMaxHorizonHours);
+  Horizon->setValue(d.HorizonHours);
+  Horizon->setSuffix(QStringLiteral(" ч"));
+  MadeByName = Field(d.MadeByName, this);
+  MadeByPosition = Field(d.MadeByPosition, this);
+  ApprovedBy = Field(d.ApprovedBy, this);
+
+  auto* when = new QHBoxLayout;
+  when->addWidget(AccidentTime, 1);
+  when->addWidget(AccidentKnown);
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("&Организация:"), Organisation);
+  form->addRow(QStringLiteral("О&бъект:"), Facility);
+  form->addRow(QStringLiteral("&Место аварии:"), Place);
+  form->addRow(QStringLiteral("&Дата и время аварии:"), when);
+  form->addRow(QStringLiteral("&Срок прогноза:"), Horizon);
+  form->addRow(QStringLiteral("Составил (&фамилия, инициалы):"), MadeByName);
+  form->addRow(QStringLiteral("Д&олжность:"), MadeByPosition);
+  form->addRow(QStringLiteral("&Утвердил (должность, фамилия):"), ApprovedBy);
+  auto* buttons = new QDialogButtonBox(
+      QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(buttons);
+}
+
+sdyav::ReportDetails TReportDetailsDialog::Details() const {
+  sdyav::ReportDetails d;
+  d.Organisation = Utf8(Organisation->text());
+  d.Facility = Utf8(Facility->text());
+  d.Place = Utf8(Place->text());
+  if (AccidentKnown->isChecked()) {
+    const QDateTime t = AccidentTime->dateTime();
+    d.AccidentTime =
+        sdyav::ReportTime{t.date().year(), t.date().month(), t.date().day(),
+                          t.time().hour(), t.time().minute()};
+  }
+  d.HorizonHours = Horizon->value();
+  d.MadeByName = Utf8(MadeByName->text());
+  d.MadeByPosition = Utf8(MadeByPosition->text());
+  d.ApprovedBy = Utf8(ApprovedBy->text());
+  return d;
+}
