@@ -33,7 +33,8 @@ std::string Text(Say what, std::initializer_list<std::string_view> args = {}) {
 
 int CannotWrite(int error) {
   WriteAll(kErr, sdyav::batch::Message(
-                     Text(Say::CannotWrite, {std::strerror(error)})));
+                     Text(Say::CannotWrite,
+                          {sdyav::batch::SystemError(language, error)})));
   return sdyav::batch::kExitFailure;
 }
 
@@ -177,7 +178,8 @@ int main(int argc, char** argv) {
     }
     if (readError != 0) {
       run.StopAtLastRecord();
-      return Fail(Text(Say::CannotRead, {std::strerror(readError)}));
+      return Fail(Text(Say::CannotRead,
+                       {sdyav::batch::SystemError(language, readError)}));
     }
     const int status = run.Finish();
     if (writeError.load() != 0) {

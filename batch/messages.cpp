@@ -1,7 +1,9 @@
 #include "messages.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "sdyav/cp1251.h"
@@ -209,6 +211,36 @@ std::string Text(Language language, Say what,
     }
   }
   return out;
+}
+
+std::string SystemError(Language language, int error) {
+  if (language == Language::Russian) {
+    struct Error {
+      int code;
+      std::string_view text;
+    };
+    static constexpr Error kRussian[] = {
+        {EPIPE, "обрыв канала"},
+        {ENOSPC, "на устройстве не осталось свободного места"},
+        {EIO, "ошибка ввода-вывода"},
+        {EISDIR, "это каталог"},
+        {EBADF, "неправильный дескриптор файла"},
+        {EFBIG, "файл слишком велик"},
+        {EACCES, "отказано в доступе"},
+        {ENOMEM, "недостаточно памяти"},
+        {EINVAL, "недопустимый аргумент"},
+        {EAGAIN, "ресурс временно недоступен"},
+#ifdef EDQUOT
+        {EDQUOT, "превышена дисковая квота"},
+#endif
+    };
+    for (const Error& e : kRussian) {
+      if (e.code == error) {
+        return std::string(e.text);
+      }
+    }
+  }
+  return std::strerror(error);
 }
 
 std::string Message(std::string_view text) {

@@ -55,6 +55,11 @@ enum class Say {
 std::string Text(Language language, Say what,
                  std::initializer_list<std::string_view> args = {});
 
+// The system's error as its message says it: the C library's words in
+// English, ours for the errors a run meets in Russian (the C library's own
+// would need a Russian locale installed and set).
+std::string SystemError(Language language, int error);
+
 // One whole message line: the prefix, the text, LF.
 std::string Message(std::string_view text);
 // "line N: what", in the language.

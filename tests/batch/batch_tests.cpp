@@ -1027,6 +1027,12 @@ TEST(BatchTool, RussianMessagesAndHelp) {
   EXPECT_EQ(help.status, kExitOk);
   EXPECT_TRUE(help.out.starts_with("Использование: sdyav-batch")) << help.out;
   EXPECT_NE(help.out.find("\n  --details "), std::string::npos);
+  EXPECT_EQ(RunScript("LC_ALL=ru_RU.UTF-8 $BATCH --help >/dev/full").err,
+            "sdyav-batch: не удаётся записать стандартный вывод: на "
+            "устройстве не осталось свободного места\n");
+  EXPECT_EQ(
+      RunScript("LC_ALL=ru_RU.UTF-8 $BATCH </").err,
+      "sdyav-batch: не удаётся прочитать стандартный ввод: это каталог\n");
   const Outcome english = RunScript("LC_ALL=C $BATCH --help");
   EXPECT_TRUE(english.out.starts_with("Usage: sdyav-batch")) << english.out;
 }
