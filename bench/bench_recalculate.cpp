@@ -3,7 +3,10 @@
 #include "batch.h"
 #include "memory_host.h"
 #include "sdyav/engine.h"
+#include "sdyav/forecast_data.h"
 #include "sdyav/format.h"
+#include "sdyav/svg.h"
+#include "sdyav/zone_drawing.h"
 
 namespace {
 
@@ -57,5 +60,26 @@ void BM_BatchLine(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BatchLine);
+
+// The zone picture of the default forecast at the zone window's size: the
+// engine's drawing (argument 0), and that drawing written as SVG (1), what
+// the page asks for on every change.
+void BM_ZoneDrawing(benchmark::State& state) {
+  sdyav::testing::MemoryHost host;
+  sdyav::ForecastEngine engine(host);
+  engine.StartUp();
+  const sdyav::ForecastData d =
+      sdyav::DescribeShownForecast(engine.State(), host);
+  const bool svg = state.range(0) != 0;
+  for (auto _ : state) {
+    const sdyav::ZonePicture picture = sdyav::DrawZone(d, {680, 600});
+    if (svg) {
+      benchmark::DoNotOptimize(sdyav::WriteSvg(picture.Picture));
+    } else {
+      benchmark::DoNotOptimize(picture.Picture.Groups.data());
+    }
+  }
+}
+BENCHMARK(BM_ZoneDrawing)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

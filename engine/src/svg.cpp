@@ -1,6 +1,7 @@
 #include "sdyav/svg.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <numbers>
 
@@ -166,21 +167,23 @@ void Escape(std::string& out, std::string_view text, bool attribute) {
 }  // namespace
 
 std::string SvgNumber(double value) {
-  if (!std::isfinite(value)) {
-    return "0";
-  }
   const double hundredths = std::round(value * 100);
-  if (hundredths == 0) {
+  // Beyond this no picture reaches; it keeps the integer conversion sound.
+  if (!(std::fabs(hundredths) < 1e15) || hundredths == 0) {
     return "0";
   }
-  char text[48];
-  std::snprintf(text, sizeof text, "%.2f", hundredths / 100);
-  std::string out = text;
-  while (out.back() == '0') {
-    out.pop_back();
-  }
-  if (out.back() == '.') {
-    out.pop_back();
+  const auto n = static_cast<std::int64_t>(hundredths);
+  const std::uint64_t magnitude =
+      n < 0 ? static_cast<std::uint64_t>(-n) : static_cast<std::uint64_t>(n);
+  std::string out = n < 0 ? "-" : "";
+  out += std::to_string(magnitude / 100);
+  const auto cents = static_cast<unsigned>(magnitude % 100);
+  if (cents != 0) {
+    out += '.';
+    out += static_cast<char>('0' + cents / 10);
+    if (cents % 10 != 0) {
+      out += static_cast<char>('0' + cents % 10);
+    }
   }
   return out;
 }
