@@ -502,9 +502,10 @@ std::string Usage(Language language) {
 Параметры:
   --details                добавить вывод, время подхода и продолжительность
                            действия в часах и минутах, скорость переноса
-                           заражённого воздуха, угол сектора и путь Гп,
-                           который этот воздух пройдёт за 4 ч, как в отчёте
-                           окна
+                           заражённого воздуха, угол сектора, путь Гп,
+                           который этот воздух пройдёт за 4 ч, и
+                           предупреждение, когда глубина больше Гп, как в
+                           отчёте окна
   --encoding=utf-8|cp1251  читать и писать в этой кодировке, какой бы ни был
                            вход
   --delimiter=,|;          этот разделитель, какой бы ни был заголовок
@@ -571,9 +572,10 @@ mark and line ends; with ";" the figures have a decimal comma, else a point.
 Options:
   --details                add the verdict, the arrival time and the
                            duration in hours and minutes, the speed of the
-                           contaminated air, the sector angle and the way
-                           that air goes in 4 h (the travel limit), as the
-                           window's report gives them
+                           contaminated air, the sector angle, the way that
+                           air goes in 4 h (the travel limit) and a warning
+                           where the depth passes it, as the window's report
+                           gives them
   --encoding=utf-8|cp1251  read and write this encoding, whatever the input
   --delimiter=,|;          use this separator, whatever the header
   --jobs N                 answer on N threads, 1 to 1024 (default: the

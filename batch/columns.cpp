@@ -28,6 +28,7 @@ constexpr std::string_view kEnglishAnswers[] = {
     "air speed (m/s)",
     "sector angle (deg)",
     "travel limit (m)",
+    "beyond the travel limit",
 };
 constexpr std::string_view kRussianAnswers[] = {
     "Глубина (м)",
@@ -41,6 +42,7 @@ constexpr std::string_view kRussianAnswers[] = {
     "Скорость переноса (м/с)",
     "Угол сектора (°)",
     "Гп (м)",
+    "Превышение Гп",
 };
 constexpr std::size_t kFiveAnswers = 5;
 

@@ -263,6 +263,8 @@ std::string ScenarioAnswers::Details(const ForecastState& state,
   put(FormatFixed2(d.AirSpeed, decimalText));
   put(std::to_string(d.SectorAngle));
   put(FormatFixed2(static_cast<float>(d.TravelLimit), decimalText));
+  // Empty unless the depth passes the limit, as the report's verdict.
+  put(d.TravelWarning);
   return out;
 }
 

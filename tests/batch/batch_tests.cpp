@@ -436,7 +436,8 @@ TEST(Batch, DetailsAreTheReportsFigures) {
           answer.end(),
           {d.Verdict, d.ArrivalText, d.DurationText,
            FormatFixed2(d.AirSpeed, decimal), std::to_string(d.SectorAngle),
-           FormatFixed2(static_cast<float>(d.TravelLimit), decimal)});
+           FormatFixed2(static_cast<float>(d.TravelLimit), decimal),
+           d.TravelWarning});
       BatchOptions options;
       options.details = true;
       const Outcome o = RunBatch(

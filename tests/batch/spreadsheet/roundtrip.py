@@ -45,6 +45,7 @@ DETAILS = [
     "Скорость переноса (м/с)",
     "Угол сектора (°)",
     "Гп (м)",
+    "Превышение Гп",
 ]
 NUMBER_DETAILS = {"Скорость переноса (м/с)", "Угол сектора (°)", "Гп (м)"}
 
@@ -129,6 +130,8 @@ def check_sheet(name, sheet, answer_csv, original, details):
                 if column in NUMBER_DETAILS:
                     good = kind == "float" and float(value) == float(
                         written.replace(",", "."))
+                elif written == "":
+                    good = kind == "" and text == ""
                 else:
                     good = kind == "string" and text == written
                 if not good:
