@@ -905,6 +905,8 @@ TEST_F(Picture, ZoneLiesInsideTheSectorAndReachesItsDepth) {
   const double depth = static_cast<double>(data.Result.Depth) * layout.Scale;
   const QPointF source = Source();
   int zonePixels = 0;
+  int outside = 0;
+  QPoint first;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
       if ((image.pixel(x, y) & 0xFFFFFFU) != sdyav::zonepalette::kZone) {
@@ -912,13 +914,15 @@ TEST_F(Picture, ZoneLiesInsideTheSectorAndReachesItsDepth) {
       }
       ++zonePixels;
       const QPointF d = QPointF(x + 0.5, y + 0.5) - source;
-      if (d.x() < 0 || std::hypot(d.x(), d.y()) > depth + 1 ||
-          std::fabs(d.y()) > d.x() * std::tan(layout.HalfAngle) + 1) {
-        // The legend's swatch is the only zone colour outside the diagram.
-        EXPECT_GE(y, diagramBottom) << x << "," << y;
+      // The legend's swatch is the only zone colour outside the diagram.
+      if (y < diagramBottom &&
+          (d.x() < 0 || std::hypot(d.x(), d.y()) > depth + 1 ||
+           std::fabs(d.y()) > d.x() * std::tan(layout.HalfAngle) + 1)) {
+        first = outside++ == 0 ? QPoint(x, y) : first;
       }
     }
   }
+  EXPECT_EQ(outside, 0) << "first at " << first.x() << "," << first.y();
   EXPECT_GT(zonePixels, 10000);
   // Along the axis the zone reaches its depth, and no further.
   EXPECT_EQ(At(AlongZone(0.98)), sdyav::zonepalette::kZone);
