@@ -262,6 +262,14 @@ ZonePicture DrawZone(const ForecastData& d, const ZonePictureOptions& o) {
     p.ScaleBar(l.InsetBar);
   }
 
+  if (l.HasTravelMark) {
+    p.Add(Named(Crisp(StrokedPath(Segment({l.TravelX, l.TravelTop},
+                                          {l.TravelX, l.TravelBottom}),
+                                  Line(pal::kTravel, 2, {6, 3}))),
+                "zone-travel"));
+    p.Label(l.TravelLabel);
+  }
+
   p.Object(l.Object, d.InZone, "zone-object");
   p.Label(l.ObjectLabel);
   p.ScaleBar(l.MainBar);
@@ -319,12 +327,19 @@ ZonePicture DrawZone(const ForecastData& d, const ZonePictureOptions& o) {
       y += line;
     }
     p.TextFromTop({x, y},
-                  "Скорость переноса зараженного воздуха: " + d.AirSpeedText);
+                  "Скорость переноса заражённого воздуха: " + d.AirSpeedText);
     y += line * 1.2;
     for (std::string& text :
          WrapText(d.Verdict, kZoneTextSize, FontWeight::Bold, o.Width - 16)) {
       p.TextFromTop({x, y}, std::move(text), pal::kInk, FontWeight::Bold);
       y += LineMetrics(kZoneTextSize, FontWeight::Bold).LineSpacing;
+    }
+    if (d.BeyondTravel) {
+      for (std::string& text : WrapText(d.TravelWarning, kZoneTextSize,
+                                        FontWeight::Regular, o.Width - 16)) {
+        p.TextFromTop({x, y}, std::move(text), pal::kTravel);
+        y += line;
+      }
     }
   }
   if (o.Frame) {

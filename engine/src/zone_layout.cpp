@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace sdyav {
@@ -60,7 +61,9 @@ double NiceLength(double limit) {
 ZoneBox ZoneDiagramBox(const ZoneBox& area, double lineSpacing,
                        bool fullLegend) {
   ZoneBox diagram = area;
-  diagram.Height -= lineSpacing * (fullLegend ? 11.5 : 2.6);
+  // The full legend's verdict may take a line or two, and the travel
+  // limit's warning two more.
+  diagram.Height -= lineSpacing * (fullLegend ? 13.5 : 2.6);
   return diagram;
 }
 
@@ -147,6 +150,31 @@ ZonePlan PlanZone(const ForecastData& d, const ZoneBox& diagram,
     l.ObjectLabel.Share = 1;
   } else {
     l.ObjectLabel.Bounds = diagram;
+  }
+  if (d.BeyondTravel && depth > 0) {
+    // Across the sector of possible contamination at the limit: as wide as
+    // its sides there, or its arc.
+    const double x = d.TravelLimit;
+    const double across =
+        std::min(l.HalfAngle < std::numbers::pi / 2
+                     ? x * std::tan(l.HalfAngle)
+                     : std::numeric_limits<double>::infinity(),
+                 std::sqrt(std::max(depth * depth - x * x, 0.0)));
+    const double top = diagram.Top + kMarginTop - 8;
+    const double bottom = diagram.Bottom() - kMarginBottom + 8;
+    l.HasTravelMark = true;
+    l.TravelX = l.Source.X + x * l.Scale;
+    l.TravelTop = std::max(l.Source.Y - across * l.Scale, top);
+    l.TravelBottom = std::min(l.Source.Y + across * l.Scale, bottom);
+    // On the line, below the sector's angle and clear of the wind's text;
+    // above it where the line is short.
+    const double half = l.Source.Y - l.TravelTop;
+    l.TravelLabel = {
+        {l.TravelX, half > 60 ? l.Source.Y - half * 0.35 : l.TravelTop},
+        "Гп = " + d.TravelLimitText + " (" + std::to_string(d.HorizonHours) +
+            " ч)",
+        diagram,
+        true};
   }
   l.MainBar = ScaleBar({diagram.Left + 10, diagram.Bottom() - 28}, l.Scale,
                        diagram.Width / 4, separator);

@@ -209,7 +209,7 @@ TEST(ZoneDrawing, OnePictureOfPrimitives) {
        {"Ветер 1 м/с", "180°", "Источник", "зона заражения",
         "зона возможного заражения, 180°", "источник", "объект в зоне",
         "объект вне зоны", "Глубина зоны заражения: 128934,84 м",
-        "Скорость переноса зараженного воздуха: 2,00 м/с",
+        "Скорость переноса заражённого воздуха: 2,00 м/с",
         "Объект экономики, 1000 м", "облако подойдёт через 8 мин 20 с"}) {
     EXPECT_NE(texts.find(std::string(text) + '\n'), std::string::npos) << text;
   }
@@ -227,6 +227,65 @@ TEST(ZoneDrawing, OnePictureOfPrimitives) {
   }
   EXPECT_EQ(boldLines, 2);
   EXPECT_LE(widest, 400 - 16);
+}
+
+// Beyond the way the air goes in the horizon, a mark across the sector at
+// that way's end, on the scale of the zone, and the warning in the legend;
+// within it, neither.
+TEST(ZoneDrawing, TravelLimitMarkedAcrossTheSector) {
+  const auto marks = [](const ZonePicture& z) {
+    std::vector<const Primitive*> found;
+    for (const Group& g : z.Picture.Groups) {
+      for (const Primitive& p : g.Items) {
+        if (p.Name == "zone-travel") {
+          found.push_back(&p);
+        }
+      }
+    }
+    return found;
+  };
+  const auto texts = [](const ZonePicture& z) {
+    std::string all;
+    for (const Group& g : z.Picture.Groups) {
+      for (const Primitive& p : g.Items) {
+        all += p.Text + '\n';
+      }
+    }
+    return all;
+  };
+  // Ammonia by default: 128.9 km against 28.8 km, the object in an inset.
+  const ForecastData beyond = Describe({0, 0, 0, 0, 0}, "10000", "1000");
+  const ZonePicture z = DrawZone(beyond, {680, 600});
+  const auto found = marks(z);
+  ASSERT_EQ(found.size(), 1U);
+  const ZonePlan& l = z.Plan;
+  ASSERT_TRUE(l.HasTravelMark);
+  EXPECT_DOUBLE_EQ(l.TravelX, l.Source.X + 28800 * l.Scale);
+  EXPECT_LT(l.TravelX, l.Source.X + l.DepthPixels);
+  // A 180° sector: the line spans it, within the diagram.
+  EXPECT_LT(l.TravelTop, l.Source.Y - 100);
+  EXPECT_GT(l.TravelBottom, l.Source.Y + 100);
+  EXPECT_GE(l.TravelTop, z.Diagram.Top);
+  EXPECT_LE(l.TravelBottom, z.Diagram.Bottom());
+  const std::string all = texts(z);
+  EXPECT_NE(all.find("Гп = 28,8 км (4 ч)\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("Глубина по расчёту 128,9 км больше пути"),
+            std::string::npos)
+      << all;
+
+  // 25 kg: 2375 m, well within 28.8 km.
+  const ZonePicture within =
+      DrawZone(Describe({0, 0, 0, 0, 0}, "25", "1000"), {680, 600});
+  EXPECT_TRUE(marks(within).empty());
+  EXPECT_FALSE(within.Plan.HasTravelMark);
+  EXPECT_EQ(texts(within).find("Гп"), std::string::npos);
+
+  // No substance: no zone, and the object's label says so.
+  const ZonePicture none =
+      DrawZone(Describe({0, 0, 0, 0, 0}, "0", "1000"), {680, 600});
+  EXPECT_TRUE(marks(none).empty());
+  EXPECT_NE(texts(none).find("зоны заражения нет\n"), std::string::npos);
+  EXPECT_NE(texts(none).find("Зоны заражения нет\n"), std::string::npos);
 }
 
 TEST(ZoneDrawing, MessageCentred) {

@@ -26,6 +26,8 @@ inline constexpr std::uint32_t kObjectOutside = 0x2A9D8F;  // outside it
 inline constexpr std::uint32_t kBackground = 0xFFFFFF;
 inline constexpr std::uint32_t kInk = 0x000000;
 inline constexpr std::uint32_t kFrame = 0x999999;
+// The travel limit's mark and warning.
+inline constexpr std::uint32_t kTravel = 0x9B1D20;
 }  // namespace zonepalette
 
 inline constexpr double kZoneTextSize = 12;  // pixels

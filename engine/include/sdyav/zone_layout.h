@@ -71,6 +71,15 @@ struct ZonePlan {
   ZoneLabel ObjectLabel;
   ZoneScaleBar MainBar;
   ZoneScaleBar InsetBar;
+
+  // Where the depth passes the way the air goes in the forecast's horizon:
+  // the mark across the sector at that way's end, from TravelTop to
+  // TravelBottom at TravelX, and its label.
+  bool HasTravelMark = false;
+  double TravelX = 0;
+  double TravelTop = 0;
+  double TravelBottom = 0;
+  ZoneLabel TravelLabel;
 };
 
 // The diagram's part of a picture of the given area, above the legend;
