@@ -23,59 +23,9 @@
 #include "SaveDialog.h"
 #include "Unit1.h"
 #include "ZoneWindow.h"
+#include "sdyav/commands.h"
 
 namespace {
-
-const char* const kHelp =
-    R"(<h3>Оценка химической обстановки при аварии со СДЯВ</h3>
-<p>Программа прогнозирует зону заражения после аварии с выбросом сильнодействующего
-ядовитого вещества (СДЯВ) и пересчитывает результаты сразу после каждого изменения.</p>
-<h4>Исходные данные</h4>
-<ul>
-<li><b>Тип СДЯВ</b> — выброшенное вещество: аммиак, хлор, фосген, сернистый ангидрид.</li>
-<li><b>Вертикальная устойчивость атмосферы</b> — инверсия, изотермия или конвекция; от неё
-зависят глубина, ширина зоны и скорость переноса облака.</li>
-<li><b>Скорость ветра, м/с</b> — от 1 до 6 м/с.</li>
-<li><b>Тип хранилища СДЯВ</b> — открытое или обвалованное (обвалование уменьшает глубину зоны
-и удлиняет поражающее действие).</li>
-<li><b>Тип местности</b> — открытая или закрытая (застройка, лес: глубина втрое меньше).</li>
-<li><b>Расстояние до объекта экономики, м</b> — от источника до объекта по ветру, целое число
-до пяти цифр.</li>
-<li><b>Количество СДЯВ, кг</b> — масса выброшенного вещества, целое число до пяти цифр.</li>
-</ul>
-<p>Поле числа не может быть пустым: пока оно пусто, отчёт, схема и копирование показывают
-сообщение об ошибке и ничего не выдают.</p>
-<h4>Результаты</h4>
-<ul>
-<li><b>Глубина зоны заражения</b>, м — как далеко по ветру от источника опасна концентрация.</li>
-<li><b>Ширина зоны заражения</b>, м — поперёк ветра в конце зоны.</li>
-<li><b>Площадь зоны поражения</b>, м2 — половина произведения глубины на ширину.</li>
-<li><b>Время подхода зараженного воздуха к объекту экономики</b>, c (секунды) — расстояние,
-делённое на скорость переноса облака (скорость ветра, умноженная на коэффициент переноса).</li>
-<li><b>Продолжительность поражающего действия СДЯВ</b>, час.</li>
-</ul>
-<h4>Примечания к прогнозу</h4>
-<p>В отчёте и на схеме указано, находится ли объект в зоне заражения (расстояние не больше
-глубины зоны) и когда подойдёт облако. Зона возможного заражения — сектор радиусом, равным
-глубине зоны, с углом 180° при ветре 1 м/с, 90° при 2 м/с и 45° при 3 м/с и более.
-При ветре более 4 м/с методика РД 52.04.253-90 предусматривает только изотермию; для инверсии
-и конвекции при 5 и 6 м/с прогноз сопровождается примечанием. Примечания не меняют цифр.</p>
-<h4>Команды</h4>
-<p>Все команды есть в меню правой кнопки мыши в любом месте окна.</p>
-<table cellpadding="2">
-<tr><td>Ctrl+S</td><td>Сохранить... — пять строк результатов в текстовый файл</td></tr>
-<tr><td>F2</td><td>Схема зоны заражения — показать или скрыть окно схемы</td></tr>
-<tr><td>Ctrl+O</td><td>Открыть обстановку... — карта, место аварии, ветер и объекты из файла</td></tr>
-<tr><td>Ctrl+Shift+S</td><td>Сохранить обстановку...</td></tr>
-<tr><td>Ctrl+P</td><td>Печать отчёта...</td></tr>
-<tr><td>Ctrl+E</td><td>Экспорт отчёта в PDF...</td></tr>
-<tr><td>Ctrl+Shift+C</td><td>Копировать отчёт — текст отчёта в буфер обмена</td></tr>
-<tr><td>Ctrl+D</td><td>Сведения для отчёта... — организация, объект, место и время аварии,
-срок прогноза, кто составил и утвердил</td></tr>
-<tr><td>F1</td><td>Справка — это окно</td></tr>
-<tr><td>Ctrl+Q, Esc</td><td>Выход (после вопроса)</td></tr>
-</table>
-<p>Строку результата можно выделить мышью и скопировать.</p>)";
 
 const QString kMenuHint =
     QStringLiteral("Другие команды — в меню правой кнопки мыши.");
@@ -86,28 +36,30 @@ TFormActions::TFormActions(TForm1* form)
     : QObject(form),
       Clock([] { return QDateTime::currentDateTime(); }),
       form_(form) {
-  const auto make = [form](const char* text, const QKeySequence& keys) {
-    auto* action = new QAction(QString::fromUtf8(text), form);
-    action->setShortcut(keys);
+  const auto make = [form](sdyav::CommandId id) {
+    const sdyav::Command& c = sdyav::CommandOf(id);
+    auto* action = new QAction(
+        QString::fromUtf8(c.Text.data(), static_cast<qsizetype>(c.Text.size())),
+        form);
+    action->setShortcut(QKeySequence::fromString(
+        QString::fromLatin1(c.Keys.data(),
+                            static_cast<qsizetype>(c.Keys.size())),
+        QKeySequence::PortableText));
     action->setShortcutContext(Qt::WindowShortcut);
     form->addAction(action);
     return action;
   };
-  SaveAction = make("Сохранить...", QKeySequence(Qt::CTRL | Qt::Key_S));
-  ZoneAction = make("Схема зоны заражения", QKeySequence(Qt::Key_F2));
-  OpenSituationAction =
-      make("Открыть обстановку...", QKeySequence(Qt::CTRL | Qt::Key_O));
-  SaveSituationAction = make("Сохранить обстановку...",
-                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-  PrintAction = make("Печать отчёта...", QKeySequence(Qt::CTRL | Qt::Key_P));
-  PdfAction =
-      make("Экспорт отчёта в PDF...", QKeySequence(Qt::CTRL | Qt::Key_E));
-  CopyAction =
-      make("Копировать отчёт", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-  DetailsAction =
-      make("Сведения для отчёта...", QKeySequence(Qt::CTRL | Qt::Key_D));
-  HelpAction = make("Справка", QKeySequence(Qt::Key_F1));
-  ExitAction = make("Выход", QKeySequence(Qt::CTRL | Qt::Key_Q));
+  using sdyav::CommandId;
+  SaveAction = make(CommandId::Save);
+  ZoneAction = make(CommandId::Zone);
+  OpenSituationAction = make(CommandId::OpenSituation);
+  SaveSituationAction = make(CommandId::SaveSituation);
+  PrintAction = make(CommandId::Print);
+  PdfAction = make(CommandId::Pdf);
+  CopyAction = make(CommandId::Copy);
+  DetailsAction = make(CommandId::Details);
+  HelpAction = make(CommandId::Help);
+  ExitAction = make(CommandId::Exit);
 
   connect(SaveAction, &QAction::triggered, form->Button1, &QPushButton::click);
   connect(ExitAction, &QAction::triggered, form->Button2, &QPushButton::click);
@@ -363,7 +315,9 @@ void TFormActions::ShowHelp() {
     help_->setWindowFlags(Qt::Window);
     help_->setWindowTitle(QStringLiteral("Справка"));
     help_->setObjectName(QStringLiteral("Help"));
-    help_->setHtml(QString::fromUtf8(kHelp));
+    const std::string_view help = sdyav::HelpHtml();
+    help_->setHtml(
+        QString::fromUtf8(help.data(), static_cast<qsizetype>(help.size())));
     help_->resize(620, 640);
   }
   help_->show();

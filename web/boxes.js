@@ -1,8 +1,8 @@
 // The page's script is these files, joined in this order by the linker:
 // boxes.js (the modal boxes and the saves), picture.js (the zone picture),
-// report.js (the page that is printed) and form.js (the form and its
-// commands). Each adds what the later ones use to SdyavPage; no forecast is
-// made in any of them.
+// report.js (the page that is printed), commands.js (the window's commands:
+// menu, keys, help, copy) and form.js (the form). Each adds what the later
+// ones use to SdyavPage; no forecast is made in any of them.
 const SdyavPage = {};
 
 // The page's modal boxes, as the window's: errors, questions, the name of a
@@ -47,11 +47,14 @@ const SdyavPage = {};
   }
 
   // A modal box of the page's own. buttons: [{label, value}]; the one at
-  // defaultIndex has the focus. Resolves with the value of the button
+  // defaultIndex has the focus; body, in place of text and icon, is content
+  // of the caller's; className is added to the box's. Resolves with the value of the button
   // pressed, or '' when the box is closed with Esc.
-  function messageBox({title, text, icon, buttons, defaultIndex = 0, body}) {
+  function messageBox({title, text, icon, buttons, defaultIndex = 0, body, className}) {
     const id = 'box' + (++boxCount);
-    const dialog = element('dialog', {class: 'box', id, 'aria-labelledby': id + '-title'});
+    const dialog = element('dialog', {
+      class: className ? 'box ' + className : 'box', id, 'aria-labelledby': id + '-title',
+    });
     if (!body) dialog.setAttribute('aria-describedby', id + '-text');
     if (icon) dialog.setAttribute('role', 'alertdialog');
     dialog.append(element('div', {class: 'title', id: id + '-title'}, title));
@@ -102,11 +105,6 @@ const SdyavPage = {};
   // file and no error at all, so the dialog refuses it and says why.
   const LONGEST_NAME = 244;
 
-  function nameWithExtension(input, kind) {
-    const name = input.value.trim();
-    return name.includes('.') ? name : name + '.' + kind.extension;
-  }
-
   function tooLong(name) {
     const bytes = new TextEncoder().encode(name).length;
     return messageBox({
@@ -120,16 +118,42 @@ const SdyavPage = {};
     });
   }
 
-  // The page's own name dialog where the browser has no save picker; the
-  // name gets the default extension when it has none.
+  // The type a name asks for by its extension, or null.
+  function typeOfName(kind, name) {
+    const dot = name.lastIndexOf('.');
+    const extension = dot < 0 ? '' : name.slice(dot + 1).toLowerCase();
+    return kind.types.find((t) => t.extension === extension) || null;
+  }
+
+  // The name typed, with the chosen type's extension when it has none, and
+  // the type it is saved as: the one its extension names, else the chosen.
+  function chosenName(kind, input, chooser) {
+    const name = input.value.trim();
+    const chosen = kind.types[chooser ? chooser.selectedIndex : 0];
+    if (!name.includes('.')) return {name: name + '.' + chosen.extension, type: chosen};
+    return {name, type: typeOfName(kind, name) || chosen};
+  }
+
+  // The page's own name dialog where the browser has no save picker.
+  // Resolves with {name, type}, or null.
   async function askFileName(offered, kind) {
     const body = element('div', {class: 'field'});
     const input = element('input', {id: 'SaveName', type: 'text', autocomplete: 'off'});
     input.value = offered;
     input.autofocus = true;
-    body.append(element('label', {for: 'SaveName'}, 'Имя файла:'), input,
-      element('span', {}, 'Тип файла:'),
-      element('span', {}, `${kind.description} (*.${kind.extension})`));
+    const typeName = (t) => `${t.description} (*.${t.extension})`;
+    let chooser = null;
+    if (kind.types.length > 1) {
+      chooser = element('select', {id: 'SaveType'});
+      for (const t of kind.types) chooser.append(element('option', {}, typeName(t)));
+      const offeredType = typeOfName(kind, offered);
+      if (offeredType) chooser.selectedIndex = kind.types.indexOf(offeredType);
+      body.append(element('label', {for: 'SaveName'}, 'Имя файла:'), input,
+        element('label', {for: 'SaveType'}, 'Тип файла:'), chooser);
+    } else {
+      body.append(element('label', {for: 'SaveName'}, 'Имя файла:'), input,
+        element('span', {}, 'Тип файла:'), element('span', {}, typeName(kind.types[0])));
+    }
     const answer = messageBox({
       title: kind.title, body,
       buttons: [{label: 'Сохранить', value: 'save'}, {label: 'Отмена', value: 'cancel'}],
@@ -141,10 +165,10 @@ const SdyavPage = {};
       if (!input.value.trim()) {
         event.preventDefault();
         input.focus();
-      } else if (new TextEncoder().encode(nameWithExtension(input, kind)).length >
+      } else if (new TextEncoder().encode(chosenName(kind, input, chooser).name).length >
                  LONGEST_NAME) {
         event.preventDefault();
-        tooLong(nameWithExtension(input, kind)).then(() => input.focus());
+        tooLong(chosenName(kind, input, chooser).name).then(() => input.focus());
       }
     });
     input.form.addEventListener('keydown', (event) => {
@@ -154,7 +178,7 @@ const SdyavPage = {};
       }
     });
     if (await answer !== 'save') return null;
-    return nameWithExtension(input, kind);
+    return chosenName(kind, input, chooser);
   }
 
   function download(name, bytes, type) {
@@ -173,26 +197,38 @@ const SdyavPage = {};
     });
   }
 
-  // What each save offers, and the name it was last saved with (none the
-  // first time).
+  // What each save offers, the first type by default, and the name it was
+  // last saved with (none the first time).
   const RESULTS = {
-    title: 'Сохранить...', description: 'Текстовый файл', type: 'text/plain', extension: 'txt',
-    last: '',
+    title: 'Сохранить...', last: '',
+    types: [{description: 'Текстовый файл', mime: 'text/plain', extension: 'txt'}],
   };
   const PICTURE = {
-    title: 'Сохранить изображение...', description: 'Рисунок SVG', type: 'image/svg+xml',
-    extension: 'svg', last: '',
+    title: 'Сохранить изображение...', last: '',
+    types: [
+      {description: 'Рисунок SVG', mime: 'image/svg+xml', extension: 'svg'},
+      {description: 'Изображение PNG', mime: 'image/png', extension: 'png'},
+    ],
   };
 
   // Asks for a name with the browser's save picker, or the page's own
-  // dialog where it has none, and writes what bytesOf() gives once the name
-  // is chosen; null from it is a failed save.
+  // dialog where it has none, and writes what bytesOf(type) gives (bytes or
+  // their promise) once the name is chosen; null from it is a failed save.
   async function saveFile(kind, bytesOf) {
+    const bytesFor = async (type) => {
+      try {
+        return await bytesOf(type);
+      } catch (e) {
+        return null;
+      }
+    };
     if (typeof window.showSaveFilePicker === 'function') {
       let handle = null;
       try {
         const options = {
-          types: [{description: kind.description, accept: {[kind.type]: ['.' + kind.extension]}}],
+          types: kind.types.map((t) => ({
+            description: t.description, accept: {[t.mime]: ['.' + t.extension]},
+          })),
         };
         if (kind.last) options.suggestedName = kind.last;
         handle = await window.showSaveFilePicker(options);
@@ -202,7 +238,7 @@ const SdyavPage = {};
       }
       if (handle) {
         kind.last = handle.name;
-        const bytes = bytesOf();
+        const bytes = await bytesFor(typeOfName(kind, handle.name) || kind.types[0]);
         try {
           if (!bytes) throw new Error('nothing to write');
           const stream = await handle.createWritable();
@@ -214,15 +250,16 @@ const SdyavPage = {};
         return;
       }
     }
-    const name = await askFileName(kind.last, kind);
-    if (name === null) return;
-    kind.last = name;
-    const bytes = bytesOf();
+    const answer = await askFileName(kind.last, kind);
+    if (answer === null) return;
+    kind.last = answer.name;
+    const bytes = await bytesFor(answer.type);
     if (!bytes) {
       await writeError();
       return;
     }
-    download(name, bytes, kind.type);
+    download(answer.name, bytes, answer.type.mime);
   }
+
   Object.assign(SdyavPage, {element, messageBox, showError, reportError, saveFile, RESULTS, PICTURE});
 })();

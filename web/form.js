@@ -15,6 +15,9 @@
   const livePicture = SdyavPage.livePicture;
   const reportPage = SdyavPage.reportPage;
   const reportDetails = SdyavPage.reportDetails;
+  const installCommands = SdyavPage.installCommands;
+  const showHelp = SdyavPage.showHelp;
+  const copyText = SdyavPage.copyText;
 
   let ended = false;
 
@@ -72,6 +75,9 @@
     const root = element('div', {id: layout.form.name, class: 'form'});
     root.style.width = layout.form.clientWidth + 'px';
     root.style.height = layout.form.clientHeight + 'px';
+    // The zone window stands beside the form or under it.
+    document.body.style.setProperty('--form-width', layout.form.clientWidth + 'px');
+    document.body.style.setProperty('--form-height', layout.form.clientHeight + 'px');
     // The boxes too speak in the window's font.
     document.body.style.font = layout.form.fontPixelSize + 'px ' +
       layout.form.fontFamilies.map((f) => JSON.stringify(f)).join(', ') + ', sans-serif';
@@ -91,7 +97,8 @@
           if (c.kind === 'FixedLabel') node.classList.add('fixed');
           break;
         case 'ResultLine':
-          node = element('div', {class: 'label'}, c.text);
+          // A screen reader reads the new figure once the user pauses.
+          node = element('div', {class: 'label', 'aria-live': 'polite'}, c.text);
           break;
         case 'Selection':
           node = element('select');
@@ -167,6 +174,24 @@
     return {selects, edits, operations};
   }
 
+  const ZONE_SIZE = [680, 600];
+
+  // The picture as PNG bytes, drawn by the browser from its SVG at twice
+  // its size, as the window's PNG is.
+  async function pngOf(svgText, width, height) {
+    const image = new Image();
+    image.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(svgText);
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = width * 2;
+    canvas.height = height * 2;
+    const g = canvas.getContext('2d');
+    g.scale(2, 2);
+    g.drawImage(image, 0, 0, width, height);
+    const blob = await new Promise((done) => canvas.toBlob(done, 'image/png'));
+    return blob ? new Uint8Array(await blob.arrayBuffer()) : null;
+  }
+
   // The zone window: beside the form, drawn again after every change.
   // picture.nodes(width, height, report, idPrefix) and picture.svg(width,
   // height) are the engine's zone picture of the lines shown.
@@ -177,13 +202,16 @@
     const zoneButtons = element('div', {class: 'zone-buttons'});
     zoneButtons.append(saveImage);
     zone.append(zoneButtons);
-    saveImage.addEventListener('click', () => saveFile(PICTURE, () => {
+    saveImage.addEventListener('click', () => saveFile(PICTURE, (type) => {
       const d = forecast();
       if (d.error) return null;
-      // The engine's bytes, the window's for the same inputs and size.
-      return new TextEncoder().encode(picture.svg(680, 600));
+      // The engine's bytes, the window's for the same inputs and size; the
+      // PNG drawn from them.
+      const svg = picture.svg(...ZONE_SIZE);
+      if (type.extension === 'png') return pngOf(svg, ...ZONE_SIZE);
+      return new TextEncoder().encode(svg);
     }));
-    const shown = livePicture(() => picture.nodes(680, 600, false, 'zone-clip'));
+    const shown = livePicture(() => picture.nodes(...ZONE_SIZE, false, 'zone-clip'));
     const draw = () => {
       if (!zone.open) return;
       const svg = shown.draw();
@@ -217,9 +245,10 @@
     };
   }
 
+  const MENU_HINT = 'Другие команды — в меню правой кнопки мыши.';
+
   function resultsSaving(button, form) {
-    button.title = 'Сохранить результаты в текстовый файл (Ctrl+S).\n' +
-      'Схема зоны заражения — F2, печать отчёта — Ctrl+P.';
+    button.title = 'Сохранить результаты в текстовый файл (Ctrl+S).\n' + MENU_HINT;
     let saving = false;
     button.addEventListener('click', async () => {
       if (saving) return;
@@ -235,9 +264,9 @@
 
   function exitButton(layout, nodes, root) {
     const cancel = layout.controls.find((c) => c.kind === 'CancelButton');
-    if (!cancel) return;
+    if (!cancel) return null;
     const button = nodes[cancel.name];
-    button.title = 'Закончить работу с программой (Esc).';
+    button.title = 'Закончить работу с программой (Ctrl+Q, Esc).\n' + MENU_HINT;
     button.addEventListener('click', () => confirmExit(root));
     // Esc anywhere in the page, a number field included, is the cancel
     // button; inside a box Esc belongs to the box.
@@ -246,19 +275,21 @@
       event.preventDefault();
       button.click();
     });
+    return button;
   }
 
-  // The window's command keys: F2 the zone, Ctrl+P the report, Ctrl+S save.
-  function commandKeys(commands) {
-    document.addEventListener('keydown', (event) => {
-      if (ended || document.querySelector('dialog:modal')) return;
-      const ctrl = event.ctrlKey && !event.altKey && !event.shiftKey;
-      if (event.key === 'F2' && !event.ctrlKey && !event.altKey) commands.zone();
-      else if (ctrl && (event.key === 'p' || event.key === 'P')) commands.print();
-      else if (ctrl && (event.key === 's' || event.key === 'S')) commands.save();
-      else return;
-      event.preventDefault();
-    });
+  // "Копировать отчёт": the engine's plain text of the report, made now,
+  // with the details the page keeps.
+  async function copyReport(form) {
+    form.setReportDetails(reportDetails());
+    const now = new Date();
+    const r = form.reportText(now.getFullYear(), now.getMonth() + 1, now.getDate(),
+      now.getHours(), now.getMinutes());
+    if (r.error) {
+      showError(r.error);
+      return;
+    }
+    if (!await copyText(r.text)) showError('Не удалось скопировать отчёт в буфер обмена.');
   }
 
   function start() {
@@ -294,8 +325,23 @@
     const print = reportPrinting(forecast, picture);
     const save = nodes[layout.controls.find((c) => c.kind === 'PushButton').name];
     resultsSaving(save, form);
-    exitButton(layout, nodes, root);
-    commandKeys({zone: zone.toggle, print, save: () => save.click()});
+    const exit = exitButton(layout, nodes, root);
+    // The window's commands, the export to PDF being the browser's print of
+    // the report, which offers "Save as PDF".
+    const commands = {
+      save: () => save.click(),
+      zone: zone.toggle,
+      print,
+      pdf: print,
+      copy: () => copyReport(form),
+      help: () => showHelp(Module.helpHtml()),
+      exit: () => exit && exit.click(),
+    };
+    // Those the page has: the situation and the report's details are the
+    // window's alone.
+    installCommands(Module.commands().filter((c) => c.name in commands),
+      (name) => commands[name](),
+      () => !ended && !document.querySelector('dialog:modal'));
   }
 
   Module.onRuntimeInitialized = start;

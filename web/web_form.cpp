@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "json.h"
+#include "sdyav/commands.h"
 #include "sdyav/convert.h"
 #include "sdyav/cp1251.h"
 #include "sdyav/engine.h"
@@ -149,7 +150,12 @@ int FieldIndex(NumberField field) {
 class WebForm final : public sdyav::ForecastHost {
  public:
   explicit WebForm(val controls)
-      : controls_(std::move(controls)), engine_(*this) {}
+      : controls_(std::move(controls)), engine_(*this) {
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+      shown_[i] = controls_.call<std::string>("caption", static_cast<int>(i));
+    }
+    captions_ = shown_;
+  }
 
   // Each handler returns the message of the error report, empty when there
   // is none; what was written before the failure stays, as in the window.
@@ -255,6 +261,21 @@ class WebForm final : public sdyav::ForecastHost {
     details_ = std::move(d);
   }
 
+  // The report as plain text, with the details and the page's clock;
+  // {error: message} as for the forecast.
+  val ReportText(int year, int month, int day, int hour, int minute) const {
+    val out = val::object();
+    try {
+      const sdyav::ForecastData d = sdyav::DescribeShownForecast(
+          engine_.State(), *this, details_.HorizonHours);
+      out.set("text", sdyav::ReportPlainText(sdyav::MakeReport(
+                          d, details_, {year, month, day, hour, minute})));
+    } catch (const std::exception& e) {
+      out.set("error", std::string(e.what()));
+    }
+    return out;
+  }
+
   // The saved file's bytes, made as the window makes them. Null when a
   // caption has a character the code page cannot hold: that is a failed
   // save, never a "?".
@@ -285,25 +306,39 @@ class WebForm final : public sdyav::ForecastHost {
   std::string NumberText(NumberField field) const override {
     return controls_.call<std::string>("numberText", FieldIndex(field));
   }
+  // The engine reads each caption back and writes it twice; the page's
+  // lines are written once, when the handler is done.
   std::string Caption(ResultLine line) const override {
-    return controls_.call<std::string>("caption", static_cast<int>(line));
+    return captions_[static_cast<std::size_t>(line)];
   }
   void SetCaption(ResultLine line, const std::string& caption) override {
-    controls_.call<void>("setCaption", static_cast<int>(line), caption);
+    captions_[static_cast<std::size_t>(line)] = caption;
   }
   std::string DecimalSeparator() const override { return separator_; }
 
  private:
+  // What was written before a failure shows, as in the window.
   template <typename F>
   std::string Guard(F&& handler) {
+    std::string error;
     try {
       handler();
     } catch (const std::exception& e) {
-      return e.what();
+      error = e.what();
     } catch (...) {
-      return "Неизвестная ошибка.";
+      error = "Неизвестная ошибка.";
     }
-    return {};
+    ShowCaptions();
+    return error;
+  }
+
+  void ShowCaptions() {
+    for (std::size_t i = 0; i < captions_.size(); ++i) {
+      if (captions_[i] != shown_[i]) {
+        controls_.call<void>("setCaption", static_cast<int>(i), captions_[i]);
+        shown_[i] = captions_[i];
+      }
+    }
   }
 
   // The filtered text is written back, and the one recalculation below
@@ -321,11 +356,25 @@ class WebForm final : public sdyav::ForecastHost {
   }
 
   val controls_;
+  std::array<std::string, sdyav::kResultLineCount> captions_;  // the engine's
+  std::array<std::string, sdyav::kResultLineCount> shown_;     // the page's
   sdyav::ForecastEngine engine_;
   std::string separator_;
   sdyav::ReportDetails details_;
   sdyav::ReportTime reportMade_;
 };
+
+val CommandList() {
+  val out = val::array();
+  for (const sdyav::Command& c : sdyav::Commands()) {
+    val command = val::object();
+    command.set("name", std::string(c.Name));
+    command.set("text", std::string(c.Text));
+    command.set("keys", std::string(c.Keys));
+    out.call<void>("push", command);
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -338,10 +387,14 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("resultsFile", &WebForm::ResultsFile)
       .function("forecast", &WebForm::Forecast)
       .function("setReportDetails", &WebForm::SetReportDetails)
+      .function("reportText", &WebForm::ReportText)
       .function("zoneNodes", &WebForm::ZoneNodes)
       .function("zoneSvg", &WebForm::ZoneSvg);
   emscripten::function(
       "filterDigits",
       +[](const std::string& text) { return sdyav::FilterDigits(text); });
   emscripten::function("layoutJson", &sdyav::web::LayoutJson);
+  emscripten::function("commands", &CommandList);
+  emscripten::function(
+      "helpHtml", +[] { return std::string(sdyav::HelpHtml()); });
 }

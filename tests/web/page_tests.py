@@ -183,7 +183,7 @@ class PageCase(unittest.TestCase):
               return {name: window.pickerAnswer, createWritable: async () => {
                 if (window.writeFails) throw new DOMException('no', 'NoModificationAllowedError');
                 const parts = [];
-                return {write: async (d) => { parts.push(...new Uint8Array(d)); },
+                return {write: async (d) => { for (const b of new Uint8Array(d)) parts.push(b); },
                         close: async () => { window.saved.push(parts); }};
               }};
             };
@@ -324,15 +324,18 @@ class Keyboard(PageCase):
         before = self.lines()
         field = self.el('Edit1')
         field.send_keys(Keys.HOME, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT)
-        self.count_writes('Height')
+        self.count_writes('timeA')
         field.send_keys('x')
         self.assertEqual(self.value('Edit1'), '1000')
         self.assertEqual(self.lines(), before)
-        # One Recalculate, as in the window: it writes the line twice.
-        self.assertEqual(self.writes(), 2)
+        # A line that stays as it was is not written again.
+        self.assertEqual(self.writes(), 0)
         field.send_keys('5')
         self.assertEqual(self.value('Edit1'), '10500')
         self.assertEqual(self.lines()[3], PREFIXES[3] + '5250,00 c')
+        # The engine writes each line twice; the page's line is written once.
+        self.assertEqual(self.writes(), 1)
+        self.assertEqual(self.lines()[:3], before[:3])
 
     def test_five_characters_at_most(self):
         before = self.lines()
@@ -635,12 +638,60 @@ class ZoneAndReport(PageCase):
         self.assertIn('class="zone-shape"', picture)
         self.assertIn(self.lines()[0], picture)
         call = self.driver.execute_script('return window.pickerCalls')[0]
-        self.assertEqual(call['types'], [{'description': 'Рисунок SVG',
-                                          'accept': {'image/svg+xml': ['.svg']}}])
+        self.assertEqual(call['types'], [
+            {'description': 'Рисунок SVG', 'accept': {'image/svg+xml': ['.svg']}},
+            {'description': 'Изображение PNG', 'accept': {'image/png': ['.png']}}])
         # The results keep a last name of their own.
         self.el('Button1').send_keys(Keys.ENTER)
         self.saved(2)
         self.assertNotIn('suggestedName', self.driver.execute_script('return window.pickerCalls')[1])
+
+    def test_the_picture_saved_as_png_at_twice_its_size(self):
+        self.fake_picker()
+        self.driver.execute_script("window.pickerAnswer = 'схема.PNG'")
+        self.el('Edit1').send_keys(Keys.F2)
+        self.el('SaveImage').send_keys(Keys.ENTER)
+        png = bytes(self.saved(1)[0])
+        self.assertEqual(png[:8], b'\x89PNG\r\n\x1a\n')
+        self.assertEqual((int.from_bytes(png[16:20], 'big'), int.from_bytes(png[20:24], 'big')),
+                         (1360, 1200))
+        # Without a picker the page's own dialog offers both types.
+        self.driver.execute_script('window.showSaveFilePicker = undefined')
+        self.el('SaveImage').send_keys(Keys.ENTER)
+        self.assertEqual(self.wait_box()[0], 'Сохранить изображение...')
+        self.assertEqual(self.driver.execute_script(
+            'return [...document.getElementById("SaveType").options].map((o) => o.text)'),
+            ['Рисунок SVG (*.svg)', 'Изображение PNG (*.png)'])
+        # The last name, and its type, are offered again.
+        self.assertEqual(self.value('SaveName'), 'схема.PNG')
+        self.assertEqual(self.driver.execute_script(
+            'return document.getElementById("SaveType").selectedIndex'), 1)
+        self.keys(Keys.ESCAPE)
+        self.wait_no_box()
+
+    def zone_and_form(self):
+        return self.driver.execute_script("""
+            const r = (n) => document.getElementById(n).getBoundingClientRect();
+            const z = r('Zone'), f = r('Form1'), e = document.documentElement;
+            return {zone: [z.left, z.top, z.right, z.bottom], form: [f.right, f.bottom],
+                    width: innerWidth, scrolls: e.scrollWidth > e.clientWidth};
+        """)
+
+    def test_the_zone_beside_the_form_at_1280_and_under_it_when_narrower(self):
+        try:
+            self.driver.set_window_size(1280, 900)
+            self.el('Edit1').send_keys(Keys.F2)
+            at = self.zone_and_form()
+            self.assertGreaterEqual(at['zone'][0], at['form'][0])
+            self.assertLessEqual(at['zone'][2], at['width'])
+            self.assertFalse(at['scrolls'])
+            self.driver.set_window_size(900, 900)
+            at = wait_for(lambda: (lambda a: a if a['zone'][1] >= a['form'][1] else None)(
+                self.zone_and_form()), what='the zone under the form')
+            self.assertLessEqual(at['zone'][2], at['width'])
+            self.assertFalse(at['scrolls'])
+        finally:
+            self.driver.set_window_size(900, 700)
 
     def test_the_printed_page_is_the_report(self):
         self.choose('ComboBox1', 1)
@@ -702,6 +753,136 @@ class SvgAsWindow(PageCase):
                     check=True, capture_output=True, timeout=60,
                     env=dict(os.environ, QT_QPA_PLATFORM='offscreen')).stdout
                 self.assertEqual(page.decode('utf-8'), window.decode('utf-8'))
+
+
+class Commands(PageCase):
+    """The window's commands: each key from a number field, the menu of the
+    right button, the help and the copy of the report."""
+
+    def setUp(self):
+        super().setUp()
+        self.fake_picker()
+        self.driver.execute_script("""
+            window.printed = 0; window.copied = [];
+            window.print = () => { window.printed++; };
+            navigator.clipboard.writeText = async (t) => { window.copied.push(t); };
+        """)
+
+    # The window's commands the page has, in the engine's order.
+    PAGE = ['save', 'zone', 'print', 'pdf', 'copy', 'help', 'exit']
+
+    def engine_commands(self):
+        return [c for c in self.driver.execute_script('return Module.commands()')
+                if c['name'] in self.PAGE]
+
+    def state(self):
+        return self.driver.execute_script("""
+            const box = document.querySelector('dialog.box[open] .title');
+            return {zone: document.getElementById('Zone').open, printed: window.printed,
+                    copied: window.copied.length, saved: window.pickerCalls.length,
+                    box: box ? box.textContent : null};
+        """)
+
+    def close_box(self):
+        self.keys(Keys.ESCAPE)
+        self.wait_no_box()
+
+    def test_every_key_from_a_number_field(self):
+        keys = {
+            'save': (Keys.CONTROL, 's'), 'zone': (Keys.F2,), 'print': (Keys.CONTROL, 'p'),
+            'pdf': (Keys.CONTROL, 'e'), 'copy': (Keys.CONTROL, Keys.SHIFT, 'c'),
+            'help': (Keys.F1,), 'exit': (Keys.CONTROL, 'q'),
+        }
+        self.assertEqual([c['name'] for c in self.engine_commands()], self.PAGE)
+        self.assertEqual(list(keys), self.PAGE)
+        expected = {
+            'save': lambda s: s['saved'] == 1, 'zone': lambda s: s['zone'],
+            'print': lambda s: s['printed'] == 1, 'pdf': lambda s: s['printed'] == 1,
+            'copy': lambda s: s['copied'] == 1, 'help': lambda s: s['box'] == 'Справка',
+            'exit': lambda s: s['box'] == 'Завершение работы',
+        }
+        for name, chord in keys.items():
+            with self.subTest(name):
+                self.setUp()
+                self.el('Edit1').send_keys(*chord)
+                wait_for(lambda: expected[name](self.state()), what=name)
+                self.assertEqual(self.value('Edit1'), '1000')
+
+    def test_the_menu_of_the_right_button(self):
+        ActionChains(self.driver).context_click(self.el('Panel1')).perform()
+        menu = self.driver.execute_script("""
+            return [...document.querySelectorAll('#Menu [role=menuitem]')].map(
+              (i) => [i.dataset.command, i.querySelector('.text').textContent,
+                      i.querySelector('.keys').textContent]);
+        """)
+        self.assertEqual(menu, [[c['name'], c['text'], c['keys']] for c in self.engine_commands()])
+        self.assertEqual(menu[1][1:], ['Схема зоны заражения', 'F2'])
+        self.assertEqual(self.driver.execute_script(
+            'return document.activeElement.dataset.command'), 'save')
+        # From the keyboard: down to the zone, Enter.
+        self.keys(Keys.ARROW_DOWN, Keys.ENTER)
+        wait_for(lambda: self.state()['zone'], what='the zone')
+        self.assertEqual(self.driver.find_elements(By.ID, 'Menu'), [])
+        # In the zone window too; Esc closes the menu and asks nothing.
+        ActionChains(self.driver).context_click(self.el('Zone')).perform()
+        self.assertEqual(len(self.driver.find_elements(By.ID, 'Menu')), 1)
+        self.keys(Keys.ESCAPE)
+        self.assertEqual(self.driver.find_elements(By.ID, 'Menu'), [])
+        self.assertIsNone(self.box())
+        # A click elsewhere closes it too; a number field keeps the browser's.
+        ActionChains(self.driver).context_click(self.el('Button2')).perform()
+        self.el('Height').click()
+        self.assertEqual(self.driver.find_elements(By.ID, 'Menu'), [])
+        ActionChains(self.driver).context_click(self.el('Edit2')).perform()
+        self.assertEqual(self.driver.find_elements(By.ID, 'Menu'), [])
+        # The copy from the menu.
+        self.el('Edit2').click()
+        ActionChains(self.driver).context_click(self.el('Panel1')).perform()
+        self.keys(Keys.END, Keys.ARROW_UP, Keys.ARROW_UP, Keys.ENTER)
+        wait_for(lambda: self.state()['copied'] == 1, what='the copy')
+        self.assertEqual(self.active(), 'Edit2')
+
+    def test_help_is_the_windows_and_tells_how_the_page_makes_a_pdf(self):
+        self.el('Edit2').send_keys(Keys.F1)
+        title, _, buttons, focused = self.wait_box()
+        self.assertEqual((title, buttons, focused), ('Справка', ['Закрыть'], 'Закрыть'))
+        text, engine = self.driver.execute_script("""
+            const engine = document.createElement('template');
+            engine.innerHTML = Module.helpHtml();
+            return [document.getElementById('HelpText').textContent,
+                    engine.content.textContent];
+        """)
+        self.assertEqual(text, engine)
+        for words in ['Ctrl+Shift+C', 'Ctrl+E', 'F2', 'Сохранить как PDF', 'окно\nпечати браузера']:
+            self.assertIn(words, text)
+        self.close_box()
+        self.assertEqual(self.active(), 'Edit2')
+
+    def test_copy_gives_the_reports_text(self):
+        self.choose('ComboBox1', 1)
+        self.el('Edit1').send_keys(Keys.CONTROL, Keys.SHIFT, 'c')
+        text = wait_for(lambda: self.driver.execute_script('return window.copied[0]'),
+                        what='the copy')
+        lines = text.split('\n')
+        self.assertEqual(lines[0], 'Прогноз химической обстановки при аварии со СДЯВ')
+        made = [l for l in lines if l.startswith('Дата и время составления: ')]
+        self.assertEqual(len(made), 1)
+        self.assertRegex(made[0], r'^Дата и время составления: \d\d\.\d\d\.\d{4} \d\d:\d\d$')
+        for line in ['Исходные данные', 'Тип СДЯВ: Хлор', 'Результаты прогноза', 'Вывод'] + \
+                self.lines():
+            self.assertIn(line, lines)
+        self.assertTrue(any(l.startswith('Прогноз составил: ') for l in lines))
+        # Of an empty field: its error, and nothing copied.
+        self.type_number('Edit2', '')
+        self.el('Edit1').send_keys(Keys.CONTROL, Keys.SHIFT, 'c')
+        self.assertEqual(self.wait_box()[1], 'Не указано количество СДЯВ (кг): введите целое число.')
+        self.assertEqual(self.state()['copied'], 1)
+        self.close_box()
+
+    def test_the_lines_are_read_when_they_change(self):
+        self.assertEqual(self.driver.execute_script(
+            'return arguments[0].map((n) => document.getElementById(n).getAttribute("aria-live"))',
+            LINE_IDS), ['polite'] * 5)
 
 
 class Offline(unittest.TestCase):
