@@ -49,11 +49,12 @@ document.getElementById('Edit1').addEventListener('input', (e) => {
 </script></body></html>
 """ % (''.join('<div id="%s">%s</div>' % (i, t) for i, t in zip(IDS, LINES)), IDS)
 
-# Installed before each keystroke: the time from the key event to the last
-# line written, and to the frame after it.
+# Installed before each keystroke: the time from the key event to the lines
+# written (the observer runs once the handler's writes are done, whichever
+# lines it wrote: a page may leave a line that did not change), and to the
+# frame after it.
 PROBE = """
 window.probe = null;
-const last = document.getElementById('timeB');
 if (!window.probeSet) {
   window.probeSet = true;
   document.addEventListener('keydown', (e) => {
@@ -62,14 +63,18 @@ if (!window.probeSet) {
   document.addEventListener('input', () => {
     if (window.probe) window.probe.input = performance.now();
   }, true);
-  new MutationObserver(() => {
+  const observer = new MutationObserver(() => {
     const p = window.probe;
     if (!p || p.written) return;
     p.written = performance.now();
     requestAnimationFrame(() => setTimeout(() => { p.frame = performance.now(); }, 0));
-  }).observe(last, {childList: true, characterData: true, subtree: true});
+  });
+  for (const id of %r) {
+    observer.observe(document.getElementById(id),
+                     {childList: true, characterData: true, subtree: true});
+  }
 }
-"""
+""" % IDS
 
 
 def browser(profile):
