@@ -17,6 +17,7 @@
 #include "sdyav/cp1251.h"
 #include "sdyav/forecast_data.h"
 #include "sdyav/format.h"
+#include "worked_examples.h"
 
 #ifdef _WIN32
 #include <process.h>
@@ -75,25 +76,17 @@ Outcome RunBatch(const std::string& input, std::size_t chunk = 1U << 20U,
 }
 
 TEST(Batch, AnswersEveryScenarioWithTheWindowsDigits) {
-  const std::string input = std::string(kHeader) +
-                            "Аммиак,Инверсия,1,Открытое,Открытая,10000,1000\n"
-                            "Хлор,Изотермия,3,Обвалованное,Закрытая,500,2500\n"
-                            "Фосген,Конвекция,6,Открытое,Открытая,1,100\n"
-                            "Сернистый ангидрид,Инверсия,4,Обвалованное,"
-                            "Открытая,99999,99999\n"
-                            "Аммиак,Инверсия,4,Открытое,Открытая,00000,00001\n";
-  const std::string expected =
-      std::string(kOutHeader) +
-      "Аммиак,Инверсия,1,Открытое,Открытая,10000,1000,"
-      "128934.84,3868.04,249362864.00,500.00,1.30\n"
-      "Хлор,Изотермия,3,Обвалованное,Закрытая,500,2500,"
-      "15160.84,2274.13,17238828.00,555.56,11.00\n"
-      "Фосген,Конвекция,6,Открытое,Открытая,1,100,"
-      "256.80,205.44,26379.33,11.11,0.42\n"
-      "Сернистый ангидрид,Инверсия,4,Обвалованное,Открытая,99999,99999,"
-      "371909.97,11157.30,2074755328.00,12499.88,9.89\n"
-      "Аммиак,Инверсия,4,Открытое,Открытая,00000,00001,"
-      "0.00,0.00,0.00,0.13,0.56\n";
+  std::string input = kHeader;
+  std::string expected = kOutHeader;
+  for (const testing::WorkedExample& e : testing::WorkedExamples()) {
+    const std::string row = testing::BatchInputRow(e);
+    input += row + '\n';
+    expected += row;
+    for (const std::string& value : e.expected) {
+      expected += ',' + value;
+    }
+    expected += '\n';
+  }
   for (const std::size_t chunk :
        {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20U}) {
     const Outcome o = RunBatch(input, chunk);

@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QStringList>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +42,8 @@
 #include "modal_driver.h"
 #include "qt_test_main.h"
 #include "sdyav/cp1251.h"
+#include "sdyav/layout.h"
+#include "sdyav/tables.h"
 
 // Readable failure messages.
 void PrintTo(const QString& text, std::ostream* os) {
@@ -667,6 +670,89 @@ class Layout : public Window {
     }
   }
 };
+
+// The window is the engine's layout data, control for control: the class,
+// parent, place, size, text, list and limit each entry gives, and no control
+// of its own besides.
+TEST_F(Layout, EveryWidgetIsTheLayoutDatasControl) {
+  using K = sdyav::ControlKind;
+  const auto text = [](std::string_view t) {
+    return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+  };
+  QStringList named;
+  for (const sdyav::ControlLayout& c : sdyav::MainFormControls()) {
+    const QString name = text(c.Name);
+    named << name;
+    SCOPED_TRACE(name.toStdString());
+    auto* w = form->findChild<QWidget*>(name);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->parentWidget(), nullptr);
+    EXPECT_EQ(w->parentWidget()->objectName(), text(c.Parent));
+    EXPECT_EQ(w->pos(), QPoint(c.Rect.Left, c.Rect.Top));
+    EXPECT_EQ(w->height(), c.Rect.Height);
+    // A label sizes itself to its text; a result line reaches the panel's
+    // edge.
+    if (c.Kind != K::Label && c.Kind != K::ResultLine) {
+      EXPECT_EQ(w->width(), c.Rect.Width);
+    }
+    switch (c.Kind) {
+      case K::Panel:
+        EXPECT_NE(qobject_cast<QFrame*>(w), nullptr);
+        break;
+      case K::Label:
+      case K::FixedLabel:
+      case K::ResultLine: {
+        auto* label = qobject_cast<QLabel*>(w);
+        ASSERT_NE(label, nullptr);
+        if (c.Kind != K::ResultLine) {
+          EXPECT_EQ(label->text(), text(c.Text));
+        }
+        if (!c.LabelFor.empty()) {
+          ASSERT_NE(label->buddy(), nullptr);
+          EXPECT_EQ(label->buddy()->objectName(), text(c.LabelFor));
+        }
+        break;
+      }
+      case K::Selection: {
+        auto* combo = qobject_cast<QComboBox*>(w);
+        ASSERT_NE(combo, nullptr);
+        ASSERT_TRUE(c.Choice.has_value());
+        QStringList entries;
+        for (const std::string_view entry :
+             sdyav::ChoiceEntries(*c.Choice).Entries) {
+          entries << text(entry);
+        }
+        QStringList shown;
+        for (int i = 0; i < combo->count(); ++i) {
+          shown << combo->itemText(i);
+        }
+        EXPECT_EQ(shown, entries);
+        EXPECT_EQ(form->ComboFor(*c.Choice), combo);
+        break;
+      }
+      case K::Number: {
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), text(c.Text));
+        EXPECT_EQ(edit->maxLength(), c.MaxLength);
+        break;
+      }
+      case K::PushButton:
+      case K::CancelButton: {
+        auto* button = qobject_cast<QPushButton*>(w);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), text(c.Text));
+        break;
+      }
+    }
+  }
+  // Nothing named in the window that the layout does not hold.
+  for (QWidget* w : form->Panel1->findChildren<QWidget*>(
+           QString(), Qt::FindDirectChildrenOnly)) {
+    EXPECT_TRUE(named.contains(w->objectName()))
+        << w->objectName().toStdString();
+  }
+}
 
 TEST_F(Layout, TheChosenFontIsThere) {
   EXPECT_EQ(QFontInfo(form->Label1->font()).family(),

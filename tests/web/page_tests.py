@@ -35,21 +35,22 @@ PREFIXES = [
 ]
 UNITS = [' м', ' м', ' м2', ' c', ' час']
 
-# Positions of ComboBox1..5, Edit2 (kg), Edit1 (m), then the five results.
-EXAMPLES = [
-    ((0, 0, 0, 0, 0), '10000', '1000',
-     ['128934.84', '3868.04', '249362864.00', '500.00', '1.30']),
-    ((1, 0, 0, 0, 0), '10000', '1000',
-     ['3136831.00', '94104.93', '147595624448.00', '500.00', '1.20']),
-    ((1, 1, 2, 1, 1), '500', '2500',
-     ['15160.84', '2274.13', '17238828.00', '555.56', '11.00']),
-    ((2, 2, 5, 0, 0), '1', '100',
-     ['256.80', '205.44', '26379.33', '11.11', '0.42']),
-    ((3, 0, 3, 1, 0), '99999', '99999',
-     ['371909.97', '11157.30', '2074755328.00', '12499.88', '9.89']),
-    ((0, 0, 3, 0, 0), '0', '1',
-     ['0.00', '0.00', '0.00', '0.13', '0.56']),
-]
+
+def worked_examples():
+    """The worked examples that the engine's and sdyav-batch's tests read too:
+    (positions of ComboBox1..5, Edit2 (kg), Edit1 (m), the five figures)."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support',
+                        'worked_examples.csv')
+    rows = []
+    with open(path, encoding='utf-8') as f:
+        lines = [l.strip() for l in f if l.strip() and not l.startswith('#')]
+    for line in lines[1:]:
+        fields = line.split(',')
+        rows.append((tuple(int(p) for p in fields[1:6]), fields[6], fields[7], fields[8:13]))
+    return rows
+
+
+EXAMPLES = worked_examples()
 
 QUESTION = 'Вы действительно хотите закончить работу с программой?'
 
