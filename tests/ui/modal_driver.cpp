@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStringList>
 #include <algorithm>
@@ -127,6 +129,22 @@ void ModalDriver::Press(QWidget* modal, int standardButton) {
   } else {
     box->close();
   }
+}
+
+bool ModalDriver::AnswerFileDialog(QWidget* modal, const QString& path) {
+  auto* dialog = qobject_cast<QFileDialog*>(modal);
+  if (dialog == nullptr) {
+    return false;
+  }
+  const QFileInfo info(path);
+  dialog->setDirectory(info.absolutePath());
+  auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (edit == nullptr) {
+    return false;
+  }
+  edit->setText(info.fileName());
+  static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+  return true;
 }
 
 void ModalDriver::CancelFileDialogLater() {

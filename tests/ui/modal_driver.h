@@ -32,6 +32,10 @@ class ModalDriver : public QObject {
   static QStringList ButtonsAsShown(QWidget* modal);
   // Clicks the button of that standard kind in a message box.
   static void Press(QWidget* modal, int standardButton);
+  // Answers a file dialog as a user does: the folder of path, then its name
+  // typed into the name field, then the dialog accepted. False when modal
+  // is no file dialog of Qt's own.
+  static bool AnswerFileDialog(QWidget* modal, const QString& path);
   // After a box that leaves the save dialog open (an overwrite answered No,
   // a refused name): cancels the dialog, as the user would.
   static void CancelFileDialogLater();

@@ -157,13 +157,7 @@ class Commands : public ::testing::Test {
         dialog->reject();
         return;
       }
-      const QFileInfo info(path);
-      dialog->setDirectory(info.absolutePath());
-      auto* edit =
-          dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      ASSERT_NE(edit, nullptr);
-      edit->setText(info.fileName());
-      static_cast<QDialog*>(dialog)->accept();
+      EXPECT_TRUE(ModalDriver::AnswerFileDialog(dialog, path));
     });
   }
   void ExpectBox(const QString& description, int button = QMessageBox::Ok) {

@@ -54,14 +54,7 @@ void Print(const QString& line) {
 void AnswerAll(ModalDriver& driver, const QString& path, int answer) {
   for (int i = 0; i < 8; ++i) {
     driver.Expect([path, answer](QWidget* w) {
-      if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
-        const QFileInfo info(path);
-        dialog->setDirectory(info.absolutePath());
-        if (auto* edit =
-                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-          edit->setText(info.fileName());
-        }
-        static_cast<QDialog*>(dialog)->accept();
+      if (ModalDriver::AnswerFileDialog(w, path)) {
         return;
       }
       Print(QStringLiteral("box: ") +

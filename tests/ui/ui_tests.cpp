@@ -132,14 +132,7 @@ class Window : public ::testing::Test {
         dialog->reject();
         return;
       }
-      // As a user does: the folder, then the name typed into its field.
-      const QFileInfo info(name);
-      dialog->setDirectory(info.absolutePath());
-      auto* edit =
-          dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      ASSERT_NE(edit, nullptr);
-      edit->setText(info.fileName());
-      static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+      EXPECT_TRUE(ModalDriver::AnswerFileDialog(dialog, name));
     });
   }
 
