@@ -1,6 +1,7 @@
 #include "batch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -158,6 +159,7 @@ class SerialRun final : public BatchRun::Impl {
   char Separator() const { return reader_.Separator(); }
   std::size_t Line() const { return reader_.Line(); }
   bool AnyBad() const { return anyBad_; }
+  bool EncodingDecided() const { return encoding_.Decided().has_value(); }
 
   // Hands on the answers buffered so far.
   void Flush() {
@@ -326,7 +328,26 @@ class SerialRun final : public BatchRun::Impl {
   std::unique_ptr<char[]> readBuffer_;
 };
 
-// The start on the caller's thread, line by line, until the dialect is
+// Where text has its first byte past ASCII; npos when it has none.
+std::size_t PastAscii(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);
+    if ((word & kHighBits) != 0) {
+      break;
+    }
+  }
+  for (; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0x80U) != 0) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// The start on the caller's thread, a line at a time, until the dialect is
 // settled and the reader between records; from there on, in pieces on the
 // threads, with the bytes of the serial run.
 class ThreadedRun final : public BatchRun::Impl {
@@ -345,7 +366,12 @@ class ThreadedRun final : public BatchRun::Impl {
       return;
     }
     while (!chunk.empty() && !start_.Done()) {
-      const std::size_t lf = chunk.find('\n');
+      // Until the encoding is decided only a line with a byte past ASCII
+      // can settle the run: the lines before it go together (20 million
+      // blank lines one call each took longer than answering them).
+      const std::size_t from = start_.EncodingDecided() ? 0 : PastAscii(chunk);
+      const std::size_t lf =
+          from == std::string_view::npos ? from : chunk.find('\n', from);
       const std::size_t take =
           lf == std::string_view::npos ? chunk.size() : lf + 1;
       start_.Feed(chunk.substr(0, take));

@@ -10,10 +10,73 @@ const char* Find(std::string_view s, std::size_t from, std::size_t to, char c) {
   return static_cast<const char*>(std::memchr(s.data() + from, c, to - from));
 }
 
+// Where a line that starts between records ends, when it is one record
+// whose quotes are all well formed (each opening a field, doubled inside
+// it, or closing it before a separator or the line end) and hold no line
+// end: the offset after its LF, as a reader would find it. 0 when the line
+// is not that simple or not whole in the buffer: a reader must tell.
+std::size_t WholeQuotedLine(std::string_view b, std::size_t from,
+                            char separator) {
+  if (separator == 0) {
+    return 0;
+  }
+  const std::size_t n = std::min(b.size(), from + CsvReader::kMaxRecordBytes);
+  std::size_t i = from;
+  for (;;) {  // at a field's start
+    if (i < n && b[i] == '"') {
+      ++i;
+      for (;;) {
+        const char* quote = Find(b, i, n, '"');
+        if (quote == nullptr) {
+          return 0;
+        }
+        const auto at = static_cast<std::size_t>(quote - b.data());
+        if (Find(b, i, at, '\n') != nullptr) {
+          return 0;
+        }
+        i = at + 1;
+        if (i < n && b[i] == '"') {
+          ++i;  // a doubled quote
+          continue;
+        }
+        break;
+      }
+      if (i < n && b[i] == separator) {
+        ++i;
+        continue;
+      }
+      if (i < n && b[i] == '\n') {
+        return i + 1;
+      }
+      if (i + 1 < n && b[i] == '\r' && b[i + 1] == '\n') {
+        return i + 2;
+      }
+      return 0;
+    }
+    for (; i < n; ++i) {
+      const char c = b[i];
+      if (c == separator) {
+        break;
+      }
+      if (c == '\n') {
+        return i + 1;
+      }
+      if (c == '"') {
+        return 0;
+      }
+    }
+    if (i >= n) {
+      return 0;
+    }
+    ++i;  // past the separator
+  }
+}
+
 }  // namespace
 
 Chunker::Chunker(char separator, std::size_t maxBytes, std::size_t maxLines)
     : separator_(separator),
+      reader_([](const CsvRecord&) {}, separator),
       maxBytes_(std::max(maxBytes, 4 * kLineKeep)),
       maxLines_(std::max<std::size_t>(maxLines, 1)),
       capacity_(maxBytes_) {}
@@ -38,9 +101,12 @@ std::optional<Chunker::Cut> Chunker::FindCut(const char* data,
   const std::string_view buffer(data, size);
   std::optional<Cut> best;
   std::size_t lines = 0;
+  // Lines that may be answered: a blank line gives neither an answer nor a
+  // message, so it counts against the bytes only.
+  std::size_t filled = 0;
   // Offers the cut after a line end; true when the search is over.
   const auto offer = [&](std::size_t end) {
-    if (end <= maxBytes_ && lines <= maxLines_) {
+    if (end <= maxBytes_ && filled <= maxLines_) {
       best = Cut{end, lines};
       return false;
     }
@@ -63,8 +129,13 @@ std::optional<Chunker::Cut> Chunker::FindCut(const char* data,
                          : static_cast<std::size_t>(quote - buffer.data());
     std::size_t lineStart = pos;
     while (const char* lf = Find(buffer, lineStart, plainEnd, '\n')) {
+      const auto at = static_cast<std::size_t>(lf - buffer.data());
       ++lines;
-      lineStart = static_cast<std::size_t>(lf - buffer.data()) + 1;
+      if (at != lineStart &&
+          !(at == lineStart + 1 && buffer[lineStart] == '\r')) {
+        ++filled;
+      }
+      lineStart = at + 1;
       if (offer(lineStart)) {
         return done();
       }
@@ -73,23 +144,36 @@ std::optional<Chunker::Cut> Chunker::FindCut(const char* data,
     if (quote == nullptr) {
       break;
     }
+    // Most quoted lines are whole records: no reader needed.
+    if (const std::size_t end = WholeQuotedLine(buffer, lastLine, separator_);
+        end != 0) {
+      ++lines;
+      ++filled;
+      lastLine = end;
+      if (offer(end)) {
+        return done();
+      }
+      pos = end;
+      continue;
+    }
     // From the quote's line on, a reader tells where records end; it
     // starts between records, as lineStart is.
-    CsvReader reader([](const CsvRecord&) {}, separator_);
+    reader_.Reset(separator_, 1);
     bool between = false;
     while (const char* lf = Find(buffer, lastLine, buffer.size(), '\n')) {
       const std::size_t end = static_cast<std::size_t>(lf - buffer.data()) + 1;
-      reader.Feed(buffer.substr(lastLine, end - lastLine));
+      reader_.Feed(buffer.substr(lastLine, end - lastLine));
       ++lines;
+      ++filled;
       lastLine = end;
-      if (reader.AtRecordStart()) {
+      if (reader_.AtRecordStart()) {
         between = true;
         if (offer(end)) {
           return done();
         }
         break;
       }
-      if (best && (end > maxBytes_ || lines > maxLines_)) {
+      if (best && (end > maxBytes_ || filled > maxLines_)) {
         return done();
       }
     }

@@ -25,7 +25,8 @@ class Chunker {
   };
 
   // separator as the reader of the pieces has it; a piece is cut, where it
-  // can be, at most maxBytes long and with at most maxLines line ends.
+  // can be, at most maxBytes long and with at most maxLines line ends that
+  // do not end a blank line (one that holds nothing, or only a CR).
   Chunker(char separator, std::size_t maxBytes, std::size_t maxLines);
 
   // A buffer holds the input from a point between records, its first size
@@ -51,6 +52,7 @@ class Chunker {
   void Settle() { capacity_ = maxBytes_; }
 
   char separator_;
+  CsvReader reader_;  // made once: a quoted line is common in some inputs
   std::size_t maxBytes_;
   std::size_t maxLines_;
   std::size_t capacity_;

@@ -59,6 +59,18 @@ CsvReader::CsvReader(Callback onRecord, char separator, std::size_t firstLine)
   record_.line = firstLine;
 }
 
+void CsvReader::Reset(char separator, std::size_t firstLine) {
+  separator_ = separator;
+  runEnds_ = RunEndsFor(separator);
+  line_ = firstLine;
+  skipping_ = false;
+  quoteLine_ = 0;
+  quoteRaw_ = 0;
+  Restart();
+  record_.blank = false;
+  record_.fields.clear();
+}
+
 void CsvReader::EndField() {
   ends_.push_back(text_.size());
   state_ = State::FieldStart;

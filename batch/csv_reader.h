@@ -53,6 +53,9 @@ class CsvReader {
   void Feed(std::string_view chunk);
   // Ends the input: a last record without a line end is delivered.
   void Finish();
+  // As if made afresh with this separator and first line, the callback
+  // kept: its buffers are reused, not made again.
+  void Reset(char separator, std::size_t firstLine);
 
  private:
   enum class State { FieldStart, Unquoted, Quoted, AfterQuote };

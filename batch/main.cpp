@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
   try {
     // Before any thread starts, so that every thread holds them back.
     sdyav::batch::StopSignals signals;
+    sdyav::batch::EnlargeInputPipe(kIn);
     // The first failed write ends the run: nobody reads what would follow.
     // Set on the thread that writes, read on this one.
     std::atomic<int> writeError{0};

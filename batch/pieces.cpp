@@ -54,25 +54,33 @@ void PieceRun::Answer(Piece& piece, std::size_t worker) {
   piece.out.Clear();
   piece.err.clear();
   piece.anyBad = false;
-  CsvReader reader(
-      [&](const CsvRecord& record) {
-        if (record.blank) {
-          return;
-        }
-        const std::optional<std::size_t> length =
-            w.answers.Answer(record, dialect_, piece.out.Room(), w.problem);
-        if (!length) {
-          piece.anyBad = true;
-          piece.err += LineMessage(dialect_.messages, record.line, w.problem);
-          return;
-        }
-        piece.out.Add(*length);
-      },
-      separator_, piece.line);
-  reader.Feed(std::string_view(piece.in.data(), piece.used));
-  if (piece.last) {
-    reader.Finish();
+  w.piece = &piece;
+  if (w.reader) {
+    w.reader->Reset(separator_, piece.line);
+  } else {
+    w.reader = std::make_unique<CsvReader>(
+        [this, &w](const CsvRecord& record) { AnswerRecord(w, record); },
+        separator_, piece.line);
   }
+  w.reader->Feed(std::string_view(piece.in.data(), piece.used));
+  if (piece.last) {
+    w.reader->Finish();
+  }
+}
+
+void PieceRun::AnswerRecord(Worker& w, const CsvRecord& record) {
+  if (record.blank) {
+    return;
+  }
+  Piece& piece = *w.piece;
+  const std::optional<std::size_t> length =
+      w.answers.Answer(record, dialect_, piece.out.Room(), w.problem);
+  if (!length) {
+    piece.anyBad = true;
+    piece.err += LineMessage(dialect_.messages, record.line, w.problem);
+    return;
+  }
+  piece.out.Add(*length);
 }
 
 bool PieceRun::Write(Piece& piece) {

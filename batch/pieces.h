@@ -8,9 +8,9 @@
 // reused. A piece holds at most about maxBytes of input (more only for a
 // record that does not fit, which its line's cut bounds), its answers at
 // most that plus ScenarioAnswers::kMaxLineBytes - CsvReader::kMaxRecordBytes
-// for each of its at most maxLines line ends (plus the lines of the record
-// that passed them), and its messages about 150 bytes a line plus 4 bytes
-// for each input byte they quote.
+// for each of its at most maxLines lines that are not blank (plus the lines
+// of the record that passed them; a blank line is answered by nothing), and its
+// messages about 150 bytes a line plus 4 bytes for each input byte they quote.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "chunker.h"
+#include "csv_reader.h"
 #include "dialect.h"
 #include "pipeline.h"
 #include "scenario_answers.h"
@@ -98,11 +99,15 @@ class PieceRun {
   struct Worker {
     ScenarioAnswers answers;
     std::string problem;
+    // Made once and reset for each piece, answering into piece.
+    std::unique_ptr<CsvReader> reader;
+    Piece* piece = nullptr;
   };
 
   using Pipeline = OrderedPipeline<Piece>;
 
   void Answer(Piece& piece, std::size_t worker);
+  void AnswerRecord(Worker& worker, const CsvRecord& record);
   bool Write(Piece& piece);
   // Hands on the current piece cut after bytes, with lines line ends.
   void Submit(Chunker::Cut cut);

@@ -9,6 +9,8 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -143,6 +145,17 @@ void UseBinaryStreams() {
   _setmode(0, _O_BINARY);
   _setmode(1, _O_BINARY);
   _setmode(2, _O_BINARY);
+#endif
+}
+
+void EnlargeInputPipe(int fd) {
+#if defined(__linux__) && defined(F_SETPIPE_SZ)
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
+    (void)fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+  }
+#else
+  (void)fd;
 #endif
 }
 

@@ -23,6 +23,12 @@ std::ptrdiff_t ReadSome(int fd, std::span<char> space);
 // Windows, binary mode instead of text mode).
 void UseBinaryStreams();
 
+// Where the descriptor is a pipe (Linux), asks for a buffer of 1 MiB: with
+// the usual 64 KiB the writer and this reader wake each other for every
+// block, which made reading from a pipe half again slower than from a file.
+// A refusal (a limit, an older kernel) changes nothing.
+void EnlargeInputPipe(int fd);
+
 // SIGINT, SIGTERM and SIGHUP (where the system has them), unless the
 // process was started with them ignored: from construction on they are
 // held back on this thread and on every thread it starts, and taken only

@@ -174,6 +174,34 @@ TEST(Jobs, QuotedLineBreaksAtEveryCut) {
                             open.substr(std::string(kHeader).size() + 1));
 }
 
+// Quoted lines the cutter reads without a reader, and the shapes close to
+// them that it must leave to one.
+TEST(Jobs, QuotedLinesOfEveryShape) {
+  const std::vector<std::string> lines = {
+      "\"Хлор\",\"Инверсия\",\"1\",\"Открытое\",\"Открытая\",\"1\",\"1\"\n",
+      "\"Хлор\",\"Инверсия\",\"1\",\"Открытое\",\"Открытая\",\"1\",\"1\"\r\n",
+      "\"Хлор\",\"Инв\"\"ерсия\",1,Открытое,Открытая,1,1\n",
+      "Хлор,\"\",\"\"\"\",Открытое,\"\",1,\"\"\n",
+      "Хл\"ор,Инверсия,1,Открытое,Открытая,1,1\n",
+      "\"Хлор\"x,Инверсия,1,Открытое,Открытая,1,1\n",
+      "\"Хлор\"\rx,Инверсия,1,Открытое,Открытая,1,1\n",
+      "\"Хлор\r\",Инверсия,1,Открытое,Открытая,1,1\n",
+      "\"Хлор\n\",Инверсия,1,Открытое,Открытая,1,1\n",
+      "\"Хлор\",\"Инверсия\n\"\"\n\",1,Открытое,Открытая,1,1\n",
+      std::string(1, '"').append(5000, 'x') +
+          "\",Инверсия,1,Открытое,Открытая,1,1\n",
+      std::string(1, '"').append(4080, 'x') + "\",\"Инверсия\"\n",
+      "\"Хлор\",\"Инверсия\",1,Открытое,Открытая,1,\"1\n",
+  };
+  std::string input = kHeader;
+  for (std::size_t i = 0; i < 40 * lines.size(); ++i) {
+    input += lines[(i * 7) % lines.size()];
+  }
+  ExpectSameAsOneThread("quoted shapes", input);
+  ExpectSameAsOneThread("quoted shapes, no last line end",
+                        input + "\"Хлор\",\"Инверсия\"");
+}
+
 // Lines longer than a piece, with and without quotes, and input that ends
 // inside one.
 TEST(Jobs, LinesLongerThanAPiece) {
