@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTextBrowser>
+#include <functional>
+#include <utility>
 
 #include "Application.h"
 #include "ErrorBoxes.h"
@@ -26,6 +28,22 @@
 #include "sdyav/commands.h"
 
 namespace {
+
+// Hands every event of the application to tap, which returns true to stop
+// it; it ends with its parent.
+class EventTap : public QObject {
+ public:
+  EventTap(std::function<bool(QObject*, QEvent*)> tap, QObject* parent)
+      : QObject(parent), tap_(std::move(tap)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    return tap_(watched, event);
+  }
+
+ private:
+  std::function<bool(QObject*, QEvent*)> tap_;
+};
 
 const QString kMenuHint =
     QStringLiteral("Другие команды — в меню правой кнопки мыши.");
@@ -88,7 +106,26 @@ TFormActions::TFormActions(TForm1* form)
        {form->Height, form->Width, form->Square, form->timeA, form->timeB}) {
     line->installEventFilter(this);
   }
-  KeepShortcutsFrom(form);
+  // A field takes some keys for its own before any shortcut sees them (in
+  // the X11 key scheme Ctrl+E is the end of the line): in the window and
+  // the zone window a command's key stays the command's, whichever control
+  // holds the keyboard, one made later (a table's cell editor) included.
+  // Left unaccepted, the key goes to the shortcuts.
+  new EventTap(
+      [this](QObject* watched, QEvent* event) {
+        if (event->type() != QEvent::ShortcutOverride ||
+            !watched->isWidgetType()) {
+          return false;
+        }
+        const QWidget* window = static_cast<QWidget*>(watched)->window();
+        if ((window != form_ && window != zone_) ||
+            !IsCommandKey(*static_cast<QKeyEvent*>(event))) {
+          return false;
+        }
+        event->ignore();
+        return true;
+      },
+      this);
 
   form->Button1->setToolTip(
       QStringLiteral("Сохранить результаты в текстовый файл (Ctrl+S).\n") +
@@ -111,14 +148,6 @@ TFormActions::TFormActions(TForm1* form)
 
 TFormActions::~TFormActions() = default;
 
-void TFormActions::KeepShortcutsFrom(QWidget* window) {
-  for (QWidget* w : window->findChildren<QWidget*>()) {
-    if (w->focusPolicy() != Qt::NoFocus) {
-      w->installEventFilter(this);
-    }
-  }
-}
-
 bool TFormActions::IsCommandKey(const QKeyEvent& key) const {
   const QKeySequence pressed(key.keyCombination());
   for (const QAction* command : form_->actions()) {
@@ -130,14 +159,6 @@ bool TFormActions::IsCommandKey(const QKeyEvent& key) const {
 }
 
 bool TFormActions::eventFilter(QObject* watched, QEvent* event) {
-  // A field takes some keys for its own before any shortcut sees them (in
-  // the X11 key scheme Ctrl+E is the end of the line): a command's key
-  // stays the command's. Left unaccepted, the key goes to the shortcuts.
-  if (event->type() == QEvent::ShortcutOverride &&
-      IsCommandKey(*static_cast<QKeyEvent*>(event))) {
-    event->ignore();
-    return true;
-  }
   // A selectable line draws through a text document, which makes each
   // keystroke cost several times as much: a line can be selected while the
   // mouse is over it, and while it holds a selection.
@@ -201,7 +222,6 @@ ZoneWindow* TFormActions::EnsureZone() {
     zone_->addActions(form_->actions());
     zone_->setContextMenuPolicy(Qt::ActionsContextMenu);
     zone_->View()->setAccessibleName(zone_->windowTitle());
-    KeepShortcutsFrom(zone_);
     zone_->resize(zone_->sizeHint());
   }
   return zone_;

@@ -75,9 +75,6 @@ class TFormActions : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The commands' keys reach the commands from every control of window
-  // that takes the keyboard.
-  void KeepShortcutsFrom(QWidget* window);
   bool IsCommandKey(const QKeyEvent& key) const;
   void ShowMenu(QWidget* widget, const QPoint& at);
   ZoneWindow* EnsureZone();

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 #include <cstdint>
 #include <cstdlib>
@@ -128,9 +130,14 @@ struct Focus {
   std::function<QWidget*(TForm1&)> control;
 };
 
-QWidget* ZoneSaveButton(TForm1& form) {
-  form.Actions->ToggleZone();
-  return form.Actions->Zone()->SaveButton();
+// A control of the zone window, which opens it.
+template <typename W>
+std::function<QWidget*(TForm1&)> InZone(const char* name = nullptr) {
+  return [name](TForm1& form) -> QWidget* {
+    form.Actions->ToggleZone();
+    return form.Actions->Zone()->findChild<W*>(
+        name != nullptr ? QString::fromLatin1(name) : QString());
+  };
 }
 
 class Shortcuts : public ::testing::TestWithParam<Focus> {
@@ -175,6 +182,8 @@ class Shortcuts : public ::testing::TestWithParam<Focus> {
 
 TEST_P(Shortcuts, EveryCommandFromTheControl) {
   QWidget* focus = GetParam().control(*form);
+  ASSERT_NE(focus, nullptr);
+  ASSERT_TRUE(focus->isEnabled());
   QWidget* window = focus->window();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -217,7 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
         Focus{"Edit2", [](TForm1& f) -> QWidget* { return f.Edit2; }},
         Focus{"Button1", [](TForm1& f) -> QWidget* { return f.Button1; }},
         Focus{"Button2", [](TForm1& f) -> QWidget* { return f.Button2; }},
-        Focus{"ZoneWindow", ZoneSaveButton}),
+        Focus{"ZoneSaveImage", InZone<QPushButton>("SaveImage")},
+        // A field of digits, as Edit1 is.
+        Focus{"ZoneWind", InZone<QAbstractSpinBox>()},
+        Focus{"ZoneObjects", InZone<QTableWidget>("ObjectsTable")}),
     [](const ::testing::TestParamInfo<Focus>& row) {
       return std::string(row.param.name);
     });
