@@ -20,6 +20,7 @@
 
 #include "Application.h"
 #include "ErrorBoxes.h"
+#include "Placement.h"
 #include "Report.h"
 #include "ReportDetails.h"
 #include "SaveDialog.h"
@@ -212,6 +213,12 @@ std::vector<sdyav::ObjectRow> TFormActions::Objects(
   return Situation.Rows(data, accident);
 }
 
+QList<const QWidget*> TFormActions::InputFields() const {
+  return {form_->ComboBox1, form_->ComboBox2, form_->ComboBox3,
+          form_->ComboBox4, form_->ComboBox5, form_->Edit1,
+          form_->Edit2};
+}
+
 ZoneWindow* TFormActions::EnsureZone() {
   if (zone_ == nullptr) {
     zone_ = new ZoneWindow(
@@ -223,6 +230,8 @@ ZoneWindow* TFormActions::EnsureZone() {
     zone_->setContextMenuPolicy(Qt::ActionsContextMenu);
     zone_->View()->setAccessibleName(zone_->windowTitle());
     zone_->resize(zone_->sizeHint());
+    PlaceBesideMain(zone_, form_, InputFields());
+    CloseOnEscape(zone_);
   }
   return zone_;
 }
@@ -339,6 +348,8 @@ void TFormActions::ShowHelp() {
     help_->setHtml(
         QString::fromUtf8(help.data(), static_cast<qsizetype>(help.size())));
     help_->resize(620, 640);
+    PlaceBesideMain(help_, form_, InputFields());
+    CloseOnEscape(help_);
   }
   help_->show();
   help_->raise();

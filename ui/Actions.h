@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -75,6 +76,8 @@ class TFormActions : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The main window's fields, which no window of the program's covers.
+  QList<const QWidget*> InputFields() const;
   bool IsCommandKey(const QKeyEvent& key) const;
   void ShowMenu(QWidget* widget, const QPoint& at);
   ZoneWindow* EnsureZone();

@@ -96,6 +96,8 @@ class XKeyboard {
     }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
       syms.push_back(0xffbeU + static_cast<unsigned>(key - Qt::Key_F1));
+    } else if (key == Qt::Key_Escape) {
+      syms.push_back(0xff1b);
     } else if (key >= Qt::Key_A && key <= Qt::Key_Z) {
       syms.push_back('a' + static_cast<unsigned>(key - Qt::Key_A));
     }
@@ -211,6 +213,28 @@ TEST_P(Shortcuts, EveryCommandFromTheControl) {
     if (field != nullptr) {
       EXPECT_EQ(field->cursorPosition(), 0) << "the field took the key too";
     }
+  }
+}
+
+// Esc closes the help and the zone window, from whichever of their controls
+// has the keyboard, and leaves the program alone: no exit question.
+class EscapeKey : public Shortcuts {};
+
+TEST_F(EscapeKey, ClosesTheHelpAndTheZoneWindow) {
+  form->Actions->ShowHelp();
+  form->Actions->ToggleZone();
+  for (QWidget* focus :
+       {form->Actions->Help(),
+        static_cast<QWidget*>(form->Actions->Zone()->SaveButton())}) {
+    QWidget* window = focus->window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    focus->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), focus);
+    Press(focus, {"Esc", Qt::NoModifier, Qt::Key_Escape, nullptr});
+    QTRY_VERIFY(!window->isVisible());
+    EXPECT_TRUE(form->isVisible());
   }
 }
 

@@ -18,6 +18,7 @@
 #include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -35,9 +36,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Actions.h"
 #include "Application.h"
 #include "ErrorBoxes.h"
 #include "Unit1.h"
+#include "ZoneWindow.h"
 #include "file_helpers.h"
 #include "modal_driver.h"
 #include "qt_test_main.h"
@@ -956,6 +959,7 @@ TEST_F(Placement, OpensWhereEveryControlCanBeSeen) {
   };
   const Case cases[] = {
       {{1280, 1024}, Left::AsDesigned},
+      {{1366, 768}, Left::AsDesigned},
       {{800, 800}, Left::AtRightEdge},  // moved left just enough
       {{800, 600}, Left::AtRightEdge},
       {{683, 512}, Left::AtRightEdge},  // 1024 × 768 at scale 1.5
@@ -988,6 +992,60 @@ TEST_F(Placement, OpensWhereEveryControlCanBeSeen) {
         EXPECT_TRUE(area.contains(onScreen)) << w->objectName().toStdString();
       }
     }
+  }
+}
+
+// The help and the zone window open inside the screen's available area,
+// and on the screens with room for them never over the main window's input
+// fields; beside the main window where they fit there.
+TEST_F(Placement, HelpAndZoneWindowOpenInsideAndClearOfTheFields) {
+  const QRect area = form->screen()->availableGeometry();
+  QRect fields;
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           form->ComboBox1, form->ComboBox2, form->ComboBox3, form->ComboBox4,
+           form->ComboBox5, form->Edit1, form->Edit2}) {
+    fields |= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+  }
+  form->Actions->ShowHelp();
+  form->Actions->ToggleZone();
+  QWidget* help = form->Actions->Help();
+  QWidget* zone = form->Actions->Zone();
+  ASSERT_NE(help, nullptr);
+  ASSERT_NE(zone, nullptr);
+  const bool roomy = area.width() >= 1280 && area.height() >= 768;
+  for (QWidget* w : {help, static_cast<QWidget*>(zone)}) {
+    SCOPED_TRACE(w->windowTitle().toStdString());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const QRect frame = w->frameGeometry();
+    // Where even its least size is larger than the area (the zone window at
+    // scale 1.5), it starts at the area's corner.
+    const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+    if (least.width() < area.width() && least.height() < area.height()) {
+      EXPECT_TRUE(area.contains(frame))
+          << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+          << frame.height() << " in " << area.width() << "x" << area.height();
+    } else {
+      EXPECT_TRUE(area.contains(frame.topLeft()));
+    }
+    if (!roomy) {
+      continue;
+    }
+    if (w == zone && area.height() < 1024) {
+      // The zone window with its map and objects table is at least
+      // 741 × 556: at 768 px no room is clear of the fields, and it covers
+      // only the two at their right, the distance and the wind.
+      QRect left;
+      for (QWidget* f : std::initializer_list<QWidget*>{
+               form->ComboBox1, form->ComboBox2, form->ComboBox4,
+               form->ComboBox5, form->Edit2}) {
+        left |= QRect(f->mapToGlobal(QPoint(0, 0)), f->size());
+      }
+      EXPECT_FALSE(frame.intersects(left));
+      continue;
+    }
+    EXPECT_FALSE(frame.intersects(fields));
+    // Shrunk, if at all, no more than the room takes.
+    EXPECT_GE(w->height(), 600);
   }
 }
 

@@ -1,0 +1,16 @@
+// Where the help and the zone window open: inside the available area of
+// the main window's screen, beside the main window where there is room and
+// never over its input fields (the rule is the engine's).
+#pragma once
+
+#include <QList>
+
+class QWidget;
+
+// Moves, and if it must shrinks, window before it is first shown. Its frame
+// is taken to be as wide as the main window's.
+void PlaceBesideMain(QWidget* window, const QWidget* main,
+                     const QList<const QWidget*>& fields);
+
+// Esc closes the window, whichever of its controls has the keyboard.
+void CloseOnEscape(QWidget* window);
