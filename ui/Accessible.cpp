@@ -63,6 +63,24 @@ class NamedComboBox : public QAccessibleWidget {
   QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
 };
 
+class ZonePicture : public QAccessibleWidget {
+ public:
+  explicit ZonePicture(ZoneView* view)
+      : QAccessibleWidget(view, QAccessible::Graphic) {}
+
+  QString text(QAccessible::Text t) const override {
+    auto* view = static_cast<ZoneView*>(widget());
+    switch (t) {
+      case QAccessible::Name:
+        return view->window()->windowTitle();
+      case QAccessible::Description:
+        return view->Description();
+      default:
+        return QAccessibleWidget::text(t);
+    }
+  }
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
   if (className == QLatin1String(TForm1::staticMetaObject.className())) {
     return new QAccessibleWidget(static_cast<QWidget*>(object),
@@ -75,10 +93,10 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
       return new QAccessibleWidget(widget, QAccessible::Pane);
     }
   }
-  // The zone picture is a picture, named and described by the window.
+  // The zone picture is a picture, named by its window and described by
+  // what it shows.
   if (className == QLatin1String(ZoneView::staticMetaObject.className())) {
-    return new QAccessibleWidget(static_cast<QWidget*>(object),
-                                 QAccessible::Graphic);
+    return new ZonePicture(static_cast<ZoneView*>(object));
   }
   if (className == QLatin1String("QComboBox")) {
     auto* combo = qobject_cast<QComboBox*>(object);

@@ -183,24 +183,7 @@ sdyav::ForecastData TFormActions::Forecast() const {
 void TFormActions::ZoneInputsChanged() {
   if (zone_ != nullptr && zone_->isVisible()) {
     zone_->Refresh();
-    DescribeZone();
   }
-}
-
-void TFormActions::DescribeZone() {
-  // What the picture says, for a screen reader: the lines and the verdict,
-  // or the error the picture shows instead of figures.
-  QStringList text;
-  try {
-    const sdyav::ForecastData data = Forecast();
-    for (const std::string& line : data.Lines) {
-      text << QString::fromStdString(line);
-    }
-    text << QString::fromStdString(data.Verdict);
-  } catch (const sdyav::ConversionError& e) {
-    text << QString::fromUtf8(e.what());
-  }
-  zone_->View()->setAccessibleDescription(text.join(u'\n'));
 }
 
 std::vector<sdyav::ObjectRow> TFormActions::Objects(
@@ -228,7 +211,6 @@ ZoneWindow* TFormActions::EnsureZone() {
     // Every command works from the zone window too, by key and by menu.
     zone_->addActions(form_->actions());
     zone_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    zone_->View()->setAccessibleName(zone_->windowTitle());
     zone_->resize(zone_->sizeHint());
     PlaceBesideMain(zone_, form_, InputFields());
     CloseOnEscape(zone_);
@@ -267,7 +249,6 @@ void TFormActions::ToggleZone() {
     Forecast();  // an empty field: its error, and no window
     EnsureZone();
     zone_->Refresh();
-    DescribeZone();
     zone_->show();
     zone_->raise();
   });

@@ -84,8 +84,6 @@ class TFormActions : public QObject {
   // The objects table for the report, with the details' accident time.
   std::vector<sdyav::ObjectRow> Objects(const sdyav::ForecastData& data) const;
   void ZoneInputsChanged();
-  // The zone picture's accessible description, from the current forecast.
-  void DescribeZone();
 
   TForm1* form_;
   ZoneWindow* zone_ = nullptr;

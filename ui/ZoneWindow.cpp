@@ -1,5 +1,6 @@
 #include "ZoneWindow.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStringList>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -82,11 +84,30 @@ void ZoneView::paintEvent(QPaintEvent* /*event*/) {
     painted_ = sdyav::DrawZone(source_(), {static_cast<double>(width()),
                                            static_cast<double>(height())});
     PaintDrawing(p, painted_->Picture);
+    QStringList texts;
+    for (const sdyav::Group& g : painted_->Picture.Groups) {
+      for (const sdyav::Primitive& item : g.Items) {
+        if (item.Type == sdyav::Primitive::Kind::Text) {
+          texts << QString::fromStdString(item.Text);
+        }
+      }
+    }
+    Describe(texts.join(u'\n'));
   } catch (const sdyav::ConversionError& e) {
     // No picture of figures that the fields no longer give.
     painted_.reset();
     PaintDrawing(p, sdyav::DrawZoneMessage(width(), height(), e.what()));
+    Describe(QString::fromUtf8(e.what()));
   }
+}
+
+void ZoneView::Describe(QString description) {
+  if (description == description_) {
+    return;
+  }
+  description_ = std::move(description);
+  QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+  QAccessible::updateAccessibility(&changed);
 }
 
 ZoneWindow::ZoneWindow(ForecastSource source, SituationModel* situation,

@@ -34,13 +34,20 @@ class ZoneView : public QWidget {
   // The picture last painted, with the layout it was drawn from; none while
   // a field does not convert.
   const std::optional<sdyav::ZonePicture>& Painted() const { return painted_; }
+  // What the picture last painted says, for a screen reader: its texts in
+  // the order drawn (the labels, the legend, the lines, the verdict), or the
+  // message shown instead of a picture.
+  QString Description() const { return description_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void Describe(QString description);
+
   ForecastSource source_;
   std::optional<sdyav::ZonePicture> painted_;
+  QString description_;
 };
 
 class ZoneWindow : public QWidget {
