@@ -18,6 +18,7 @@
   const installCommands = SdyavPage.installCommands;
   const showHelp = SdyavPage.showHelp;
   const copyText = SdyavPage.copyText;
+  const situationPanel = SdyavPage.situationPanel;
 
   let ended = false;
 
@@ -195,13 +196,14 @@
   // The zone window: beside the form, drawn again after every change.
   // picture.nodes(width, height, report, idPrefix) and picture.svg(width,
   // height) are the engine's zone picture of the lines shown.
-  function zoneWindow(forecast, picture) {
+  function zoneWindow(forecast, picture, situation) {
     const zone = element('dialog', {id: 'Zone', class: 'zone', 'aria-labelledby': 'ZoneTitle'});
     zone.append(element('div', {class: 'title', id: 'ZoneTitle'}, 'Схема зоны заражения'));
     const saveImage = element('button', {type: 'button', id: 'SaveImage'}, 'Сохранить изображение...');
     const zoneButtons = element('div', {class: 'zone-buttons'});
     zoneButtons.append(saveImage);
     zone.append(zoneButtons);
+    zone.append(situation.panel);
     saveImage.addEventListener('click', () => saveFile(PICTURE, (type) => {
       const d = forecast();
       if (d.error) return null;
@@ -216,6 +218,7 @@
       if (!zone.open) return;
       const svg = shown.draw();
       if (!svg.isConnected) zoneButtons.before(svg);
+      situation.draw();
     };
     document.body.append(zone);
     const toggle = () => {
@@ -311,7 +314,9 @@
       nodes: (width, height, report, idPrefix) => form.zoneNodes(width, height, report, idPrefix),
       svg: (width, height) => form.zoneSvg(width, height),
     };
-    const zone = zoneWindow(forecast, picture);
+    let zone = null;
+    const situation = situationPanel(form, {selects, edits}, () => zone.draw());
+    zone = zoneWindow(forecast, picture, situation);
     const changed = (message) => {
       reportError(message);
       zone.draw();
@@ -336,9 +341,10 @@
       copy: () => copyReport(form),
       help: () => showHelp(Module.helpHtml()),
       exit: () => exit && exit.click(),
+      openSituation: () => document.getElementById('OpenSituationFile').click(),
+      saveSituation: () => document.getElementById('SaveSituation').click(),
     };
-    // Those the page has: the situation and the report's details are the
-    // window's alone.
+    // Those the page has: the report's details are the window's alone.
     installCommands(Module.commands().filter((c) => c.name in commands),
       (name) => commands[name](),
       () => !ended && !document.querySelector('dialog:modal'));

@@ -22,6 +22,7 @@
 #include "sdyav/svg.h"
 #include "sdyav/zone_drawing.h"
 #include "web_layout.h"
+#include "web_situation.h"
 
 namespace {
 
@@ -234,6 +235,37 @@ class WebForm final : public sdyav::ForecastHost {
     return sdyav::WriteSvg(ZoneDrawing(width, height, false));
   }
 
+  // The situation's objects table for the forecast the lines show, with
+  // the clock times when the report's details give the accident's time;
+  // {error} while a number field does not convert.
+  val ObjectsTable(const WebSituation& situation) const {
+    try {
+      const sdyav::ForecastData d = sdyav::DescribeShownForecast(
+          engine_.State(), *this, details_.HorizonHours);
+      std::optional<int> accident;
+      if (details_.AccidentTime) {
+        accident = details_.AccidentTime->Hour * 3600 +
+                   details_.AccidentTime->Minute * 60;
+      }
+      return situation.Table(d, accident);
+    } catch (const std::exception& e) {
+      val out = val::object();
+      out.set("error", std::string(e.what()));
+      return out;
+    }
+  }
+
+  val MapOverlay(const WebSituation& situation, double zoom, double originX,
+                 double originY, double width, double height) const {
+    try {
+      const sdyav::ForecastData d = sdyav::DescribeShownForecast(
+          engine_.State(), *this, details_.HorizonHours);
+      return situation.Overlay(d, zoom, originX, originY, width, height);
+    } catch (const std::exception&) {
+      return val::array();
+    }
+  }
+
   // What the report says beyond the inputs, as the page keeps it:
   // {organisation, facility, place, accident: time or null, horizon,
   // madeByName, madeByPosition, approvedBy, made: time}; a missing text is
@@ -389,7 +421,46 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("setReportDetails", &WebForm::SetReportDetails)
       .function("reportText", &WebForm::ReportText)
       .function("zoneNodes", &WebForm::ZoneNodes)
-      .function("zoneSvg", &WebForm::ZoneSvg);
+      .function("zoneSvg", &WebForm::ZoneSvg)
+      .function("objectsTable", &WebForm::ObjectsTable)
+      .function("mapOverlay", &WebForm::MapOverlay);
+  emscripten::class_<WebSituation>("WebSituation")
+      .constructor<>()
+      .function("read", &WebSituation::Read)
+      .function("accept", &WebSituation::Accept)
+      .function("facility", &WebSituation::Facility)
+      .function("text", &WebSituation::Text)
+      .function("setMap", &WebSituation::SetMap)
+      .function("hasMap", &WebSituation::HasMap)
+      .function("image", &WebSituation::Image)
+      .function("windFrom", &WebSituation::WindFrom)
+      .function("setWindFrom", &WebSituation::SetWindFrom)
+      .function("setSource", &WebSituation::SetSource)
+      .function("setScale", &WebSituation::SetScale)
+      .function("setNorth", &WebSituation::SetNorth)
+      .function("addObjectAt", &WebSituation::AddObjectAt)
+      .function("addObject", &WebSituation::AddObject)
+      .function("editObject", &WebSituation::EditObject)
+      .function("removeObject", &WebSituation::RemoveObject)
+      .function("windFromPoint", &WebSituation::WindFromPoint);
+  emscripten::function(
+      "missingImageMessage",
+      +[](const std::string& image, const std::string& problem) {
+        return sdyav::MissingImageMessage(image, problem);
+      });
+  emscripten::function(
+      "situationSizeMessage", +[](double bytes) {
+        try {
+          sdyav::CheckSituationSize(static_cast<std::uint64_t>(bytes));
+        } catch (const sdyav::SituationError& e) {
+          return std::string(e.what());
+        }
+        return std::string();
+      });
+  emscripten::function(
+      "windFromText", +[](int azimuth) {
+        return sdyav::WindFromText(sdyav::NormalAzimuth(azimuth));
+      });
   emscripten::function(
       "filterDigits",
       +[](const std::string& text) { return sdyav::FilterDigits(text); });

@@ -93,7 +93,10 @@ ZoneGeometry::ZoneGeometry(const ForecastData& d, int windFrom)
       depth_(static_cast<double>(d.Result.Depth)),
       halfWidth_(static_cast<double>(d.Result.Width) / 2),
       sectorHalf_(std::min(d.SectorAngle / 2.0, 180.0)),
-      zoneHalf_(depth_ > 0 ? std::atan2(halfWidth_, depth_) / kRadian : 0),
+      // Never wider than the sector, as the picture draws it.
+      zoneHalf_(depth_ > 0 ? std::min(std::atan2(halfWidth_, depth_) / kRadian,
+                                      sectorHalf_)
+                           : 0),
       windSpeed_(d.WindSpeed),
       transfer_(d.TransferFactor) {}
 

@@ -191,3 +191,18 @@ TEST(MapGeometry, TheSchematicKeepsTheAxisToTheRight) {
 
 }  // namespace
 }  // namespace sdyav
+
+namespace sdyav {
+namespace {
+
+TEST(MapGeometry, TheZoneIsNeverWiderThanTheSector) {
+  ForecastData d = Square();
+  d.Result.Width = 1000;  // half-angle atan 0.5 = 26.6°, past the 22.5°
+  const ZoneGeometry g(d, 0);
+  EXPECT_DOUBLE_EQ(g.ZoneHalfAngle(), 22.5);
+  EXPECT_EQ(g.LocatePolar(500, 180 + 22).Verdict, ZoneVerdict::InZone);
+  EXPECT_EQ(g.LocatePolar(500, 180 + 24).Verdict, ZoneVerdict::Outside);
+}
+
+}  // namespace
+}  // namespace sdyav

@@ -127,6 +127,37 @@ TEST_F(Situation, OpenedFileSetsTheFacilityAndFillsTheTable) {
   EXPECT_EQ(again.Data.Objects, form->Actions->Situation.Data.Objects);
 }
 
+// The file the page's test opens too: its map inside it as a data: URL.
+TEST_F(Situation, TheSharedFileGivesTheSharedTable) {
+  ZoneWindow* zone = Zone();
+  ASSERT_TRUE(
+      zone->OpenSituation(QStringLiteral(SDYAV_FIXTURES "/plan.sdyav.json")));
+  EXPECT_EQ(form->Actions->Situation.Map.size(), QSize(400, 300));
+  QFile expected(QStringLiteral(SDYAV_FIXTURES "/plan.objects.txt"));
+  ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+  QStringList lines;
+  QTableWidget* t = zone->Objects();
+  QStringList head;
+  for (int c = 0; c < t->columnCount(); ++c) {
+    head << t->horizontalHeaderItem(c)->text();
+  }
+  lines << head.join(u'\t');
+  for (int r = 0; r < t->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < t->columnCount(); ++c) {
+      cells << t->item(r, c)->text();
+    }
+    lines << cells.join(u'\t');
+  }
+  EXPECT_EQ(lines.join(u'\n') + u'\n', QString::fromUtf8(expected.readAll()));
+  // Saved again, the map stays inside the file.
+  const QString saved = dir.filePath(QStringLiteral("c.sdyav.json"));
+  ASSERT_EQ(form->Actions->Situation.Save(saved), safesave::Result::Written);
+  SituationModel again;
+  EXPECT_EQ(again.Open(saved), QString());
+  EXPECT_TRUE(again.Data.Map->Image.starts_with("data:image/png;base64,"));
+}
+
 TEST_F(Situation, TheReportCarriesTheObjectsTable) {
   ZoneWindow* zone = Zone();
   ASSERT_TRUE(zone->OpenSituation(

@@ -257,7 +257,7 @@ class Keyboard(PageCase):
 
     def test_every_field_has_its_label(self):
         labels = self.driver.execute_script("""
-            return [...document.querySelectorAll('select, input')].map(
+            return [...document.querySelectorAll('#Form1 select, #Form1 input')].map(
               (f) => [f.id, [...f.labels].map((l) => l.textContent)]);
         """)
         self.assertEqual(dict(labels), {
@@ -306,7 +306,7 @@ class Keyboard(PageCase):
         tight = self.driver.execute_script("""
             const measure = document.createElement('canvas').getContext('2d');
             const out = [];
-            for (const f of document.querySelectorAll('select, input')) {
+            for (const f of document.querySelectorAll('#Form1 select, #Form1 input')) {
               const style = getComputedStyle(f);
               measure.font = style.fontSize + ' ' + style.fontFamily;
               const room = f.clientWidth - parseFloat(style.paddingLeft) -
@@ -588,13 +588,13 @@ class ZoneAndReport(PageCase):
         self.assertIn('У источника, крупнее в', text)
         # Drawn again in place: the same picture and object, new figures.
         self.driver.execute_script("""
-            window.shownSvg = document.querySelector('#Zone svg');
+            window.shownSvg = document.querySelector('#Zone > svg');
             window.shownObject = window.shownSvg.querySelector('.zone-object');
         """)
         self.type_number('Edit1', '1500')
         self.assertTrue(self.driver.execute_script("""
-            const svg = document.querySelector('#Zone svg');
-            return svg === window.shownSvg && document.querySelectorAll('#Zone svg').length === 1
+            const svg = document.querySelector('#Zone > svg');
+            return svg === window.shownSvg && document.querySelectorAll('#Zone > svg').length === 1
                 && svg.querySelector('.zone-object') === window.shownObject;
         """))
         self.assertIn('Объект экономики, 1500 м', self.zone()[2])
@@ -614,7 +614,7 @@ class ZoneAndReport(PageCase):
         self.choose('ComboBox3', 0)
         self.assertIn('воздух подойдёт через 13 ч 53 мин 20 с', self.zone()[2])
         left, right, width = self.driver.execute_script("""
-            const svg = document.querySelector('#Zone svg');
+            const svg = document.querySelector('#Zone > svg');
             const label = [...svg.querySelectorAll('text')]
                 .find((t) => t.textContent.startsWith('Объект экономики,'));
             const box = label.getBBox();
@@ -913,6 +913,62 @@ class Offline(unittest.TestCase):
             self.assertIn(PAGE_URL, requested)
         finally:
             stop_browser(driver)
+
+
+FIXTURES = os.path.realpath(os.path.join(os.path.dirname(__file__), '..', 'fixtures'))
+
+
+class Situation(PageCase):
+    """The situation file the window's test opens, opened in the page."""
+
+    def open_situation(self, path):
+        self.el('Edit1').send_keys(Keys.F2)
+        self.driver.find_element(By.ID, 'OpenSituationFile').send_keys(path)
+
+    def table(self):
+        return self.driver.execute_script("""
+            const t = document.getElementById('Objects');
+            if (!t || !t.rows.length) return null;
+            return [...t.rows].map((r) => [...r.cells].map((c) => c.textContent).join('\\t'))
+                .join('\\n') + '\\n';
+        """)
+
+    def test_the_shared_file_gives_the_shared_table(self):
+        self.open_situation(os.path.join(FIXTURES, 'plan.sdyav.json'))
+        with open(os.path.join(FIXTURES, 'plan.objects.txt'), encoding='utf-8') as f:
+            expected = f.read()
+        wait_for(lambda: self.table() == expected, what='the objects table')
+        # The facility through the form's own handlers: chlorine, banked
+        # storage, 500 kg, and the lines of that forecast.
+        self.assertEqual(self.driver.execute_script(
+            'return [ComboBox1.selectedIndex, ComboBox4.selectedIndex]'), [1, 1])
+        self.assertEqual(self.value('Edit2'), '500')
+        self.assertEqual(self.lines()[0], 'Глубина зоны заражения: 283822,31 м')
+        self.assertEqual(self.el('WindFromText').text, '270° (З)')
+        self.assertFalse(self.driver.execute_script('return document.getElementById("Map").hidden'))
+        # The wind turned: the farm is now downwind, the school not.
+        wind = self.el('WindFrom')
+        wind.send_keys(Keys.CONTROL, 'a')
+        wind.send_keys('90')
+        wait_for(lambda: self.table().split('\n')[2].startswith('Ферма\t1000\t270\tв зоне'),
+                 what='the table after the wind')
+        self.assertEqual(self.el('WindFromText').text, '90° (В)')
+
+    def test_a_refused_file_changes_nothing_and_says_why(self):
+        with open(os.path.join(FIXTURES, 'plan.sdyav.json'), encoding='utf-8') as f:
+            text = f.read()
+        bad = os.path.join(tempfile.mkdtemp(prefix='sdyav-situation-'), 'bad.sdyav.json')
+        with open(bad, 'w', encoding='utf-8') as f:
+            f.write(text.replace('[260, 150]', '[460, 150]'))
+        self.open_situation(bad)
+        title, message, buttons, _ = self.wait_box()
+        self.assertEqual(message, 'Файл обстановки: «objects[0].at»: точка (460, 150) '
+                                  'вне изображения 400 × 300')
+        self.keys(Keys.ENTER)
+        self.wait_no_box()
+        self.assertEqual(self.driver.execute_script('return ComboBox1.selectedIndex'), 0)
+        self.assertEqual(self.value('Edit2'), '10000')
+        self.assertTrue(self.driver.execute_script('return document.getElementById("Map").hidden'))
 
 
 if __name__ == '__main__':

@@ -1,0 +1,312 @@
+// The situation in the zone window, as the window's: the map from a file,
+// the source, the scale, north and the objects by clicks or typed, the
+// wind's direction, the objects table and the situation file in and out.
+// Every figure and text comes from the module.
+(() => {
+  'use strict';
+
+  const element = SdyavPage.element;
+  const showError = SdyavPage.showError;
+  const saveFile = SdyavPage.saveFile;
+
+  const SITUATION = {
+    title: 'Сохранить обстановку...', description: 'Обстановка', type: 'application/json',
+    extension: 'sdyav.json', last: '',
+  };
+  const VERDICT_CLASS = ['in-zone', 'in-sector', 'outside'];
+  const VIEW = {width: 680, height: 480};
+
+  function readAs(file, how) {
+    return new Promise((resolve, reject) => {
+      const reader = new FileReader();
+      reader.onload = () => resolve(reader.result);
+      reader.onerror = () => reject(reader.error);
+      if (how === 'url') reader.readAsDataURL(file); else reader.readAsArrayBuffer(file);
+    });
+  }
+
+  function imageSize(url) {
+    return new Promise((resolve) => {
+      const image = new Image();
+      image.onload = () => resolve({width: image.naturalWidth, height: image.naturalHeight});
+      image.onerror = () => resolve(null);
+      image.src = url;
+    });
+  }
+
+  function fileButton(id, label, accept, onFile) {
+    const input = element('input', {type: 'file', id: id + 'File', accept, hidden: ''});
+    const button = element('button', {type: 'button', id}, label);
+    button.addEventListener('click', () => input.click());
+    input.addEventListener('change', () => {
+      const file = input.files && input.files[0];
+      input.value = '';
+      if (file) onFile(file);
+    });
+    return [button, input];
+  }
+
+  // form: the module's form; controls: {selects, edits}; changed(): after
+  // any change, the zone window drawn again.
+  function situationPanel(form, controls, changed) {
+    const situation = new Module.WebSituation();
+    const panel = element('div', {class: 'situation', id: 'Situation'});
+    const tools = element('div', {class: 'zone-buttons'});
+    const hint = element('div', {class: 'hint', id: 'Hint'});
+    const view = element('div', {class: 'map', id: 'Map', hidden: ''});
+    const image = element('img', {alt: 'Карта', draggable: 'false'});
+    const svgNS = 'http://www.w3.org/2000/svg';
+    const overlay = document.createElementNS(svgNS, 'svg');
+    view.append(image, overlay);
+    const table = element('table', {id: 'Objects', class: 'objects'});
+    const wind = element('input', {
+      type: 'number', id: 'WindFrom', min: '-1', max: '360', step: '1', value: '0',
+      'aria-label': 'Ветер дует с, градусов',
+    });
+    const windText = element('span', {id: 'WindFromText'}, Module.windFromText(0));
+    let pick = null;
+    let pickFrom = null;
+    const camera = {zoom: 1, x: 0, y: 0};
+    let mapSize = null;
+
+    const fit = () => {
+      if (!mapSize) return;
+      camera.zoom = Math.min(VIEW.width / mapSize.width, VIEW.height / mapSize.height);
+      camera.x = mapSize.width / 2 - VIEW.width / 2 / camera.zoom;
+      camera.y = mapSize.height / 2 - VIEW.height / 2 / camera.zoom;
+    };
+    const drawMap = () => {
+      view.hidden = !situation.hasMap();
+      if (view.hidden) return;
+      image.style.transform =
+        `translate(${-camera.x * camera.zoom}px, ${-camera.y * camera.zoom}px) scale(${camera.zoom})`;
+      const nodes = form.mapOverlay(situation, camera.zoom, camera.x, camera.y,
+        VIEW.width, VIEW.height);
+      SdyavPage.fillSvg && SdyavPage.fillSvg(overlay, nodes, VIEW.width, VIEW.height);
+    };
+    const drawTable = () => {
+      const t = form.objectsTable(situation);
+      table.replaceChildren();
+      if (t.error) return;
+      const head = element('tr');
+      t.headings.forEach((h) => head.append(element('th', {}, h)));
+      table.append(head);
+      t.rows.forEach((row) => {
+        const tr = element('tr', {class: VERDICT_CLASS[row.verdict]});
+        row.cells.forEach((cell, c) => {
+          const td = element('td', {}, cell);
+          if (row.typed && c <= 2 || row.index >= 0 && c === 0) {
+            td.contentEditable = 'true';
+            td.addEventListener('blur', () => {
+              const cells = [...tr.children].map((x) => x.textContent.trim());
+              const number = (s) => Number(s.replace(',', '.'));
+              situation.editObject(row.index, cells[0], number(cells[1]), number(cells[2]));
+              draw();
+            });
+          }
+          tr.append(td);
+        });
+        tr.dataset.index = row.index;
+        tr.addEventListener('click', () => {
+          table.querySelectorAll('tr.chosen').forEach((x) => x.classList.remove('chosen'));
+          tr.classList.add('chosen');
+        });
+        table.append(tr);
+      });
+      table.dataset.text = t.text;
+    };
+    const draw = () => {
+      windText.textContent = Module.windFromText(situation.windFrom());
+      if (Number(wind.value) !== situation.windFrom()) wind.value = situation.windFrom();
+      drawMap();
+      drawTable();
+    };
+
+    wind.addEventListener('input', () => {
+      if (wind.value === '') return;
+      situation.setWindFrom(Math.round(Number(wind.value)));
+      draw();
+    });
+
+    const mapButtons = [];
+    const pickButton = (id, label, what, text) => {
+      const b = element('button', {type: 'button', id, disabled: ''}, label);
+      b.addEventListener('click', () => {
+        pick = what;
+        hint.textContent = text;
+      });
+      mapButtons.push(b);
+      return b;
+    };
+    const [openMap, mapInput] = fileButton('OpenMap', 'Открыть карту...',
+      'image/png,image/jpeg,image/tiff,image/bmp,image/webp', async (file) => {
+        const url = await readAs(file, 'url');
+        const size = await imageSize(url);
+        if (!size) {
+          showError(`Карта «${file.name}» не открывается`);
+          return;
+        }
+        situation.setMap(url, size.width, size.height);
+        showMap(url, size);
+      });
+    const showMap = (url, size) => {
+      mapSize = size;
+      image.src = url;
+      image.width = size.width;
+      image.height = size.height;
+      mapButtons.forEach((b) => { b.disabled = false; });
+      fit();
+      changed();
+    };
+    const [openSituation, situationInput] = fileButton('OpenSituation', 'Открыть обстановку...',
+      '.json,application/json', (file) => open(file));
+    const save = element('button', {type: 'button', id: 'SaveSituation'}, 'Сохранить обстановку...');
+    save.addEventListener('click', () =>
+      saveFile(SITUATION, () => new TextEncoder().encode(situation.text())));
+    const add = element('button', {type: 'button', id: 'AddObject'}, 'Добавить объект');
+    add.addEventListener('click', () => {
+      situation.addObject('Объект ' + (table.rows.length), 1000, (situation.windFrom() + 180) % 360);
+      draw();
+    });
+    const remove = element('button', {type: 'button', id: 'RemoveObject'}, 'Удалить объект');
+    remove.addEventListener('click', () => {
+      const chosen = table.querySelector('tr.chosen');
+      if (chosen && Number(chosen.dataset.index) >= 0) {
+        situation.removeObject(Number(chosen.dataset.index));
+        draw();
+      }
+    });
+
+    // The file's facility through the controls' own handlers, as a user's
+    // change runs them.
+    const applyFacility = (f) => {
+      if (!f) return;
+      // Pairs, not destructured: the linker's minifier drops that here.
+      [[0, f.substance], [3, f.storage]].forEach((pair) => {
+        const select = controls.selects[pair[0]];
+        if (select.selectedIndex !== pair[1]) {
+          select.selectedIndex = pair[1];
+          select.dispatchEvent(new Event('change'));
+        }
+      });
+      controls.edits[1].value = String(f.quantity);
+      controls.edits[1].dispatchEvent(new Event('input'));
+    };
+
+    async function open(file) {
+      if (file.size > 64 * 1024 * 1024) {
+        showError(Module.situationSizeMessage(file.size));
+        return false;
+      }
+      const bytes = new Uint8Array(await readAs(file, 'bytes'));
+      const r = situation.read(bytes);
+      if (r.error) {
+        showError(r.error);
+        return false;
+      }
+      let size = {width: 0, height: 0};
+      if (r.image !== null) {
+        size = r.image.startsWith('data:') ? await imageSize(r.image) : null;
+        if (!size) {
+          situation.accept(-1, -1);
+          showError(Module.missingImageMessage(r.image,
+            r.image.startsWith('data:') ? 'не изображение' : 'страница не читает файлы с диска'));
+          return false;
+        }
+      }
+      const refused = situation.accept(size.width, size.height);
+      if (refused) {
+        showError(refused);
+        return false;
+      }
+      applyFacility(situation.facility());
+      if (r.image !== null) {
+        showMap(r.image, size);
+      } else {
+        mapSize = null;
+        mapButtons.forEach((b) => { b.disabled = true; });
+        changed();
+      }
+      return true;
+    }
+
+    // Wheel zooms about the pointer, a drag pans, a click picks.
+    const toImage = (event) => {
+      const box = view.getBoundingClientRect();
+      return {x: camera.x + (event.clientX - box.left) / camera.zoom,
+        y: camera.y + (event.clientY - box.top) / camera.zoom};
+    };
+    view.addEventListener('wheel', (event) => {
+      event.preventDefault();
+      const at = toImage(event);
+      camera.zoom *= Math.pow(2, (event.deltaY < 0 ? 1 : -1) / 4);
+      const box = view.getBoundingClientRect();
+      camera.x = at.x - (event.clientX - box.left) / camera.zoom;
+      camera.y = at.y - (event.clientY - box.top) / camera.zoom;
+      drawMap();
+    }, {passive: false});
+    let press = null;
+    view.addEventListener('pointerdown', (event) => {
+      press = {x: event.clientX, y: event.clientY, cx: camera.x, cy: camera.y, moved: false};
+      view.setPointerCapture(event.pointerId);
+    });
+    view.addEventListener('pointermove', (event) => {
+      if (!press) return;
+      const dx = event.clientX - press.x;
+      const dy = event.clientY - press.y;
+      if (!press.moved && Math.hypot(dx, dy) < 4) return;
+      press.moved = true;
+      if (event.shiftKey) {
+        // The axis dragged: the wind from the opposite side.
+        const at = toImage(event);
+        situation.setWindFrom(situation.windFromPoint(at.x, at.y));
+        draw();
+        return;
+      }
+      camera.x = press.cx - dx / camera.zoom;
+      camera.y = press.cy - dy / camera.zoom;
+      drawMap();
+    });
+    view.addEventListener('pointerup', (event) => {
+      const wasClick = press && !press.moved;
+      press = null;
+      if (!wasClick || !pick) return;
+      const p = toImage(event);
+      const what = pick;
+      pick = null;
+      hint.textContent = '';
+      if (what === 'scaleFrom' || what === 'northFrom') {
+        pickFrom = p;
+        pick = what === 'scaleFrom' ? 'scaleTo' : 'northTo';
+        hint.textContent = 'Щёлкните вторую точку';
+        return;
+      }
+      if (what === 'scaleTo') {
+        const metres = Number((window.prompt('Расстояние между точками, м:', '1000') || '')
+          .replace(',', '.'));
+        if (metres > 0) situation.setScale(pickFrom.x, pickFrom.y, p.x, p.y, metres);
+      } else if (what === 'northTo') {
+        situation.setNorth(pickFrom.x, pickFrom.y, p.x, p.y);
+      } else if (what === 'source') {
+        situation.setSource(p.x, p.y);
+      } else if (what === 'object') {
+        const name = (window.prompt('Название объекта:', '') || '').trim();
+        if (name) situation.addObjectAt(name, p.x, p.y);
+      }
+      draw();
+    });
+
+    tools.append(openMap, mapInput,
+      pickButton('PickScale', 'Масштаб', 'scaleFrom', 'Щёлкните первую точку отрезка известной длины'),
+      pickButton('PickNorth', 'Север', 'northFrom', 'Щёлкните южную точку линии на север'),
+      pickButton('PickSource', 'Источник', 'source', 'Щёлкните место аварии'),
+      pickButton('PickObject', 'Объект на карте', 'object', 'Щёлкните место объекта'),
+      element('label', {for: 'WindFrom'}, ' Ветер дует с: '), wind, windText);
+    const files = element('div', {class: 'zone-buttons'});
+    files.append(add, remove, openSituation, situationInput, save);
+    panel.append(tools, hint, view, table, files);
+    return {panel, draw, open, situation};
+  }
+
+  Object.assign(SdyavPage, {situationPanel});
+})();

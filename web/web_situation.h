@@ -1,0 +1,54 @@
+// The page's situation: the engine's situation file, map and objects
+// table, as the zone window has them, for the page's script.
+#pragma once
+
+#include <emscripten/val.h>
+
+#include <optional>
+#include <string>
+
+#include "sdyav/forecast_data.h"
+#include "sdyav/situation.h"
+
+class WebSituation {
+ public:
+  // A file's text: {error} when refused, else {image}: the map's data:
+  // URL or path, null without a map; held until Accept.
+  emscripten::val Read(const std::string& text);
+  // The held file taken, its map width × height pixels (0 without a map);
+  // the refusal's message, else empty, and then nothing changed.
+  std::string Accept(double width, double height);
+  // The file's facility: {substance, storage, quantity} positions, or null.
+  emscripten::val Facility() const;
+  std::string Text() const;
+
+  void SetMap(const std::string& dataUrl, double width, double height);
+  bool HasMap() const { return data_.Map.has_value(); }
+  std::string Image() const { return data_.Map ? data_.Map->Image : ""; }
+  int WindFrom() const { return data_.WindFrom; }
+  void SetWindFrom(int azimuth);
+  void SetSource(double x, double y);
+  void SetScale(double x1, double y1, double x2, double y2, double metres);
+  void SetNorth(double x1, double y1, double x2, double y2);
+  void AddObjectAt(const std::string& name, double x, double y);
+  void AddObject(const std::string& name, double distance, double azimuth);
+  // False when the distance or azimuth is none: nothing changes.
+  bool EditObject(int index, const std::string& name, double distance,
+                  double azimuth);
+  void RemoveObject(int index);
+
+  // {headings, rows: [{cells, index, verdict}]} of the forecast.
+  emscripten::val Table(const sdyav::ForecastData& data,
+                        std::optional<int> accidentSeconds) const;
+  // The overlay of a view of the map, as SVG elements.
+  emscripten::val Overlay(const sdyav::ForecastData& data, double zoom,
+                          double originX, double originY, double width,
+                          double height) const;
+  // The map pixel under a view point's azimuth from the source, as the
+  // wind's direction when the axis is dragged there.
+  int WindFromPoint(double x, double y) const;
+
+ private:
+  sdyav::Situation data_;
+  std::optional<sdyav::Situation> held_;
+};
