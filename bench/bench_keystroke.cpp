@@ -8,6 +8,8 @@
 
 #include "Actions.h"
 #include "Application.h"
+#include "MapView.h"
+#include "SituationModel.h"
 #include "Unit1.h"
 #include "ZoneWindow.h"
 
@@ -85,6 +87,51 @@ void BM_ZoneRedraw(benchmark::State& state) {
   state.SetLabel("items = redraws");
 }
 BENCHMARK(BM_ZoneRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The zone window over a scanned map of 10,000 x 10,000 pixels, at its
+// opening size: argument 0 the whole map in view, 1 one map pixel a screen
+// pixel about the source. Against BM_ZoneRedraw in the same run.
+void BM_MapRedraw(benchmark::State& state) {
+  TForm1 form;
+  form.show();
+  form.Actions->ToggleZone();
+  ZoneWindow* zone = form.Actions->Zone();
+  SituationModel& situation = form.Actions->Situation;
+  QImage map(10000, 10000, QImage::Format_RGB32);
+  // Something to scale: a pattern, not one colour.
+  for (int y = 0; y < map.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(map.scanLine(y));
+    for (int x = 0; x < map.width(); ++x) {
+      line[x] = qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF);
+    }
+  }
+  situation.Map = std::move(map);
+  situation.Data.Map =
+      sdyav::SituationMap{"map.png", {{0, 0}, {10000, 0}}, 20000, std::nullopt};
+  situation.Data.Source = {5000, 5000};
+  situation.Data.WindFrom = 225;
+  for (int i = 0; i < 20; ++i) {
+    situation.Data.Objects.push_back({"Объект " + std::to_string(i),
+                                      std::nullopt, 500.0 + 400 * i, 18.0 * i});
+  }
+  zone->Refresh();
+  QCoreApplication::processEvents();
+  MapView* view = zone->Map();
+  if (state.range(0) == 1) {
+    view->ZoomAbout(QPointF(view->width() / 2.0, view->height() / 2.0), 0);
+    while (view->Zoom() < 1) {
+      view->ZoomAbout(view->ToView(QPointF(5000, 5000)), 1);
+    }
+  }
+  view->repaint();  // the scaled copy of this zoom step made once
+  for (auto _ : state) {
+    view->repaint();
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel(state.range(0) == 0 ? "whole map, items = redraws"
+                                     : "1:1, items = redraws");
+}
+BENCHMARK(BM_MapRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
