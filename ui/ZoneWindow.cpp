@@ -26,6 +26,7 @@
 #include "SituationModel.h"
 #include "Unit1.h"
 #include "ZonePicture.h"
+#include "sdyav/map_overlay.h"
 #include "sdyav/svg.h"
 
 namespace {
@@ -81,8 +82,12 @@ ZoneView::ZoneView(ForecastSource source, QWidget* parent)
 void ZoneView::paintEvent(QPaintEvent* /*event*/) {
   QPainter p(this);
   try {
-    painted_ = sdyav::DrawZone(source_(), {static_cast<double>(width()),
-                                           static_cast<double>(height())});
+    const sdyav::ForecastData forecast = source_();
+    painted_ = sdyav::DrawZone(forecast, {static_cast<double>(width()),
+                                          static_cast<double>(height())});
+    if (decoration_) {
+      decoration_(*painted_, forecast);
+    }
     PaintDrawing(p, painted_->Picture);
     QStringList texts;
     for (const sdyav::Group& g : painted_->Picture.Groups) {
@@ -224,6 +229,27 @@ ZoneWindow::ZoneWindow(ForecastSource source, SituationModel* situation,
     }
   });
   mapButtons_ = {scale, north, sourceButton, objectButton};
+  // Without a map: the schematic picture, its north turned to the wind and
+  // the objects on it.
+  view_->SetDecoration(
+      [this](sdyav::ZonePicture& picture, const sdyav::ForecastData& forecast) {
+        sdyav::AddSchematicSituation(picture, situation_->Rows(forecast),
+                                     situation_->Data.WindFrom);
+      });
+  map_->SetOverlay([this](QPainter& p, double zoom, QPointF origin) {
+    try {
+      const sdyav::ForecastData forecast = source_();
+      PaintDrawing(
+          p, sdyav::DrawMapOverlay(forecast, situation_->Data,
+                                   situation_->Rows(forecast),
+                                   {zoom,
+                                    {origin.x(), origin.y()},
+                                    static_cast<double>(map_->width()),
+                                    static_cast<double>(map_->height())}));
+    } catch (const sdyav::ConversionError&) {
+      // No figures: the map alone.
+    }
+  });
   Refresh();
 }
 
@@ -247,6 +273,7 @@ void ZoneWindow::Refresh() {
     const QSignalBlocker block(wind_);
     wind_->setValue(situation_->Data.WindFrom);
   }
+  SetMapAxis();
   filling_ = true;
   const std::vector<std::string> headings = sdyav::ObjectsTableHeadings(false);
   objects_->setColumnCount(static_cast<int>(headings.size()));
@@ -283,6 +310,27 @@ void ZoneWindow::Refresh() {
   filling_ = false;
   view_->update();
   map_->update();
+}
+
+void ZoneWindow::SetMapAxis() {
+  // Where the axis may be taken to turn the wind: from the source to the
+  // zone's end, in the map's pixels.
+  if (!situation_->Data.Map) {
+    map_->SetAxis({}, {});
+    return;
+  }
+  try {
+    const sdyav::ForecastData forecast = source_();
+    const sdyav::ZoneGeometry zone(forecast, situation_->Data.WindFrom);
+    const sdyav::MapFrame frame = situation_->Frame();
+    const sdyav::PixelPoint end = frame.ToImage(
+        sdyav::PointAt(std::max(zone.Depth(), frame.MetresPerPixel() * 40),
+                       zone.AxisAzimuth()));
+    map_->SetAxis({situation_->Data.Source.X, situation_->Data.Source.Y},
+                  {end.X, end.Y});
+  } catch (const sdyav::ConversionError&) {
+    map_->SetAxis({}, {});
+  }
 }
 
 void ZoneWindow::TableEdited(int row, int column) {

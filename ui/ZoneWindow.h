@@ -38,6 +38,12 @@ class ZoneView : public QWidget {
   // the order drawn (the labels, the legend, the lines, the verdict), or the
   // message shown instead of a picture.
   QString Description() const { return description_; }
+  // What the situation adds to the picture before it is painted.
+  using Decoration =
+      std::function<void(sdyav::ZonePicture&, const sdyav::ForecastData&)>;
+  void SetDecoration(Decoration decoration) {
+    decoration_ = std::move(decoration);
+  }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -48,6 +54,7 @@ class ZoneView : public QWidget {
   ForecastSource source_;
   std::optional<sdyav::ZonePicture> painted_;
   QString description_;
+  Decoration decoration_;
 };
 
 class ZoneWindow : public QWidget {
@@ -99,6 +106,7 @@ class ZoneWindow : public QWidget {
   ZoneView* view_;
   QPushButton* saveButton_;
   TSaveDialog* dialog_ = nullptr;  // built on the first save
+  void SetMapAxis();
   void MapClicked(QPointF at);
   void AxisDragged(QPointF at);
   void TableEdited(int row, int column);

@@ -213,7 +213,7 @@
       if (type.extension === 'png') return pngOf(svg, ...ZONE_SIZE);
       return new TextEncoder().encode(svg);
     }));
-    const shown = livePicture(() => picture.nodes(...ZONE_SIZE, false, 'zone-clip'));
+    const shown = livePicture(() => picture.windowNodes(...ZONE_SIZE, 'zone-clip'));
     const draw = () => {
       if (!zone.open) return;
       const svg = shown.draw();
@@ -316,6 +316,9 @@
     };
     let zone = null;
     const situation = situationPanel(form, {selects, edits}, () => zone.draw());
+    // The window's picture carries the situation's north and objects.
+    picture.windowNodes = (width, height, idPrefix) =>
+      form.zoneNodesWith(situation.situation, width, height, idPrefix);
     zone = zoneWindow(forecast, picture, situation);
     const changed = (message) => {
       reportError(message);

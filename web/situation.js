@@ -55,9 +55,10 @@
     const hint = element('div', {class: 'hint', id: 'Hint'});
     const view = element('div', {class: 'map', id: 'Map', hidden: ''});
     const image = element('img', {alt: 'Карта', draggable: 'false'});
-    const svgNS = 'http://www.w3.org/2000/svg';
-    const overlay = document.createElementNS(svgNS, 'svg');
-    view.append(image, overlay);
+    view.append(image);
+    // The engine's overlay, drawn again in place.
+    const overlay = SdyavPage.livePicture(() => form.mapOverlay(
+      situation, camera.zoom, camera.x, camera.y, VIEW.width, VIEW.height));
     const table = element('table', {id: 'Objects', class: 'objects'});
     const wind = element('input', {
       type: 'number', id: 'WindFrom', min: '-1', max: '360', step: '1', value: '0',
@@ -80,9 +81,8 @@
       if (view.hidden) return;
       image.style.transform =
         `translate(${-camera.x * camera.zoom}px, ${-camera.y * camera.zoom}px) scale(${camera.zoom})`;
-      const nodes = form.mapOverlay(situation, camera.zoom, camera.x, camera.y,
-        VIEW.width, VIEW.height);
-      SdyavPage.fillSvg && SdyavPage.fillSvg(overlay, nodes, VIEW.width, VIEW.height);
+      const svg = overlay.draw();
+      if (!svg.isConnected) view.append(svg);
     };
     const drawTable = () => {
       const t = form.objectsTable(situation);

@@ -255,14 +255,36 @@ class WebForm final : public sdyav::ForecastHost {
     }
   }
 
-  val MapOverlay(const WebSituation& situation, double zoom, double originX,
-                 double originY, double width, double height) const {
+  // The overlay of a view of the map, as the zone picture's elements;
+  // empty while a number field does not convert.
+  std::string MapOverlay(const WebSituation& situation, double zoom,
+                         double originX, double originY, double width,
+                         double height) const {
+    sdyav::Drawing drawing;
+    drawing.Width = width;
+    drawing.Height = height;
     try {
       const sdyav::ForecastData d = sdyav::DescribeShownForecast(
           engine_.State(), *this, details_.HorizonHours);
-      return situation.Overlay(d, zoom, originX, originY, width, height);
+      drawing = situation.Overlay(d, zoom, originX, originY, width, height);
     } catch (const std::exception&) {
-      return val::array();
+    }
+    return NodesJson(sdyav::SvgNodes(drawing, "map-clip"));
+  }
+
+  // The zone window's picture: the zone picture with the situation's north
+  // and objects on it.
+  std::string ZoneNodesWith(const WebSituation& situation, double width,
+                            double height, const std::string& idPrefix) const {
+    try {
+      const sdyav::ForecastData d = sdyav::DescribeShownForecast(
+          engine_.State(), *this, details_.HorizonHours);
+      sdyav::ZonePicture picture = sdyav::DrawZone(d, {width, height});
+      situation.Decorate(picture, d);
+      return NodesJson(sdyav::SvgNodes(picture.Picture, idPrefix));
+    } catch (const std::exception& e) {
+      return NodesJson(sdyav::SvgNodes(
+          sdyav::DrawZoneMessage(width, height, e.what()), idPrefix));
     }
   }
 
@@ -423,7 +445,8 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("zoneNodes", &WebForm::ZoneNodes)
       .function("zoneSvg", &WebForm::ZoneSvg)
       .function("objectsTable", &WebForm::ObjectsTable)
-      .function("mapOverlay", &WebForm::MapOverlay);
+      .function("mapOverlay", &WebForm::MapOverlay)
+      .function("zoneNodesWith", &WebForm::ZoneNodesWith);
   emscripten::class_<WebSituation>("WebSituation")
       .constructor<>()
       .function("read", &WebSituation::Read)

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "sdyav/objects_table.h"
+#include "sdyav/map_overlay.h"
 
 using emscripten::val;
 
@@ -160,9 +160,22 @@ int WebSituation::WindFromPoint(double x, double y) const {
       static_cast<int>(std::lround(sdyav::AzimuthOf(g))) + 180);
 }
 
-val WebSituation::Overlay(const sdyav::ForecastData& /*data*/, double /*zoom*/,
-                          double /*originX*/, double /*originY*/,
-                          double /*width*/, double /*height*/) const {
-  // Drawn from the engine's drawing once it is there.
-  return val::array();
+std::vector<sdyav::ObjectRow> WebSituation::Rows(
+    const sdyav::ForecastData& d, std::optional<int> accidentSeconds) const {
+  const sdyav::MapFrame frame =
+      data_.Map ? sdyav::MapFrame(*data_.Map, data_.Source) : sdyav::MapFrame();
+  return sdyav::BuildObjectsTable(d, sdyav::ZoneGeometry(d, data_.WindFrom),
+                                  data_.Objects, frame, accidentSeconds);
+}
+
+sdyav::Drawing WebSituation::Overlay(const sdyav::ForecastData& d, double zoom,
+                                     double originX, double originY,
+                                     double width, double height) const {
+  return sdyav::DrawMapOverlay(d, data_, Rows(d),
+                               {zoom, {originX, originY}, width, height});
+}
+
+void WebSituation::Decorate(sdyav::ZonePicture& picture,
+                            const sdyav::ForecastData& d) const {
+  sdyav::AddSchematicSituation(picture, Rows(d), data_.WindFrom);
 }

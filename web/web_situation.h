@@ -6,9 +6,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sdyav/forecast_data.h"
+#include "sdyav/objects_table.h"
 #include "sdyav/situation.h"
+#include "sdyav/zone_drawing.h"
 
 class WebSituation {
  public:
@@ -40,15 +43,22 @@ class WebSituation {
   // {headings, rows: [{cells, index, verdict}]} of the forecast.
   emscripten::val Table(const sdyav::ForecastData& data,
                         std::optional<int> accidentSeconds) const;
-  // The overlay of a view of the map, as SVG elements.
-  emscripten::val Overlay(const sdyav::ForecastData& data, double zoom,
-                          double originX, double originY, double width,
-                          double height) const;
+  // The overlay of a view of the map, and the schematic picture with the
+  // situation on it, as the window draws them.
+  sdyav::Drawing Overlay(const sdyav::ForecastData& data, double zoom,
+                         double originX, double originY, double width,
+                         double height) const;
+  void Decorate(sdyav::ZonePicture& picture,
+                const sdyav::ForecastData& data) const;
   // The map pixel under a view point's azimuth from the source, as the
   // wind's direction when the axis is dragged there.
   int WindFromPoint(double x, double y) const;
 
  private:
+  std::vector<sdyav::ObjectRow> Rows(
+      const sdyav::ForecastData& data,
+      std::optional<int> accidentSeconds = std::nullopt) const;
+
   sdyav::Situation data_;
   std::optional<sdyav::Situation> held_;
 };

@@ -158,6 +158,47 @@ TEST_F(Situation, TheSharedFileGivesTheSharedTable) {
   EXPECT_TRUE(again.Data.Map->Image.starts_with("data:image/png;base64,"));
 }
 
+// The overlay where the geometry puts it: 10 m a map pixel, the wind from
+// the west, convection (the zone's half-angle 21.8° at 1 m/s).
+TEST_F(Situation, TheOverlayLiesWhereTheGeometrySays) {
+  ZoneWindow* zone = Zone();
+  zone->resize(1100, 700);
+  ASSERT_TRUE(
+      zone->OpenSituation(QStringLiteral(SDYAV_FIXTURES "/plan.sdyav.json")));
+  form->ComboBox2->setCurrentIndex(2);
+  emit form->ComboBox2->activated(2);
+  MapView* map = zone->Map();
+  QCoreApplication::processEvents();
+  map->Fit();
+  const QImage shot = map->grab().toImage();
+  const auto at = [&](double x, double y) {
+    return shot.pixelColor(map->ToView(QPointF(x, y)).toPoint());
+  };
+  // 800 m east 120 m south, and 1000 m east 300 m north (16.7° off): in
+  // the zone, translucent over the white map.
+  for (const QPointF p : {QPointF(280, 162), QPointF(300, 120)}) {
+    const QColor c = at(p.x(), p.y());
+    EXPECT_NEAR(c.red(), 250, 3) << p.x() << "," << p.y();
+    EXPECT_NEAR(c.green(), 213, 3) << p.x() << "," << p.y();
+    EXPECT_NEAR(c.blue(), 184, 3) << p.x() << "," << p.y();
+  }
+  // 1000 m east 500 m north (26.6° off), and upwind: the map itself.
+  for (const QPointF p : {QPointF(300, 100), QPointF(150, 110)}) {
+    EXPECT_EQ(at(p.x(), p.y()), QColor(Qt::white)) << p.x() << "," << p.y();
+  }
+  // The school 600 m east, in the zone: red; the farm upwind: green.
+  EXPECT_EQ(at(260, 150), QColor(0xC1, 0x12, 0x1F));
+  EXPECT_EQ(at(100, 150), QColor(0x2A, 0x9D, 0x8F));
+  // The wind turned to blow from the north: the zone lies south.
+  zone->Wind()->setValue(0);
+  const QImage turned = map->grab().toImage();
+  const QColor south =
+      turned.pixelColor(map->ToView(QPointF(230, 240)).toPoint());
+  EXPECT_NEAR(south.green(), 213, 3);
+  EXPECT_EQ(turned.pixelColor(map->ToView(QPointF(300, 125)).toPoint()),
+            QColor(Qt::white));
+}
+
 TEST_F(Situation, TheReportCarriesTheObjectsTable) {
   ZoneWindow* zone = Zone();
   ASSERT_TRUE(zone->OpenSituation(

@@ -946,6 +946,14 @@ class Situation(PageCase):
         self.assertEqual(self.lines()[0], 'Глубина зоны заражения: 283822,31 м')
         self.assertEqual(self.el('WindFromText').text, '270° (З)')
         self.assertFalse(self.driver.execute_script('return document.getElementById("Map").hidden'))
+        # The overlay is the engine's: the zone, the source, every object in
+        # view (the village, 2.5 km off, lies beyond the map's edge).
+        self.assertEqual(self.driver.execute_script("""
+            const svg = document.querySelector('#Map svg');
+            return [svg.querySelectorAll('.zone-shape').length,
+                    svg.querySelectorAll('.source').length,
+                    [...svg.querySelectorAll('circle.object')].map((c) => c.getAttribute('fill'))];
+        """), [1, 1, ['#c1121f', '#c1121f', '#2a9d8f']])
         # The wind turned: the farm is now downwind, the school not.
         wind = self.el('WindFrom')
         wind.send_keys(Keys.CONTROL, 'a')

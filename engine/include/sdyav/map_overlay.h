@@ -1,0 +1,58 @@
+// What is drawn over the officer's map, and over the schematic picture when
+// there is no map: the zone and the sector turned along the wind, the
+// travel limit, the source, the wind and north arrows, a scale bar and every
+// object coloured by its verdict. One drawing for the window and the page.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "sdyav/drawing.h"
+#include "sdyav/map_geometry.h"
+#include "sdyav/objects_table.h"
+#include "sdyav/situation.h"
+#include "sdyav/zone_drawing.h"
+
+namespace sdyav {
+
+namespace mappalette {
+inline constexpr std::uint32_t kInZone = 0xC1121F;
+inline constexpr std::uint32_t kInSector = 0xF77F00;
+inline constexpr std::uint32_t kOutside = 0x2A9D8F;
+inline constexpr std::uint32_t kTravelLimit = 0x6A0DAD;
+inline constexpr double kZoneOpacity = 0.45;
+}  // namespace mappalette
+
+std::uint32_t VerdictColour(ZoneVerdict verdict);
+
+// The part of the map in view: Zoom view pixels a map pixel, the map pixel
+// at the view's top left, the view's size.
+struct MapViewport {
+  double Zoom = 1;
+  Point Origin;
+  double Width = 0;
+  double Height = 0;
+};
+
+// The overlay in the view's pixels, drawn over the map image.
+Drawing DrawMapOverlay(const ForecastData& data, const Situation& situation,
+                       const std::vector<ObjectRow>& rows,
+                       const MapViewport& view);
+
+// Where the source, the axis's end at the depth and the north arrow's tip
+// fall in the view, for whoever lets the axis be dragged.
+struct MapOverlayPlaces {
+  Point Source;
+  Point AxisEnd;
+};
+MapOverlayPlaces MapOverlayAnchors(const ForecastData& data,
+                                   const Situation& situation,
+                                   const MapViewport& view);
+
+// The schematic picture with the north arrow turned to the wind and the
+// situation's objects drawn where they lie; the main object is already
+// there.
+void AddSchematicSituation(ZonePicture& picture,
+                           const std::vector<ObjectRow>& rows, int windFrom);
+
+}  // namespace sdyav

@@ -1,0 +1,261 @@
+#include "sdyav/map_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace sdyav {
+namespace {
+
+constexpr double kObjectRadius = 5;
+constexpr double kTextSize = 12;
+constexpr double kArrow = 36;  // the wind arrow's and north arrow's length
+constexpr double kMargin = 16;
+constexpr double kBarRoom = 140;  // the longest scale bar
+
+Colour Rgb(std::uint32_t rgb, double opacity = 1) { return {rgb, opacity}; }
+
+StrokeStyle Line(std::uint32_t rgb, double width = 1,
+                 std::vector<double> dash = {}) {
+  return {Rgb(rgb), width, std::move(dash)};
+}
+
+Primitive Named(Primitive p, std::string name) {
+  p.Name = std::move(name);
+  return p;
+}
+
+Path Segment(Point from, Point to) {
+  Path path;
+  path.MoveTo(from).LineTo(to);
+  return path;
+}
+
+// An arrow from tail to tip with its head at the tip.
+void Arrow(std::vector<Primitive>& items, Point tail, Point tip,
+           std::uint32_t ink, const std::string& name) {
+  items.push_back(Named(StrokedPath(Segment(tail, tip), Line(ink, 2)), name));
+  const double a = std::atan2(tip.Y - tail.Y, tip.X - tail.X);
+  const double head = 9;
+  const double spread = 0.45;
+  items.push_back(
+      Named(FilledPath(Path::Polygon({tip,
+                                      {tip.X - head * std::cos(a - spread),
+                                       tip.Y - head * std::sin(a - spread)},
+                                      {tip.X - head * std::cos(a + spread),
+                                       tip.Y - head * std::sin(a + spread)}}),
+                       Rgb(ink)),
+            name));
+}
+
+// A text with a pale backing so that it reads on any map.
+void Label(std::vector<Primitive>& items, Point baseline,
+           const std::string& text, TextAnchor anchor = TextAnchor::Start,
+           std::uint32_t ink = 0) {
+  const double width = TextWidth(text, kTextSize, FontWeight::Regular);
+  double left = baseline.X;
+  if (anchor == TextAnchor::Middle) {
+    left -= width / 2;
+  } else if (anchor == TextAnchor::End) {
+    left -= width;
+  }
+  const FontLineMetrics font = LineMetrics(kTextSize, FontWeight::Regular);
+  items.push_back(
+      FilledPath(Path::Rectangle(left - 2, baseline.Y - font.Ascent - 1,
+                                 width + 4, font.Height + 2),
+                 Rgb(0xFFFFFF, 0.75)));
+  items.push_back(
+      TextAt(baseline, text, kTextSize, FontWeight::Regular, anchor, Rgb(ink)));
+}
+
+struct ViewFrame {
+  MapFrame Frame;
+  MapViewport View;
+  Point ToView(PixelPoint p) const {
+    return {(p.X - View.Origin.X) * View.Zoom,
+            (p.Y - View.Origin.Y) * View.Zoom};
+  }
+  Point Ground(MapPoint g) const { return ToView(Frame.ToImage(g)); }
+  // The angle, in the view, of an azimuth on the ground.
+  double Angle(double azimuth) const {
+    const Point a = Ground({0, 0});
+    const Point b = Ground(PointAt(1000, azimuth));
+    return std::atan2(b.Y - a.Y, b.X - a.X);
+  }
+  double PixelsPerMetre() const { return View.Zoom / Frame.MetresPerPixel(); }
+};
+
+ViewFrame FrameOf(const Situation& s, const MapViewport& view) {
+  return {s.Map ? MapFrame(*s.Map, s.Source) : MapFrame(), view};
+}
+
+}  // namespace
+
+std::uint32_t VerdictColour(ZoneVerdict verdict) {
+  switch (verdict) {
+    case ZoneVerdict::InZone:
+      return mappalette::kInZone;
+    case ZoneVerdict::InSector:
+      return mappalette::kInSector;
+    case ZoneVerdict::Outside:
+      break;
+  }
+  return mappalette::kOutside;
+}
+
+MapOverlayPlaces MapOverlayAnchors(const ForecastData& d, const Situation& s,
+                                   const MapViewport& view) {
+  const ViewFrame f = FrameOf(s, view);
+  const ZoneGeometry zone(d, s.WindFrom);
+  return {f.ToView(s.Source),
+          f.Ground(PointAt(std::max(zone.Depth(), 1.0), zone.AxisAzimuth()))};
+}
+
+Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
+                       const std::vector<ObjectRow>& rows,
+                       const MapViewport& view) {
+  Drawing drawing;
+  drawing.Width = view.Width;
+  drawing.Height = view.Height;
+  drawing.Title = "Обстановка на карте";
+  const ViewFrame f = FrameOf(s, view);
+  const ZoneGeometry zone(d, s.WindFrom);
+  const Point source = f.ToView(s.Source);
+  const double k = f.PixelsPerMetre();
+  const double axis = f.Angle(zone.AxisAzimuth());
+
+  // Nothing beyond the view's farthest corner is seen: the shapes stop
+  // there, which keeps a zone of thousands of kilometres within what a
+  // rasterizer takes.
+  double reach = 0;
+  for (const Point corner :
+       {Point{0, 0}, Point{view.Width, 0}, Point{0, view.Height},
+        Point{view.Width, view.Height}}) {
+    reach =
+        std::max(reach, std::hypot(corner.X - source.X, corner.Y - source.Y));
+  }
+  Group shapes = ZoneShapes(d, (reach + kMargin) / k);
+  for (Primitive& p : shapes.Items) {
+    if (p.Name == "zone-shape" && p.Fill) {
+      p.Fill->Opacity = mappalette::kZoneOpacity;
+    }
+  }
+  shapes.Place = {k, axis, source.X, source.Y};
+  Group zoneGroup = Placed(shapes);
+  zoneGroup.Name = "map-zone";
+  drawing.Groups.push_back(std::move(zoneGroup));
+
+  Group marks;
+  marks.Name = "map-marks";
+  std::vector<Primitive>& items = marks.Items;
+  // The travel limit across the sector, where it is nearer than the depth.
+  if (d.TravelLimit > 0 && d.TravelLimit < zone.Depth() &&
+      d.TravelLimit * k <= reach + kMargin) {
+    const double half = zone.SectorHalfAngle() * std::numbers::pi / 180;
+    Path arc;
+    arc.ArcTo(source, d.TravelLimit * k, axis - half, 2 * half);
+    items.push_back(Named(
+        StrokedPath(std::move(arc), Line(mappalette::kTravelLimit, 2, {6, 3})),
+        "travel-limit"));
+    const Point at{source.X + d.TravelLimit * k * std::cos(axis),
+                   source.Y + d.TravelLimit * k * std::sin(axis)};
+    Label(items, {at.X + 4, at.Y - 4}, "Гп = " + d.TravelLimitText,
+          TextAnchor::Start, mappalette::kTravelLimit);
+  }
+
+  // The wind: an arrow blowing onto the source along the axis.
+  const Point tail{source.X - (kArrow + 10) * std::cos(axis),
+                   source.Y - (kArrow + 10) * std::sin(axis)};
+  const Point tip{source.X - 10 * std::cos(axis),
+                  source.Y - 10 * std::sin(axis)};
+  Arrow(items, tail, tip, 0x1D3557, "wind-arrow");
+  Label(items, {tail.X, tail.Y - 6},
+        "Ветер " + WindFromText(s.WindFrom) + ", " +
+            std::to_string(d.WindSpeed) + " м/с",
+        TextAnchor::Middle, 0x1D3557);
+
+  items.push_back(Named(
+      FilledPath(Path::Rectangle(source.X - 4, source.Y - 4, 8, 8), Rgb(0)),
+      "source"));
+
+  for (const ObjectRow& row : rows) {
+    const Point at = f.Ground(row.At);
+    if (at.X < -kMargin || at.Y < -kMargin || at.X > view.Width + kMargin ||
+        at.Y > view.Height + kMargin) {
+      continue;
+    }
+    items.push_back(
+        Named(Circle(at, kObjectRadius, Rgb(VerdictColour(row.Place.Verdict)),
+                     Line(0)),
+              "object"));
+    Label(items, {at.X + kObjectRadius + 3, at.Y + 4}, row.Name);
+  }
+
+  // North, top right.
+  const double north = f.Angle(0);
+  const Point centre{view.Width - kMargin - kArrow / 2,
+                     kMargin + kArrow / 2 + 14};
+  const Point ntip{centre.X + kArrow / 2 * std::cos(north),
+                   centre.Y + kArrow / 2 * std::sin(north)};
+  Arrow(items,
+        {centre.X - kArrow / 2 * std::cos(north),
+         centre.Y - kArrow / 2 * std::sin(north)},
+        ntip, 0, "north-arrow");
+  Label(items,
+        {ntip.X + 10 * std::cos(north), ntip.Y + 10 * std::sin(north) + 4}, "С",
+        TextAnchor::Middle);
+
+  // The scale bar, bottom left.
+  const double metres = NiceLength(kBarRoom / k);
+  if (metres > 0) {
+    const double pixels = metres * k;
+    const Point left{kMargin, view.Height - kMargin};
+    Primitive bar = StrokedPath(Path()
+                                    .MoveTo({left.X, left.Y - 5})
+                                    .LineTo(left)
+                                    .LineTo({left.X + pixels, left.Y})
+                                    .LineTo({left.X + pixels, left.Y - 5}),
+                                Line(0, 2));
+    items.push_back(Named(std::move(bar), "scale-bar"));
+    Label(items, {left.X, left.Y - 9}, FormatLength(metres, d.Separator));
+  }
+  drawing.Groups.push_back(std::move(marks));
+  return drawing;
+}
+
+void AddSchematicSituation(ZonePicture& picture,
+                           const std::vector<ObjectRow>& rows, int windFrom) {
+  const ZonePlan& l = picture.Plan;
+  const ZoneBox& box = picture.Diagram;
+  Group g;
+  g.Name = "situation";
+  g.Clip = Path::Rectangle(box.Left, box.Top, box.Width, box.Height);
+  // North as the wind turns it: the axis stays to the right.
+  const PictureDirection n = SchematicDirection(0, windFrom);
+  const Point centre{box.Right() - kMargin - kArrow / 2,
+                     box.Top + kMargin + kArrow / 2 + 14};
+  const Point tip{centre.X + kArrow / 2 * n.X, centre.Y + kArrow / 2 * n.Y};
+  Arrow(g.Items, {centre.X - kArrow / 2 * n.X, centre.Y - kArrow / 2 * n.Y},
+        tip, 0, "north-arrow");
+  Label(g.Items, {tip.X + 10 * n.X, tip.Y + 10 * n.Y + 4}, "С",
+        TextAnchor::Middle);
+  if (!l.AxisBreak) {
+    for (const ObjectRow& row : rows) {
+      if (row.Main) {
+        continue;
+      }
+      const PictureDirection dir =
+          SchematicDirection(row.Place.Azimuth, windFrom);
+      const Point at{l.Source.X + row.Place.Distance * l.Scale * dir.X,
+                     l.Source.Y + row.Place.Distance * l.Scale * dir.Y};
+      g.Items.push_back(
+          Named(Circle(at, kObjectRadius, Rgb(VerdictColour(row.Place.Verdict)),
+                       Line(0)),
+                "object"));
+      Label(g.Items, {at.X + kObjectRadius + 3, at.Y + 4}, row.Name);
+    }
+  }
+  picture.Picture.Groups.push_back(std::move(g));
+}
+
+}  // namespace sdyav
