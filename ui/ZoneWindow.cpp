@@ -151,6 +151,9 @@ ZoneWindow::ZoneWindow(ForecastSource source, SituationModel* situation,
   }
 
   wind_ = new WindSpinBox(this);
+  // Room for the longest of its texts, "315° (СЗ)".
+  wind_->setMinimumWidth(
+      wind_->fontMetrics().horizontalAdvance(QStringLiteral("315° (СЗ)")) + 40);
   auto* windLabel = new QLabel(QStringLiteral("Ветер дует с:"), this);
   windLabel->setBuddy(wind_);
   hint_ = new QLabel(this);

@@ -425,6 +425,10 @@ class Exit(PageCase):
         self.assertEqual(self.wait_box()[0], 'Завершение работы')
         self.keys(Keys.ENTER)
         self.wait_no_box()
+        # The box is gone a moment before the page has ended the work.
+        wait_for(lambda: self.driver.execute_script(
+            'return document.getElementById("Form1").dataset.state === "ended"'),
+            what='the work to end')
         disabled = self.driver.execute_script(
             'return [...document.querySelectorAll("select, input, button")].map((c) => c.disabled)')
         self.assertGreaterEqual(len(disabled), 9)
