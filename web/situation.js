@@ -10,8 +10,8 @@
   const saveFile = SdyavPage.saveFile;
 
   const SITUATION = {
-    title: 'Сохранить обстановку...', description: 'Обстановка', type: 'application/json',
-    extension: 'sdyav.json', last: '',
+    title: 'Сохранить обстановку...', last: '',
+    types: [{description: 'Обстановка', mime: 'application/json', extension: 'sdyav.json'}],
   };
   const VERDICT_CLASS = ['in-zone', 'in-sector', 'outside'];
   const VIEW = {width: 680, height: 480};
@@ -50,12 +50,18 @@
   // any change, the zone window drawn again.
   function situationPanel(form, controls, changed) {
     const situation = new Module.WebSituation();
-    const panel = element('div', {class: 'situation', id: 'Situation'});
+    // Folded until used, so that the zone window keeps its height.
+    const panel = element('details', {class: 'situation', id: 'Situation'});
+    panel.append(element('summary', {}, 'Обстановка на карте'));
     const tools = element('div', {class: 'zone-buttons'});
     const hint = element('div', {class: 'hint', id: 'Hint'});
     const view = element('div', {class: 'map', id: 'Map', hidden: ''});
     const image = element('img', {alt: 'Карта', draggable: 'false'});
-    view.append(image);
+    const inner = element('div', {class: 'view'});
+    inner.append(image);
+    view.append(inner);
+    // The view's units are the overlay's: 680 across, whatever its width.
+    const unit = () => (view.clientWidth || VIEW.width) / VIEW.width;
     // The engine's overlay, drawn again in place.
     const overlay = SdyavPage.livePicture(() => form.mapOverlay(
       situation, camera.zoom, camera.x, camera.y, VIEW.width, VIEW.height));
@@ -81,8 +87,9 @@
       if (view.hidden) return;
       image.style.transform =
         `translate(${-camera.x * camera.zoom}px, ${-camera.y * camera.zoom}px) scale(${camera.zoom})`;
+      inner.style.transform = `scale(${unit()})`;
       const svg = overlay.draw();
-      if (!svg.isConnected) view.append(svg);
+      if (!svg.isConnected) inner.append(svg);
     };
     const drawTable = () => {
       const t = form.objectsTable(situation);
@@ -147,6 +154,7 @@
           return;
         }
         situation.setMap(url, size.width, size.height);
+        panel.open = true;
         showMap(url, size);
       });
     const showMap = (url, size) => {
@@ -220,6 +228,7 @@
         return false;
       }
       applyFacility(situation.facility());
+      panel.open = true;
       if (r.image !== null) {
         showMap(r.image, size);
       } else {
@@ -233,16 +242,16 @@
     // Wheel zooms about the pointer, a drag pans, a click picks.
     const toImage = (event) => {
       const box = view.getBoundingClientRect();
-      return {x: camera.x + (event.clientX - box.left) / camera.zoom,
-        y: camera.y + (event.clientY - box.top) / camera.zoom};
+      return {x: camera.x + (event.clientX - box.left) / unit() / camera.zoom,
+        y: camera.y + (event.clientY - box.top) / unit() / camera.zoom};
     };
     view.addEventListener('wheel', (event) => {
       event.preventDefault();
       const at = toImage(event);
       camera.zoom *= Math.pow(2, (event.deltaY < 0 ? 1 : -1) / 4);
       const box = view.getBoundingClientRect();
-      camera.x = at.x - (event.clientX - box.left) / camera.zoom;
-      camera.y = at.y - (event.clientY - box.top) / camera.zoom;
+      camera.x = at.x - (event.clientX - box.left) / unit() / camera.zoom;
+      camera.y = at.y - (event.clientY - box.top) / unit() / camera.zoom;
       drawMap();
     }, {passive: false});
     let press = null;
@@ -263,8 +272,8 @@
         draw();
         return;
       }
-      camera.x = press.cx - dx / camera.zoom;
-      camera.y = press.cy - dy / camera.zoom;
+      camera.x = press.cx - dx / unit() / camera.zoom;
+      camera.y = press.cy - dy / unit() / camera.zoom;
       drawMap();
     });
     view.addEventListener('pointerup', (event) => {
@@ -304,7 +313,9 @@
       element('label', {for: 'WindFrom'}, ' Ветер дует с: '), wind, windText);
     const files = element('div', {class: 'zone-buttons'});
     files.append(add, remove, openSituation, situationInput, save);
-    panel.append(tools, hint, view, table, files);
+    const tableBox = element('div', {class: 'objects-box'});
+    tableBox.append(table);
+    panel.append(tools, hint, view, tableBox, files);
     return {panel, draw, open, situation};
   }
 

@@ -771,10 +771,17 @@ class Commands(PageCase):
             window.printed = 0; window.copied = [];
             window.print = () => { window.printed++; };
             navigator.clipboard.writeText = async (t) => { window.copied.push(t); };
+            // A file chooser opened, which the headless browser never shows.
+            window.chosen = 0;
+            const click = HTMLInputElement.prototype.click;
+            HTMLInputElement.prototype.click = function () {
+              if (this.type === 'file') window.chosen++; else click.call(this);
+            };
         """)
 
     # The window's commands the page has, in the engine's order.
-    PAGE = ['save', 'zone', 'print', 'pdf', 'copy', 'help', 'exit']
+    PAGE = ['save', 'zone', 'openSituation', 'saveSituation', 'print', 'pdf', 'copy',
+            'help', 'exit']
 
     def engine_commands(self):
         return [c for c in self.driver.execute_script('return Module.commands()')
@@ -785,7 +792,7 @@ class Commands(PageCase):
             const box = document.querySelector('dialog.box[open] .title');
             return {zone: document.getElementById('Zone').open, printed: window.printed,
                     copied: window.copied.length, saved: window.pickerCalls.length,
-                    box: box ? box.textContent : null};
+                    chosen: window.chosen, box: box ? box.textContent : null};
         """)
 
     def close_box(self):
@@ -794,7 +801,9 @@ class Commands(PageCase):
 
     def test_every_key_from_a_number_field(self):
         keys = {
-            'save': (Keys.CONTROL, 's'), 'zone': (Keys.F2,), 'print': (Keys.CONTROL, 'p'),
+            'save': (Keys.CONTROL, 's'), 'zone': (Keys.F2,),
+            'openSituation': (Keys.CONTROL, 'o'), 'saveSituation': (Keys.CONTROL, Keys.SHIFT, 's'),
+            'print': (Keys.CONTROL, 'p'),
             'pdf': (Keys.CONTROL, 'e'), 'copy': (Keys.CONTROL, Keys.SHIFT, 'c'),
             'help': (Keys.F1,), 'exit': (Keys.CONTROL, 'q'),
         }
@@ -802,6 +811,8 @@ class Commands(PageCase):
         self.assertEqual(list(keys), self.PAGE)
         expected = {
             'save': lambda s: s['saved'] == 1, 'zone': lambda s: s['zone'],
+            'openSituation': lambda s: s['chosen'] == 1,
+            'saveSituation': lambda s: s['saved'] == 1,
             'print': lambda s: s['printed'] == 1, 'pdf': lambda s: s['printed'] == 1,
             'copy': lambda s: s['copied'] == 1, 'help': lambda s: s['box'] == 'Справка',
             'exit': lambda s: s['box'] == 'Завершение работы',
@@ -965,6 +976,14 @@ class Situation(PageCase):
         wait_for(lambda: self.table().split('\n')[2].startswith('Ферма\t1000\t270\tв зоне'),
                  what='the table after the wind')
         self.assertEqual(self.el('WindFromText').text, '90° (В)')
+        # Saved as the window saves it: the same situation, the map inside.
+        self.fake_picker()
+        self.el('SaveSituation').click()
+        saved = json.loads(bytes(self.saved(1)[0]).decode('utf-8'))
+        with open(os.path.join(FIXTURES, 'plan.sdyav.json'), encoding='utf-8') as f:
+            original = json.load(f)
+        original['wind_from'] = 90
+        self.assertEqual(saved, original)
 
     def test_a_refused_file_changes_nothing_and_says_why(self):
         with open(os.path.join(FIXTURES, 'plan.sdyav.json'), encoding='utf-8') as f:
