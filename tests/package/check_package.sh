@@ -89,7 +89,7 @@ check_contents() {
   for path in \
     usr/bin/sdyav usr/bin/sdyav-batch \
     usr/share/man/man1/sdyav.1.gz usr/share/man/man1/sdyav-batch.1.gz \
-    usr/share/man/ru/man1/sdyav-batch.1.gz \
+    usr/share/man/ru/man1/sdyav.1.gz usr/share/man/ru/man1/sdyav-batch.1.gz \
     usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
     usr/share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/sdyav.png \
     usr/share/icons/hicolor/scalable/apps/sdyav.svg \
@@ -121,10 +121,22 @@ check_contents() {
     fail "copyright is not packaging/copyright"
 
   local page text warnings
-  for page in man1/sdyav man1/sdyav-batch ru/man1/sdyav-batch; do
+  for page in man1/sdyav man1/sdyav-batch ru/man1/sdyav ru/man1/sdyav-batch; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l \
       "$root/usr/share/man/$page.1.gz" 2>&1 >/dev/null) || true
     [ -z "$warnings" ] || fail "$page(1): $warnings"
+  done
+  # The window's pages, the package's description and the metainfo tell of
+  # the zone window, the report, print, PDF and help, with every command's
+  # key.
+  local described key
+  for described in \
+    "$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$root/usr/share/man/man1/sdyav.1.gz" 2>/dev/null)" \
+    "$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$root/usr/share/man/ru/man1/sdyav.1.gz" 2>/dev/null)" \
+    "$(field Description)" "$(cat "$root/usr/share/metainfo/$id.metainfo.xml")"; do
+    for key in F1 F2 Ctrl+S Ctrl+P Ctrl+E Ctrl+Shift+C Ctrl+D PDF PNG SVG A4; do
+      grep -q -F -- "$key" <<<"$described" || fail "a description lacks \"$key\": ${described:0:60}..."
+    done
   done
   # The pages of sdyav-batch are its --help in English and in Russian: every
   # option and every Russian word the help names is on the page, whole, but
