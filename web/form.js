@@ -15,6 +15,7 @@
   const livePicture = SdyavPage.livePicture;
   const reportPage = SdyavPage.reportPage;
   const reportDetails = SdyavPage.reportDetails;
+  const editDetails = SdyavPage.editDetails;
   const installCommands = SdyavPage.installCommands;
   const showHelp = SdyavPage.showHelp;
   const copyText = SdyavPage.copyText;
@@ -342,12 +343,13 @@
       print,
       pdf: print,
       copy: () => copyReport(form),
+      details: () => editDetails().then((changed) => { if (changed) zone.draw(); }),
       help: () => showHelp(Module.helpHtml()),
       exit: () => exit && exit.click(),
       openSituation: () => document.getElementById('OpenSituationFile').click(),
       saveSituation: () => document.getElementById('SaveSituation').click(),
     };
-    // Those the page has: the report's details are the window's alone.
+    // Those the page has.
     installCommands(Module.commands().filter((c) => c.name in commands),
       (name) => commands[name](),
       () => !ended && !document.querySelector('dialog:modal'));

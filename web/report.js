@@ -6,15 +6,21 @@
   const zonePicture = SdyavPage.zonePicture;
 
   const DETAILS_KEY = 'sdyav.reportDetails';
-  const TEXTS = ['organisation', 'facility', 'place', 'madeByName', 'madeByPosition', 'approvedBy'];
+  // Kept between visits, as the window keeps them in its settings file.
+  const LASTING = ['organisation', 'madeByName', 'madeByPosition', 'approvedBy'];
+  // Of this accident: for as long as the page is open.
+  const session = {facility: '', place: '', accident: null};
+  const MIN_HORIZON = 1;
+  const MAX_HORIZON = 72;
+  const LONGEST_TEXT = 200;
 
   function clockTime(date) {
     return {year: date.getFullYear(), month: date.getMonth() + 1, day: date.getDate(),
       hour: date.getHours(), minute: date.getMinutes()};
   }
 
-  // The details the page keeps for its reports; anything stored that is not
-  // what the page wrote counts as nothing.
+  // The lasting details the page keeps; anything stored that is not what the
+  // page wrote counts as nothing.
   function storedDetails() {
     let stored = {};
     try {
@@ -24,27 +30,82 @@
       // Storage refused or damaged: the defaults.
     }
     const details = {};
-    for (const name of TEXTS) {
-      details[name] = typeof stored[name] === 'string' ? stored[name] : '';
+    for (const name of LASTING) {
+      details[name] = typeof stored[name] === 'string' ? stored[name].slice(0, LONGEST_TEXT) : '';
     }
-    if (Number.isInteger(stored.horizon)) details.horizon = stored.horizon;
-    const a = stored.accident;
-    details.accident = a && typeof a === 'object' && ['year', 'month', 'day', 'hour', 'minute']
-      .every((k) => Number.isInteger(a[k])) ? a : null;
+    details.horizon = Number.isInteger(stored.horizon) && stored.horizon >= MIN_HORIZON &&
+      stored.horizon <= MAX_HORIZON ? stored.horizon : 4;
     return details;
   }
 
   function storeDetails(details) {
+    const lasting = {horizon: details.horizon};
+    for (const name of LASTING) lasting[name] = details[name];
     try {
-      window.localStorage.setItem(DETAILS_KEY, JSON.stringify(details));
+      window.localStorage.setItem(DETAILS_KEY, JSON.stringify(lasting));
     } catch (e) {
       // Storage refused: the details last as long as the page.
     }
   }
 
-  // What the engine's report takes: the kept details, made now.
+  // What the engine's report takes: the kept details and this accident's,
+  // made now.
   function reportDetails() {
-    return Object.assign(storedDetails(), {made: clockTime(new Date())});
+    return Object.assign(storedDetails(), session, {made: clockTime(new Date())});
+  }
+
+  const pad = (n, width = 2) => String(n).padStart(width, '0');
+  const localValue = (t) =>
+    `${pad(t.year, 4)}-${pad(t.month)}-${pad(t.day)}T${pad(t.hour)}:${pad(t.minute)}`;
+
+  // "Сведения для отчёта...": the window's dialog, in the page.
+  async function editDetails() {
+    const d = reportDetails();
+    const body = element('div', {class: 'field details'});
+    const fields = {};
+    const text = (name, label) => {
+      const input = element('input', {id: 'Details-' + name, type: 'text',
+        maxlength: String(LONGEST_TEXT), autocomplete: 'off'});
+      input.value = d[name] || '';
+      fields[name] = input;
+      body.append(element('label', {for: input.id}, label), input);
+    };
+    text('organisation', 'Организация:');
+    text('facility', 'Объект:');
+    text('place', 'Место аварии:');
+    const when = element('input', {id: 'Details-accident', type: 'datetime-local'});
+    when.value = localValue(d.accident || clockTime(new Date()));
+    const known = element('input', {id: 'Details-known', type: 'checkbox'});
+    known.checked = true;
+    known.addEventListener('change', () => { when.disabled = !known.checked; });
+    const whenRow = element('span', {class: 'when'});
+    whenRow.append(when, known, element('label', {for: known.id}, 'известны'));
+    body.append(element('label', {for: when.id}, 'Дата и время аварии:'), whenRow);
+    const horizon = element('input', {id: 'Details-horizon', type: 'number',
+      min: String(MIN_HORIZON), max: String(MAX_HORIZON), step: '1'});
+    horizon.value = String(d.horizon);
+    body.append(element('label', {for: horizon.id}, 'Срок прогноза, ч:'), horizon);
+    text('madeByName', 'Составил (фамилия, инициалы):');
+    text('madeByPosition', 'Должность:');
+    text('approvedBy', 'Утвердил (должность, фамилия):');
+    fields.organisation.autofocus = true;
+    const answer = await SdyavPage.messageBox({
+      title: 'Сведения для отчёта', body,
+      buttons: [{label: 'OK', value: 'ok'}, {label: 'Отмена', value: 'cancel'}],
+    });
+    if (answer !== 'ok') return false;
+    const details = {};
+    for (const name of Object.keys(fields)) details[name] = fields[name].value.trim();
+    const hours = Number.parseInt(horizon.value, 10);
+    details.horizon = Number.isInteger(hours)
+      ? Math.min(MAX_HORIZON, Math.max(MIN_HORIZON, hours)) : d.horizon;
+    const m = /^(\d{4})-(\d\d)-(\d\d)T(\d\d):(\d\d)/.exec(when.value);
+    session.facility = details.facility;
+    session.place = details.place;
+    session.accident = known.checked && m ? {year: +m[1], month: +m[2], day: +m[3],
+      hour: +m[4], minute: +m[5]} : null;
+    storeDetails(details);
+    return true;
   }
 
   // The report of the current forecast as a page of its own for printing:
@@ -72,5 +133,5 @@
     return page;
   }
 
-  Object.assign(SdyavPage, {reportPage, reportDetails, storedDetails, storeDetails, clockTime});
+  Object.assign(SdyavPage, {reportPage, reportDetails, editDetails, clockTime});
 })();

@@ -781,7 +781,7 @@ class Commands(PageCase):
 
     # The window's commands the page has, in the engine's order.
     PAGE = ['save', 'zone', 'openSituation', 'saveSituation', 'print', 'pdf', 'copy',
-            'help', 'exit']
+            'details', 'help', 'exit']
 
     def engine_commands(self):
         return [c for c in self.driver.execute_script('return Module.commands()')
@@ -805,7 +805,7 @@ class Commands(PageCase):
             'openSituation': (Keys.CONTROL, 'o'), 'saveSituation': (Keys.CONTROL, Keys.SHIFT, 's'),
             'print': (Keys.CONTROL, 'p'),
             'pdf': (Keys.CONTROL, 'e'), 'copy': (Keys.CONTROL, Keys.SHIFT, 'c'),
-            'help': (Keys.F1,), 'exit': (Keys.CONTROL, 'q'),
+            'details': (Keys.CONTROL, 'd'), 'help': (Keys.F1,), 'exit': (Keys.CONTROL, 'q'),
         }
         self.assertEqual([c['name'] for c in self.engine_commands()], self.PAGE)
         self.assertEqual(list(keys), self.PAGE)
@@ -814,7 +814,9 @@ class Commands(PageCase):
             'openSituation': lambda s: s['chosen'] == 1,
             'saveSituation': lambda s: s['saved'] == 1,
             'print': lambda s: s['printed'] == 1, 'pdf': lambda s: s['printed'] == 1,
-            'copy': lambda s: s['copied'] == 1, 'help': lambda s: s['box'] == 'Справка',
+            'copy': lambda s: s['copied'] == 1,
+            'details': lambda s: s['box'] == 'Сведения для отчёта',
+            'help': lambda s: s['box'] == 'Справка',
             'exit': lambda s: s['box'] == 'Завершение работы',
         }
         for name, chord in keys.items():
@@ -854,7 +856,7 @@ class Commands(PageCase):
         # The copy from the menu.
         self.el('Edit2').click()
         ActionChains(self.driver).context_click(self.el('Panel1')).perform()
-        self.keys(Keys.END, Keys.ARROW_UP, Keys.ARROW_UP, Keys.ENTER)
+        self.keys(Keys.END, Keys.ARROW_UP, Keys.ARROW_UP, Keys.ARROW_UP, Keys.ENTER)
         wait_for(lambda: self.state()['copied'] == 1, what='the copy')
         self.assertEqual(self.active(), 'Edit2')
 
@@ -899,6 +901,91 @@ class Commands(PageCase):
         self.assertEqual(self.driver.execute_script(
             'return arguments[0].map((n) => document.getElementById(n).getAttribute("aria-live"))',
             LINE_IDS), ['polite'] * 5)
+
+
+class ReportDetails(PageCase):
+    """"Сведения для отчёта": the window's dialog in the page, the details in
+    the printed report, the lasting ones kept in localStorage."""
+
+    def report_text(self):
+        self.driver.execute_script("window.dispatchEvent(new Event('beforeprint'))")
+        return self.el('Report').get_attribute('textContent')
+
+    def open_details(self):
+        self.el('Edit1').send_keys(Keys.CONTROL, 'd')
+        self.assertEqual(self.wait_box()[0], 'Сведения для отчёта')
+
+    def set_values(self, values):
+        self.driver.execute_script("""
+            for (const [id, v] of Object.entries(arguments[0])) {
+              document.getElementById('Details-' + id).value = v;
+            }""", values)
+
+    def values(self):
+        return self.driver.execute_script("""
+            const out = {};
+            for (const e of document.querySelectorAll('[id^="Details-"]')) {
+              out[e.id.slice(8)] = e.type === 'checkbox' ? e.checked : e.value;
+            }
+            return out;""")
+
+    def test_details_fill_the_report_and_the_lasting_ones_are_kept(self):
+        self.driver.execute_script('window.localStorage.clear()')
+        self.open_page()
+        self.open_details()
+        offered = self.values()
+        self.assertEqual((offered['horizon'], offered['known'], offered['organisation']),
+                         ('4', True, ''))
+        self.assertRegex(offered['accident'], r'^\d{4}-\d\d-\d\dT\d\d:\d\d$')
+        self.set_values({
+            'organisation': 'ООО «Химпром»', 'facility': 'Склад аммиака № 2',
+            'place': 'г. Новомосковск', 'accident': '2026-12-22T08:15',
+            'madeByName': 'Иванов И. И.', 'madeByPosition': 'Начальник штаба ГО',
+            'approvedBy': 'Директор Петров П. П.'})
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog.box[open] button[value="ok"]').click()
+        self.wait_no_box()
+        text = self.report_text()
+        for line in ['Организация: ООО «Химпром»', 'Объект: Склад аммиака № 2',
+                     'Место аварии: г. Новомосковск', 'Дата и время аварии: 22.12.2026 08:15',
+                     'Количество СДЯВ, кг: 10000', 'Срок прогноза, ч: 4',
+                     'Подход заражённого воздуха к объекту: 22.12.2026 08:23',
+                     'Глубина по расчёту 128,9 км больше пути, который заражённый воздух '
+                     'пройдёт за 4 ч: 28,8 км',
+                     'Прогноз составил: Начальник штаба ГО Иванов И. И.',
+                     'Прогноз утвердил: Директор Петров П. П.', 'Составлено программой sdyav ']:
+            self.assertIn(line, text)
+        self.assertNotIn('Колличество', text)
+
+        # Another visit: the organisation, the names and the horizon kept, the
+        # accident's own details not; a changed horizon changes the limit.
+        self.open_page()
+        self.open_details()
+        kept = self.values()
+        self.assertEqual((kept['organisation'], kept['madeByName'], kept['facility'],
+                          kept['place']), ('ООО «Химпром»', 'Иванов И. И.', '', ''))
+        self.set_values({'horizon': '6'})
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog.box[open] button[value="ok"]').click()
+        self.wait_no_box()
+        text = self.report_text()
+        self.assertIn('Срок прогноза, ч: 6', text)
+        self.assertIn('пройдёт за 6 ч: 43,2 км', text)
+        # Esc leaves the details as they were.
+        self.open_details()
+        self.set_values({'organisation': 'другая'})
+        self.keys(Keys.ESCAPE)
+        self.wait_no_box()
+        self.assertIn('Организация: ООО «Химпром»', self.report_text())
+
+    def test_damaged_storage_gives_the_defaults(self):
+        for stored in ['\x00{мусор', '{"horizon": 1000, "organisation": 5}', '[1, 2]', 'null']:
+            with self.subTest(stored):
+                self.driver.execute_script(
+                    "window.localStorage.setItem('sdyav.reportDetails', arguments[0])", stored)
+                self.open_page()
+                text = self.report_text()
+                self.assertIn('Организация: ______', text)
+                self.assertIn('Срок прогноза, ч: 4', text)
+        self.driver.execute_script('window.localStorage.clear()')
 
 
 class Offline(unittest.TestCase):
