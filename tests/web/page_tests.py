@@ -976,6 +976,21 @@ class ReportDetails(PageCase):
         self.wait_no_box()
         self.assertIn('Организация: ООО «Химпром»', self.report_text())
 
+    def test_no_substance_no_zone_in_the_report_and_the_picture(self):
+        self.type_number('Edit2', '0')
+        self.type_number('Edit1', '0')
+        text = self.report_text()
+        self.assertIn('Зоны заражения нет', text)
+        self.assertNotIn('находится в зоне', text)
+        self.el('Edit1').send_keys(Keys.F2)
+        wait_for(lambda: self.driver.execute_script(
+            "const z = document.getElementById('Zone'); return z.open && z.querySelector('svg');"),
+            what='the zone')
+        picture = self.driver.execute_script(
+            "return document.querySelector('#Zone svg').textContent")
+        self.assertIn('зоны заражения нет', picture)
+        self.assertIn('Зоны заражения нет', picture)
+
     def test_damaged_storage_gives_the_defaults(self):
         for stored in ['\x00{мусор', '{"horizon": 1000, "organisation": 5}', '[1, 2]', 'null']:
             with self.subTest(stored):
