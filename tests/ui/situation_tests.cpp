@@ -127,6 +127,43 @@ TEST_F(Situation, OpenedFileSetsTheFacilityAndFillsTheTable) {
   EXPECT_EQ(again.Data.Objects, form->Actions->Situation.Data.Objects);
 }
 
+// Every kind of map the command offers, and a world file beside it.
+TEST_F(Situation, MapsOfEveryFormatAndWorldFiles) {
+  ZoneWindow* zone = Zone();
+  QImage map(300, 200, QImage::Format_RGB32);
+  map.fill(Qt::white);
+  for (const char* format : {"png", "jpg", "tif", "bmp", "webp"}) {
+    const QString path = dir.filePath(QStringLiteral("m.") + format);
+    ASSERT_TRUE(map.save(path)) << format;
+    ASSERT_TRUE(zone->OpenMap(path)) << format;
+    EXPECT_EQ(form->Actions->Situation.Map.size(), QSize(300, 200)) << format;
+    // No world file: a metre a pixel, north up, the source in the middle.
+    EXPECT_DOUBLE_EQ(form->Actions->Situation.Frame().MetresPerPixel(), 1);
+    EXPECT_EQ(form->Actions->Situation.Data.Source,
+              (sdyav::PixelPoint{150, 100}));
+  }
+  // 2.5 m a pixel, turned a quarter clockwise: north on the image's right.
+  Write(QStringLiteral("m.pgw"), "0\n2.5\n2.5\n0\n500000\n6000000\n");
+  ASSERT_TRUE(zone->OpenMap(dir.filePath(QStringLiteral("m.png"))));
+  const sdyav::MapFrame frame = form->Actions->Situation.Frame();
+  EXPECT_DOUBLE_EQ(frame.MetresPerPixel(), 2.5);
+  EXPECT_NEAR(frame.NorthDirection().X, 1, 1e-12);
+  EXPECT_NEAR(frame.NorthDirection().Y, 0, 1e-12);
+  // One in degrees is no scale: the map opens a metre a pixel.
+  Write(QStringLiteral("m.jgw"), "0.00001\n0\n0\n-0.00001\n37.6\n55.7\n");
+  ASSERT_TRUE(zone->OpenMap(dir.filePath(QStringLiteral("m.jpg"))));
+  EXPECT_DOUBLE_EQ(form->Actions->Situation.Frame().MetresPerPixel(), 1);
+  // Not an image: the message, and the map before stays.
+  QString shown;
+  g_modals->Expect([&shown](QWidget* box) {
+    shown = ModalDriver::Describe(box);
+    ModalDriver::Press(box, 0x00000400);
+  });
+  EXPECT_FALSE(zone->OpenMap(Write(QStringLiteral("x.png"), "not a map")));
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("Обстановка|Карта «")));
+  EXPECT_EQ(form->Actions->Situation.Map.size(), QSize(300, 200));
+}
+
 // The file the page's test opens too: its map inside it as a data: URL.
 TEST_F(Situation, TheSharedFileGivesTheSharedTable) {
   ZoneWindow* zone = Zone();
