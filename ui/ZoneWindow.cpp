@@ -164,6 +164,16 @@ ZoneWindow::ZoneWindow(ForecastSource source, SituationModel* situation,
   objects_->verticalHeader()->hide();
   objects_->setSelectionBehavior(QAbstractItemView::SelectRows);
   objects_->setSelectionMode(QAbstractItemView::SingleSelection);
+  {
+    const std::vector<std::string> headings =
+        sdyav::ObjectsTableHeadings(false);
+    objects_->setColumnCount(static_cast<int>(headings.size()));
+    QStringList labels;
+    for (const std::string& h : headings) {
+      labels << QString::fromStdString(h);
+    }
+    objects_->setHorizontalHeaderLabels(labels);
+  }
 
   auto* tools = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{
@@ -278,20 +288,18 @@ void ZoneWindow::Refresh() {
   }
   SetMapAxis();
   filling_ = true;
-  const std::vector<std::string> headings = sdyav::ObjectsTableHeadings(false);
-  objects_->setColumnCount(static_cast<int>(headings.size()));
-  QStringList labels;
-  for (const std::string& h : headings) {
-    labels << QString::fromStdString(h);
-  }
-  objects_->setHorizontalHeaderLabels(labels);
   std::vector<sdyav::ObjectRow> rows;
   try {
     rows = situation_->Rows(source_());
   } catch (const sdyav::ConversionError&) {
     // No figures: no table, as no picture.
   }
+  // Written over in place: a key typed in the main window rewrites a cell
+  // or two, and the columns widen only for a text that needs it.
+  const int before = objects_->rowCount();
   objects_->setRowCount(static_cast<int>(rows.size()));
+  bool widen = before != objects_->rowCount();
+  const QFontMetrics metrics(objects_->font());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const sdyav::ObjectRow& row = rows[r];
     const std::vector<std::string> cells = sdyav::ObjectsTableCells(row, false);
@@ -299,17 +307,35 @@ void ZoneWindow::Refresh() {
         row.Index >= 0 &&
         !situation_->Data.Objects[static_cast<std::size_t>(row.Index)].At;
     for (std::size_t c = 0; c < cells.size(); ++c) {
-      auto* item = new QTableWidgetItem(QString::fromStdString(cells[c]));
+      const int ri = static_cast<int>(r);
+      const int ci = static_cast<int>(c);
+      QTableWidgetItem* item = objects_->item(ri, ci);
+      if (item == nullptr) {
+        item = new QTableWidgetItem;
+        objects_->setItem(ri, ci, item);
+      }
+      const QString text = QString::fromStdString(cells[c]);
+      if (item->text() != text) {
+        item->setText(text);
+        widen = widen || metrics.horizontalAdvance(text) + 12 >
+                             objects_->columnWidth(ci);
+      }
       Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
       if ((typed && c <= 2) || (row.Index >= 0 && c == 0)) {
         flags |= Qt::ItemIsEditable;
       }
-      item->setFlags(flags);
-      item->setData(Qt::UserRole, row.Index);
-      objects_->setItem(static_cast<int>(r), static_cast<int>(c), item);
+      // Each change tells the view: only the ones that change.
+      if (item->flags() != flags) {
+        item->setFlags(flags);
+      }
+      if (item->data(Qt::UserRole) != QVariant(row.Index)) {
+        item->setData(Qt::UserRole, row.Index);
+      }
     }
   }
-  objects_->resizeColumnsToContents();
+  if (widen) {
+    objects_->resizeColumnsToContents();
+  }
   filling_ = false;
   view_->update();
   map_->update();
