@@ -32,6 +32,7 @@ declare -A sha256=(
 # concurrent and the other features left out are what the window never
 # uses: each one out is build time saved on every machine's first run. The
 # window draws in Fusion everywhere, so the Windows styles' plugin can go.
+# QPrintDialog needs the date editor, and that the calendar.
 options=(
   -static -release -optimize-size
   -nomake examples -nomake tests
@@ -47,7 +48,7 @@ options=(
   -no-feature-jalalicalendar -no-feature-islamiccivilcalendar
   -no-feature-graphicsview -no-feature-mdiarea -no-feature-wizard -no-feature-dockwidget
   -no-feature-fontdialog -no-feature-colordialog -no-feature-undoview
-  -no-feature-calendarwidget -no-feature-lcdnumber -no-feature-dial
+  -no-feature-lcdnumber -no-feature-dial
   -no-feature-keysequenceedit -no-feature-fontcombobox -no-feature-columnview
   -no-feature-style-windowsvista
 )
