@@ -4,24 +4,35 @@
 # in turn, RUNS times each, and the medians compared. A second baseline adds
 # one line of text to the bare window: what Qt itself costs to show text.
 # Usage: bench/window_startup.sh BUILD_DIR [RUNS]
+# A Windows build (the windows-ui preset) runs under Wine, through its
+# tree's wine-run, each start Wine's own included:
+#   bench/window_startup.sh build/windows-ui 10
 set -euo pipefail
 build=${1:?build directory}
 runs=${2:-30}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+runner=()
+if [ -x "$build/wine-run" ] && [ -f "$build/bench_startup_bare.exe" ]; then
+  runner=("$build/wine-run")
+  program() { echo "$build/bench_startup_$1.exe"; }
+  "${runner[@]}" "$(program bare)" >/dev/null 2>&1  # the prefix made, Wine started
+else
+  program() { echo "$build/bench/bench_startup_$1"; }
+fi
 
 measure() {  # program, output file: one "seconds kilobytes" line per run
   local start end
   start=$(date +%s%N)
-  /usr/bin/time -f "%M" -o "$work/one" "$1" >/dev/null 2>&1
+  /usr/bin/time -f "%M" -o "$work/one" "${runner[@]}" "$1" >/dev/null 2>&1
   end=$(date +%s%N)
   echo "$(( (end - start) / 1000 )) $(cat "$work/one")" | awk '{ printf "%.6f %d\n", $1 / 1e6, $2 }' >>"$2"
 }
 for _ in $(seq "$runs"); do
-  measure "$build/bench/bench_startup_bare" "$work/bare"
-  measure "$build/bench/bench_startup_text" "$work/text"
-  measure "$build/bench/bench_startup_sdyav" "$work/sdyav"
+  measure "$(program bare)" "$work/bare"
+  measure "$(program text)" "$work/text"
+  measure "$(program sdyav)" "$work/sdyav"
 done
 median() {  # file, column
   sort -n -k"$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'

@@ -24,6 +24,7 @@ test_packages=(
   xvfb xauth libxcb-xtest0-dev
   clang libclang-rt-14-dev clang-format
   g++-mingw-w64-x86-64-posix googletest wine wine64
+  nsis xdotool x11-utils unzip
   util-linux parallel
   dpkg-dev file man-db lintian appstream desktop-file-utils help2man locales
   libreoffice-calc-nogui

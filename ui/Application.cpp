@@ -85,10 +85,15 @@ void InstallRussianTranslations(QApplication& app) {
   auto* translator = new QTranslator(&app);
   // Without the file (a system without Qt's translations) the standard
   // texts stay English; the program itself is unaffected.
-  if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"),
-                       QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(translator);
+  // A build that carries them inside (the Windows one) has them in its
+  // resources.
+  for (const QString& dir : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                             QStringLiteral(":/sdyav/translations")}) {
+    if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), dir)) {
+      QApplication::installTranslator(translator);
+      return;
+    }
   }
 }
 

@@ -318,9 +318,19 @@ TEST_F(Commands, ReportLinesAreTheWindowsLines) {
 QString Words(const QString& text) { return text.simplified(); }
 
 TEST_F(Commands, PdfHoldsEveryInputLineAndTheVerdictAsText) {
+#ifdef _WIN32
+  // pdftotext is a Linux program: the test's Linux side reads the PDF and
+  // the lines this side leaves in SDYAV_PDF_KEEP.
+  const QString keep = qEnvironmentVariable("SDYAV_PDF_KEEP");
+  if (keep.isEmpty()) {
+    GTEST_SKIP() << "SDYAV_PDF_KEEP names no folder for the PDF's check";
+  }
+  const QString pdftotext;
+#else
   const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
   ASSERT_FALSE(pdftotext.isEmpty())
       << "pdftotext missing: scripts/ensure-packages.sh installs it";
+#endif
   Enter(kTinyZoneFarObject);
   const QString path = dir.filePath(QStringLiteral("report"));
   QStringList filters;
@@ -330,6 +340,15 @@ TEST_F(Commands, PdfHoldsEveryInputLineAndTheVerdictAsText) {
                                   QStringLiteral("pdf")}));
   ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral(".pdf")));
   EXPECT_TRUE(testfiles::Read(path + ".pdf").startsWith("%PDF"));
+#ifdef _WIN32
+  QDir().mkpath(keep);
+  QFile::remove(keep + QStringLiteral("/report.pdf"));
+  ASSERT_TRUE(QFile::copy(path + QStringLiteral(".pdf"),
+                          keep + QStringLiteral("/report.pdf")));
+  ASSERT_TRUE(testfiles::Write(keep + QStringLiteral("/report.txt"),
+                               QByteArray(kOutsideReport)));
+  return;
+#endif
 
   QProcess p;
   p.start(pdftotext, {path + QStringLiteral(".pdf"), QStringLiteral("-")});
@@ -402,6 +421,10 @@ TEST_F(Commands, DetailsDialogFillsTheReportAndItsPdf) {
   FromMenu(form->Panel1, QStringLiteral("Сведения для отчёта..."));
   EXPECT_EQ(form->Actions->Details.Organisation, "ООО «Химпром»");
 
+#ifdef _WIN32
+  GTEST_SKIP() << "the PDF's text: pdftotext is a Linux program (the "
+                  "report's PDF is read on the Linux side instead)";
+#endif
   const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
   ASSERT_FALSE(pdftotext.isEmpty());
   const QString path = dir.filePath(QStringLiteral("filed.pdf"));
@@ -451,12 +474,23 @@ TEST_F(Commands, PdfOverAnotherFileAsksAndAFailureHarmsNothing) {
       << question.toStdString();
   EXPECT_EQ(testfiles::Read(path), QByteArray("earlier"));
 
+#ifdef _WIN32
+  // Windows has no FIFO: a file another program holds open instead.
+  const QString held = dir.filePath(QStringLiteral("held.pdf"));
+  {
+    const testfiles::HeldOpen open(held);
+    ASSERT_TRUE(open.Held());
+    EXPECT_EQ(form->Actions->WritePdf(held), safesave::Result::Failed);
+  }
+  EXPECT_EQ(testfiles::Read(held), QByteArray());
+#else
   const QString fifo = dir.filePath(QStringLiteral("pipe.pdf"));
   ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
   EXPECT_EQ(form->Actions->WritePdf(fifo), safesave::Result::Failed);
   struct stat st {};
   ASSERT_EQ(stat(fifo.toLocal8Bit().constData(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+#endif
   // A folder.
   EXPECT_EQ(form->Actions->WritePdf(dir.path()), safesave::Result::Failed);
   EXPECT_TRUE(QFileInfo(dir.path()).isDir());
@@ -527,6 +561,10 @@ TEST_F(Commands, ReadOnlyFileIsNeverSavedOverWhateverTheKind) {
 }
 
 TEST_F(Commands, PrintGoesThroughQtsDialogToThePrinter) {
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows the print dialog is the system's own, which "
+                  "no test here can answer; printing is for a Windows PC";
+#endif
   ExpectPrintDialog(false);
   Key(Qt::Key_P, Qt::ControlModifier);
   ASSERT_NE(form->Actions->Printer(), nullptr);
@@ -933,6 +971,10 @@ TEST_F(Picture, ZoneLiesInsideTheSectorAndReachesItsDepth) {
 // Its texts are left out: librsvg sets them a little wider than the font's
 // advances, which the PNG keeps.
 TEST_F(Picture, SavedSvgDrawsNothingOutsideItsClips) {
+#ifdef _WIN32
+  GTEST_SKIP() << "rsvg-convert is a Linux program; the engine writes the "
+                  "same SVG on every system";
+#endif
   const QString rsvg = QStandardPaths::findExecutable("rsvg-convert");
   ASSERT_FALSE(rsvg.isEmpty())
       << "rsvg-convert missing: scripts/ensure-packages.sh installs it";

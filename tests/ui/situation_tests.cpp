@@ -258,6 +258,10 @@ TEST_F(Situation, TheReportCarriesTheObjectsTable) {
 
   const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
   ASSERT_EQ(form->Actions->WritePdf(pdf), safesave::Result::Written);
+#ifdef _WIN32
+  GTEST_SKIP() << "the PDF's text: pdftotext is a Linux program (the "
+                  "report's PDF is read on the Linux side instead)";
+#endif
   const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
   ASSERT_FALSE(pdftotext.isEmpty());
   QProcess p;

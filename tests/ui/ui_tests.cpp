@@ -783,6 +783,13 @@ TEST_F(Layout, NoLabelIsClippedOrRunsIntoTheNextControl) {
 }
 
 TEST_F(Layout, EveryEntryAndNumberFitsItsField) {
+#ifdef _WIN32
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen")) {
+    GTEST_SKIP() << "offscreen on Windows hints the glyphs' advances in full, "
+                    "1 px wider than the windows platform draws them: "
+                    "Layout.OnTheWindowsPlatform checks this there";
+  }
+#endif
   for (QComboBox* combo : {form->ComboBox1, form->ComboBox2, form->ComboBox3,
                            form->ComboBox4, form->ComboBox5}) {
     QStyleOptionComboBox option;
@@ -1063,6 +1070,10 @@ TEST_F(Placement, CannotBeShrunkBelowItsDesignButMayGrow) {
 // Our table against Qt's ICU codec, for every byte of the code page and for
 // characters outside it.
 TEST(Cp1251, AgreesWithQtsIcuCodec) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows build's Qt has no ICU, so no Windows-1251 "
+                  "codec to compare with";
+#endif
   QStringDecoder decoder("windows-1251");
   QStringEncoder encoder("windows-1251");
   ASSERT_TRUE(decoder.isValid() && encoder.isValid()) << "Qt without ICU";
@@ -1165,12 +1176,14 @@ TEST_F(Saving, CancelTouchesNothing) {
 }
 
 TEST_F(Saving, DeviceOrFifoIsNeverReplaced) {
+#ifndef _WIN32  // Windows has no FIFO among a folder's files
   const QString fifo = dir.filePath(QStringLiteral("pipe.txt"));
   ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
   EXPECT_EQ(form->WriteResults(fifo), safesave::Result::Failed);
   struct stat st {};
   ASSERT_EQ(stat(fifo.toLocal8Bit().constData(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+#endif
   // A folder.
   EXPECT_EQ(form->WriteResults(dir.path()), safesave::Result::Failed);
   EXPECT_TRUE(QFileInfo(dir.path()).isDir());
@@ -1198,7 +1211,12 @@ TEST_F(Saving, DialogListsTheDescriptionAloneAndFiltersTxt) {
 // the window manager's font and one title-bar button on either side.
 TEST_F(Saving, WriteErrorBoxFitsItsTitle) {
   const QString fifo = dir.filePath(QStringLiteral("pipe.txt"));
+#ifdef _WIN32
+  const testfiles::HeldOpen held(fifo);
+  ASSERT_TRUE(held.Held());
+#else
   ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
+#endif
   ExpectSaveDialog(fifo);
   g_modals->Expect([](QWidget* w) {  // it exists: replace it?
     ModalDriver::Press(w, QMessageBox::Yes);

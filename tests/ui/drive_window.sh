@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Drives the whole program as a user would, on the X display of $DISPLAY:
+# types a quantity, picks a substance from its list, saves the five lines
+# through the save dialog under the name given, then asks to end and answers
+# "Да". Succeeds when the file is written and the program ends with status 0.
+# Usage: drive_window.sh NAME_TO_TYPE FILE_TO_WAIT_FOR PROGRAM [ARGS...]
+# (NAME_TO_TYPE is the file's name as the program's own system spells it;
+# "-" for both: only the question to end, answered "Да".)
+set -euo pipefail
+name=$1 file=$2
+shift 2
+
+# The places of the two inputs and the button in the window, from the
+# layout's pixels (engine/src/layout.cpp): the panel at (5, 5), the quantity
+# at (15, 193) in it, the substance at (15, 70).
+quantity=(40 208)
+substance=(85 85)
+quit=(142 344)  # "Выход", at (105, 332) in the window
+
+# xdotool matches titles in a UTF-8 locale, whatever the program is given.
+xdo() { LC_ALL=C.UTF-8 xdotool "$@"; }
+
+# The window whose title begins so; Wine under a Russian locale writes the
+# title only to _NET_WM_NAME whole, where xdotool's search does not look.
+wait_window() {  # start of the title: prints the window's id
+  local id
+  for _ in $(seq 300); do
+    for id in $(xdo search --onlyvisible --name '.' 2>/dev/null); do
+      case $(LC_ALL=C.UTF-8 xprop -id "$id" -notype _NET_WM_NAME 2>/dev/null) in
+        *"= \"$1"*) echo "$id"; return 0 ;;
+      esac
+    done
+    sleep 0.1
+  done
+  echo "no window \"$1\" appeared" >&2
+  return 1
+}
+
+"$@" &
+program=$!
+trap 'kill $program 2>/dev/null || true' EXIT
+
+form=$(wait_window 'Оценка химической обстановки')
+sleep 1  # the first paint
+if [ "$name" != - ]; then
+xdo mousemove --window "$form" "${quantity[@]}" click 1
+sleep 0.3
+xdo key --clearmodifiers End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+xdo type --delay 50 2500
+xdo mousemove --window "$form" "${substance[@]}" click 1
+sleep 0.5
+xdo key Down Down Return
+sleep 0.3
+xdo key --clearmodifiers ctrl+s
+dialog=$(wait_window 'Сохранить')
+sleep 0.5
+xdo type --delay 20 "$name"
+xdo key Return
+for _ in $(seq 100); do
+  [ -s "$file" ] && break
+  sleep 0.1
+done
+[ -s "$file" ] || { echo "the dialog ($dialog) saved nothing" >&2; exit 1; }
+sleep 0.3
+fi
+xdo mousemove --window "$form" "${quit[@]}" click 1
+wait_window 'Завершение работы' >/dev/null
+sleep 0.3
+xdo key Return  # "Да" is the default button
+status=0
+wait "$program" || status=$?
+trap - EXIT
+if [ "$status" != 0 ]; then
+  echo "the program ended with status $status" >&2
+  exit 1
+fi

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# sdyav.exe under Wine and the Linux sdyav, each on a display of its own
+# (Xvfb), driven the same way by drive_window.sh: the two saved files must
+# be the same bytes, and both programs end with status 0 after "Да".
+# Usage: windows_end_to_end.sh WINE_RUNNER SDYAV_EXE LINUX_SDYAV FOLDER
+set -euo pipefail
+runner=$1 exe=$2 linux=$3 dir=$4
+here=$(dirname "$0")
+if [ ! -x "$linux" ]; then
+  echo "no Linux sdyav at $linux to compare with" >&2
+  exit 77
+fi
+rm -rf "$dir"
+mkdir -p "$dir"
+# The programs under the Russian regional setting, which they read by its
+# name (no such locale need be installed here).
+run() {  # platform, name to type, file, program...
+  local status=0
+  QT_QPA_PLATFORM=$1 xvfb-run -a -s "-screen 0 1024x768x24" "$here/drive_window.sh" "$2" "$3" \
+    env LC_ALL=ru_RU.UTF-8 "${@:4}" \
+    >"$dir/log" 2>&1 || status=$?
+  # Wine's and the X server's chatter aside.
+  grep -av 'Read access denied for device\|XDG_RUNTIME_DIR\|X connection to' "$dir/log" >&2 || true
+  return $status
+}
+run xcb "$dir/linux.txt" "$dir/linux.txt" "$linux" || { echo "the Linux run failed" >&2; exit 1; }
+windows_name="Z:$(printf '%s' "$dir/windows.txt" | tr / '\\')"
+run windows "$windows_name" "$dir/windows.txt" "$runner" "$exe" ||
+  { echo "the Windows run failed" >&2; exit 1; }
+if ! cmp "$dir/linux.txt" "$dir/windows.txt"; then
+  od -c "$dir/linux.txt" | head -20 >&2
+  od -c "$dir/windows.txt" | head -20 >&2
+  exit 1
+fi
+echo "the same $(wc -c <"$dir/windows.txt") bytes from both"
