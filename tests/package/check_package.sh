@@ -165,7 +165,8 @@ check_control() {
   [ "$(field Section)" = science ] || fail "Section: $(field Section)"
   [ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
   [[ "$(field Maintainer)" == "the sdyav developers <"*@*">" ]] || fail "Maintainer: $(field Maintainer)"
-  [ "$(field Recommends)" = qt6-translations-l10n ] || fail "Recommends: $(field Recommends)"
+  [ "$(field Recommends)" = "qt6-translations-l10n, qt6-image-formats-plugins" ] ||
+    fail "Recommends: $(field Recommends)"
 
   local depends dependency
   depends=$(field Depends)
