@@ -34,14 +34,15 @@
     });
   }
 
-  function fileButton(id, label, accept, onFile) {
+  function fileButton(id, label, accept, onFile, multiple) {
     const input = element('input', {type: 'file', id: id + 'File', accept, hidden: ''});
+    if (multiple) input.multiple = true;
     const button = element('button', {type: 'button', id}, label);
     button.addEventListener('click', () => input.click());
     input.addEventListener('change', () => {
-      const file = input.files && input.files[0];
+      const files = input.files ? [...input.files] : [];
       input.value = '';
-      if (file) onFile(file);
+      if (files.length) onFile(multiple ? files : files[0]);
     });
     return [button, input];
   }
@@ -145,8 +146,13 @@
       mapButtons.push(b);
       return b;
     };
+    // The map, and its world file when chosen with it.
+    const WORLD = /\.(pgw|jgw|tfw|wld)$/i;
     const [openMap, mapInput] = fileButton('OpenMap', 'Открыть карту...',
-      'image/png,image/jpeg,image/tiff,image/bmp,image/webp', async (file) => {
+      'image/png,image/jpeg,image/tiff,image/bmp,image/webp,.pgw,.jgw,.tfw,.wld', async (files) => {
+        const file = files.find((f) => !WORLD.test(f.name));
+        const world = files.find((f) => WORLD.test(f.name));
+        if (!file) return;
         const url = await readAs(file, 'url');
         const size = await imageSize(url);
         if (!size) {
@@ -154,9 +160,13 @@
           return;
         }
         situation.setMap(url, size.width, size.height);
+        if (world) {
+          // Not in metres: the map opens a metre a pixel, as in the window.
+          situation.applyWorldFile(new TextDecoder().decode(await readAs(world, 'bytes')));
+        }
         panel.open = true;
         showMap(url, size);
-      });
+      }, true);
     const showMap = (url, size) => {
       mapSize = size;
       image.src = url;

@@ -454,6 +454,7 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("facility", &WebSituation::Facility)
       .function("text", &WebSituation::Text)
       .function("setMap", &WebSituation::SetMap)
+      .function("applyWorldFile", &WebSituation::ApplyWorldFile)
       .function("hasMap", &WebSituation::HasMap)
       .function("image", &WebSituation::Image)
       .function("windFrom", &WebSituation::WindFrom)

@@ -53,9 +53,27 @@ void WebSituation::SetMap(const std::string& dataUrl, double width,
   data_.Map =
       sdyav::SituationMap{dataUrl, {{0, 0}, {width, 0}}, width, std::nullopt};
   data_.Source = {width / 2, height / 2};
+  mapWidth_ = width;
+  mapHeight_ = height;
   std::erase_if(data_.Objects, [](const sdyav::SituationObject& o) {
     return o.At.has_value();
   });
+}
+
+std::string WebSituation::ApplyWorldFile(const std::string& text) {
+  if (!data_.Map) {
+    return "Сначала откройте карту";
+  }
+  try {
+    const sdyav::WorldFileMap m =
+        sdyav::ReadWorldFile(text, mapWidth_, mapHeight_);
+    data_.Map->Scale = m.Scale;
+    data_.Map->Metres = m.Metres;
+    data_.Map->North = m.North;
+  } catch (const sdyav::SituationError& e) {
+    return e.what();
+  }
+  return {};
 }
 
 void WebSituation::SetWindFrom(int azimuth) {

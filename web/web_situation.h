@@ -26,6 +26,9 @@ class WebSituation {
   std::string Text() const;
 
   void SetMap(const std::string& dataUrl, double width, double height);
+  // A world file's scale and north for the map just set; the refusal's
+  // message, else empty, and then nothing changed.
+  std::string ApplyWorldFile(const std::string& text);
   bool HasMap() const { return data_.Map.has_value(); }
   std::string Image() const { return data_.Map ? data_.Map->Image : ""; }
   int WindFrom() const { return data_.WindFrom; }
@@ -61,4 +64,6 @@ class WebSituation {
 
   sdyav::Situation data_;
   std::optional<sdyav::Situation> held_;
+  double mapWidth_ = 0;
+  double mapHeight_ = 0;
 };

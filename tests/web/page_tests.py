@@ -1087,6 +1087,31 @@ class Situation(PageCase):
         original['wind_from'] = 90
         self.assertEqual(saved, original)
 
+    def test_a_map_with_its_world_file(self):
+        import base64
+        with open(os.path.join(FIXTURES, 'plan.sdyav.json'), encoding='utf-8') as f:
+            url = json.load(f)['map']['image']
+        folder = tempfile.mkdtemp(prefix='sdyav-map-')
+        with open(os.path.join(folder, 'plan.png'), 'wb') as f:
+            f.write(base64.b64decode(url.split(',', 1)[1]))
+        with open(os.path.join(folder, 'plan.pgw'), 'w') as f:
+            f.write('2.5\n0\n0\n-2.5\n500000\n6000000\n')
+        self.el('Edit1').send_keys(Keys.F2)
+        self.driver.find_element(By.ID, 'OpenMapFile').send_keys(
+            os.path.join(folder, 'plan.png') + '\n' + os.path.join(folder, 'plan.pgw'))
+        wait_for(lambda: not self.driver.execute_script(
+            'return document.getElementById("Map").hidden'), what='the map')
+        self.fake_picker()
+        self.el('SaveSituation').click()
+        saved = json.loads(bytes(self.saved(1)[0]).decode('utf-8'))
+        # 400 pixels of 2.5 m; north up; the source in the middle.
+        self.assertEqual(saved['map']['scale'], {'from': [0, 0], 'to': [400, 0], 'metres': 1000})
+        north = saved['map']['north']
+        self.assertEqual(north['from'][0], north['to'][0])
+        self.assertGreater(north['from'][1], north['to'][1])
+        self.assertEqual(saved['source'], [200, 150])
+        self.assertTrue(saved['map']['image'].startswith('data:image/png;base64,'))
+
     def test_a_refused_file_changes_nothing_and_says_why(self):
         with open(os.path.join(FIXTURES, 'plan.sdyav.json'), encoding='utf-8') as f:
             text = f.read()
