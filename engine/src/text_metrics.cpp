@@ -60,8 +60,12 @@ std::vector<std::string> WrapText(std::string_view text, double size,
     std::string line;
     std::size_t word = 0;
     while (word <= paragraph.size()) {
-      const std::size_t next =
-          std::min(paragraph.find(' ', word), paragraph.size());
+      // A number keeps its unit ("2 ч", "500 м") on its line.
+      std::size_t next = std::min(paragraph.find(' ', word), paragraph.size());
+      while (next < paragraph.size() && next > word &&
+             paragraph[next - 1] >= '0' && paragraph[next - 1] <= '9') {
+        next = std::min(paragraph.find(' ', next + 1), paragraph.size());
+      }
       const std::string_view piece = paragraph.substr(word, next - word);
       std::string tried =
           line.empty() ? std::string(piece) : line + ' ' + std::string(piece);

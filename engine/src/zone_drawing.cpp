@@ -61,6 +61,20 @@ class Painter {
                kZoneTextSize, weight, TextAnchor::Start, Rgb(ink)));
   }
 
+  // The same over the picture's lines (the sector's edge runs through the
+  // source and the inset): on a backdrop that keeps it legible.
+  void TextOnBackdrop(Point topLeft, std::string text) {
+    const double width = TextWidth(text, kZoneTextSize, FontWeight::Regular);
+    Backdrop({topLeft.X, topLeft.Y, width, font_.LineSpacing});
+    TextFromTop(topLeft, std::move(text));
+  }
+
+  void Backdrop(const ZoneBox& box) {
+    Add(Crisp(FilledPath(
+        Path::Rectangle(box.Left - 2, box.Top, box.Width + 4, box.Height),
+        Rgb(pal::kBackground, kLabelOpacity))));
+  }
+
   void Source(Point at) {
     Add(Crisp(
         FilledPath(Path::Rectangle(at.X - 4, at.Y - 4, 8, 8), Rgb(pal::kInk))));
@@ -86,9 +100,7 @@ class Painter {
     }
     const double height = static_cast<double>(lines.size()) * font_.LineSpacing;
     const ZoneBox box = PlaceZoneLabel(label, width, height);
-    Add(Crisp(FilledPath(
-        Path::Rectangle(box.Left - 2, box.Top, box.Width + 4, box.Height),
-        Rgb(pal::kBackground, kLabelOpacity))));
+    Backdrop(box);
     double top = box.Top;
     for (std::string& line : lines) {
       TextFromTop({box.Left, top}, std::move(line));
@@ -108,7 +120,7 @@ class Painter {
     path.MoveTo(Shift(l, px, -4)).LineTo(Shift(l, px, 4));
     path.MoveTo(Shift(l, px / 2, -2)).LineTo(Shift(l, px / 2, 2));
     Add(Crisp(StrokedPath(std::move(path), Line(pal::kInk))));
-    TextFromTop({l.X, l.Y + 4}, bar.Text);
+    TextOnBackdrop({l.X, l.Y + 4}, bar.Text);
   }
 
   // The zone and the sector from a source at scale pixels a metre; beyond
@@ -217,7 +229,7 @@ ZonePicture DrawZone(const ForecastData& d, const ZonePictureOptions& o) {
                  TextAnchor::Start, Rgb(pal::kSector)));
   }
   p.Source(source);
-  p.TextFromTop(l.SourceAt, l.SourceText);
+  p.TextOnBackdrop(l.SourceAt, l.SourceText);
 
   if (l.AxisBreak) {
     // Two slanted strokes across the axis: the distance is not to scale.
@@ -258,7 +270,7 @@ ZonePicture DrawZone(const ForecastData& d, const ZonePictureOptions& o) {
     p.Add(Crisp(StrokedPath(
         Path::Rectangle(inset.Left, inset.Top, inset.Width, inset.Height),
         Line(pal::kInset))));
-    p.TextFromTop(l.InsetTitleAt, l.InsetTitle);
+    p.TextOnBackdrop(l.InsetTitleAt, l.InsetTitle);
     p.ScaleBar(l.InsetBar);
   }
 

@@ -2,9 +2,14 @@
 // drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../support/memory_host.h"
 #include "sdyav/svg.h"
@@ -43,6 +48,7 @@ TEST(FontMetrics, WidthsAreTheFontsAdvances) {
 
 TEST(FontMetrics, WrapsAtSpacesWhereALineWouldBeTooWide) {
   const double w = TextWidth("один два", 12, FontWeight::Regular);
+  const double time = TextWidth("через 2 ч 46", 12, FontWeight::Regular);
   const struct {
     const char* text;
     double width;
@@ -54,6 +60,10 @@ TEST(FontMetrics, WrapsAtSpacesWhereALineWouldBeTooWide) {
       {"один\nдва три", 1000, {"один", "два три"}},
       {"длинноеслово два", 5, {"длинноеслово", "два"}},
       {"", 100, {""}},
+      // Never a number on one line and its unit on the next.
+      {"через 2 ч 46 мин", time, {"через 2 ч", "46 мин"}},
+      {"до 500 м", 1, {"до", "500 м"}},
+      {"в 2022 году 5", 1, {"в", "2022 году", "5"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(WrapText(c.text, 12, FontWeight::Regular, c.width), c.lines)
@@ -286,6 +296,180 @@ TEST(ZoneDrawing, TravelLimitMarkedAcrossTheSector) {
   EXPECT_TRUE(marks(none).empty());
   EXPECT_NE(texts(none).find("зоны заражения нет\n"), std::string::npos);
   EXPECT_NE(texts(none).find("Зоны заражения нет\n"), std::string::npos);
+}
+
+// Every text of the picture can be read: no line painted before it runs
+// through it, unless a backdrop painted between hides the line there.
+struct Box {
+  double Left, Top, Right, Bottom;
+};
+
+bool SegmentCrosses(Point a, Point b, const Box& r) {
+  // Liang-Barsky: the part of a-b within r, if any.
+  double t0 = 0;
+  double t1 = 1;
+  const double dx = b.X - a.X;
+  const double dy = b.Y - a.Y;
+  for (const auto& [p, q] :
+       {std::pair{-dx, a.X - r.Left}, std::pair{dx, r.Right - a.X},
+        std::pair{-dy, a.Y - r.Top}, std::pair{dy, r.Bottom - a.Y}}) {
+    if (p == 0) {
+      if (q < 0) {
+        return false;
+      }
+    } else if (p < 0) {
+      t0 = std::max(t0, q / p);
+    } else {
+      t1 = std::min(t1, q / p);
+    }
+  }
+  return t0 < t1;
+}
+
+Box Bounds(const Path& path) {
+  Box b{1e300, 1e300, -1e300, -1e300};
+  for (const PathSegment& s : path.Segments) {
+    b = {std::min(b.Left, s.To.X), std::min(b.Top, s.To.Y),
+         std::max(b.Right, s.To.X), std::max(b.Bottom, s.To.Y)};
+  }
+  return b;
+}
+
+// The path's pieces as straight lines, arcs in steps of a degree.
+std::vector<std::pair<Point, Point>> Pieces(const Path& path) {
+  std::vector<std::pair<Point, Point>> out;
+  Point at;
+  Point start;
+  for (const PathSegment& s : path.Segments) {
+    switch (s.Type) {
+      case PathSegment::Kind::Move:
+        at = start = s.To;
+        break;
+      case PathSegment::Kind::Line:
+        out.emplace_back(at, s.To);
+        at = s.To;
+        break;
+      case PathSegment::Kind::Arc: {
+        const auto on = [&](double angle) {
+          return Point{s.To.X + s.Radius * std::cos(angle),
+                       s.To.Y + s.Radius * std::sin(angle)};
+        };
+        out.emplace_back(at, on(s.Start));
+        const int steps = std::max(
+            1, static_cast<int>(std::fabs(s.Sweep) * 180 / std::numbers::pi));
+        for (int i = 1; i <= steps; ++i) {
+          out.emplace_back(on(s.Start + s.Sweep * (i - 1) / steps),
+                           on(s.Start + s.Sweep * i / steps));
+        }
+        at = on(s.Start + s.Sweep);
+        break;
+      }
+      case PathSegment::Kind::Close:
+        out.emplace_back(at, start);
+        at = start;
+        break;
+    }
+  }
+  return out;
+}
+
+// The texts that a line painted before them runs through, unhidden.
+std::vector<std::string> CrossedTexts(const Drawing& drawing) {
+  struct Painted {
+    const Primitive* Item;
+    std::optional<Box> Clip;
+  };
+  std::vector<Group> placed;
+  for (const Group& g : drawing.Groups) {
+    placed.push_back(Placed(g));
+  }
+  std::vector<Painted> order;
+  for (const Group& g : placed) {
+    for (const Primitive& p : g.Items) {
+      order.push_back(
+          {&p, g.Clip ? std::optional(Bounds(*g.Clip)) : std::nullopt});
+    }
+  }
+  std::vector<std::string> crossed;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const Primitive& text = *order[i].Item;
+    if (text.Type != Primitive::Kind::Text) {
+      continue;
+    }
+    const double w = TextWidth(text.Text, text.Size, text.Weight);
+    const double left = text.Anchor == TextAnchor::Start    ? text.At.X
+                        : text.Anchor == TextAnchor::Middle ? text.At.X - w / 2
+                                                            : text.At.X - w;
+    const FontLineMetrics m = LineMetrics(text.Size, text.Weight);
+    // The ink's box, a pixel in from the advance and the line's height.
+    const Box box{left + 1, text.At.Y - m.Ascent + 1, left + w - 1,
+                  text.At.Y + m.Descent - 1};
+    for (std::size_t j = 0; j < i; ++j) {
+      const Primitive& line = *order[j].Item;
+      if (line.Type != Primitive::Kind::Path || !line.Stroke) {
+        continue;
+      }
+      Box seen = box;
+      if (order[j].Clip) {
+        const Box& c = *order[j].Clip;
+        seen = {std::max(seen.Left, c.Left), std::max(seen.Top, c.Top),
+                std::min(seen.Right, c.Right), std::min(seen.Bottom, c.Bottom)};
+        if (seen.Left >= seen.Right || seen.Top >= seen.Bottom) {
+          continue;
+        }
+      }
+      bool runs = false;
+      for (const auto& [a, b] : Pieces(line.Shape)) {
+        runs = runs || SegmentCrosses(a, b, seen);
+      }
+      bool hidden = false;
+      for (std::size_t k = j + 1; k < i && runs && !hidden; ++k) {
+        const Primitive& cover = *order[k].Item;
+        if (cover.Type == Primitive::Kind::Path && cover.Fill &&
+            cover.Fill->Rgb == zonepalette::kBackground &&
+            cover.Fill->Opacity >= 0.8) {
+          const Box c = Bounds(cover.Shape);
+          hidden = c.Left <= seen.Left && c.Top <= seen.Top &&
+                   c.Right >= seen.Right && c.Bottom >= seen.Bottom;
+        }
+      }
+      if (runs && !hidden) {
+        crossed.push_back(text.Text);
+        break;
+      }
+    }
+  }
+  return crossed;
+}
+
+TEST(ZoneDrawing, NoLineRunsThroughAText) {
+  struct Case {
+    const char* What;
+    std::array<int, kChoiceCount> Positions;
+    const char* Quantity;
+    const char* Distance;
+  };
+  const Case cases[] = {
+      {"default: the inset, the travel limit",
+       {0, 0, 0, 0, 0},
+       "10000",
+       "1000"},
+      {"far object: the axis broken", {2, 2, 5, 1, 1}, "1", "90000"},
+      {"quantity 0: no zone", {0, 0, 0, 0, 0}, "0", "1000"},
+      {"convection: width 0.8 of the depth", {0, 2, 2, 0, 0}, "10000", "3000"},
+      {"an object at the source", {1, 1, 3, 0, 0}, "500", "0"},
+  };
+  // The window's picture and the report's.
+  const ZonePictureOptions sizes[] = {
+      {560, 590}, {680, 600}, {700, 420, ZoneLegend::SymbolsOnly, true}};
+  for (const Case& c : cases) {
+    const ForecastData d = Describe(c.Positions, c.Quantity, c.Distance);
+    for (const ZonePictureOptions& o : sizes) {
+      EXPECT_EQ(CrossedTexts(DrawZone(d, o).Picture),
+                std::vector<std::string>{})
+          << c.What << ", " << o.Width << "x" << o.Height;
+    }
+  }
 }
 
 TEST(ZoneDrawing, MessageCentred) {
