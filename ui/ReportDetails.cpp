@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSpinBox>
@@ -141,7 +142,9 @@ TReportDetailsDialog::TReportDetailsDialog(const sdyav::ReportDetails& d,
   form->addRow(QStringLiteral("&Организация:"), Organisation);
   form->addRow(QStringLiteral("О&бъект:"), Facility);
   form->addRow(QStringLiteral("&Место аварии:"), Place);
-  form->addRow(QStringLiteral("&Дата и время аварии:"), when);
+  auto* whenLabel = new QLabel(QStringLiteral("&Дата и время аварии:"), this);
+  whenLabel->setBuddy(AccidentTime);  // a row of a layout gets no buddy
+  form->addRow(whenLabel, when);
   form->addRow(QStringLiteral("&Срок прогноза:"), Horizon);
   form->addRow(QStringLiteral("Составил (&фамилия, инициалы):"), MadeByName);
   form->addRow(QStringLiteral("Д&олжность:"), MadeByPosition);

@@ -385,6 +385,12 @@ TEST_F(Commands, DetailsDialogFillsTheReportAndItsPdf) {
     EXPECT_EQ(dialog->AccidentTime->dateTime(), kMade);
     EXPECT_TRUE(dialog->AccidentKnown->isChecked());
     EXPECT_EQ(dialog->Horizon->value(), 4);
+    // A label without a buddy shows its '&' as typed.
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+      EXPECT_TRUE(!label->text().contains(QLatin1Char('&')) ||
+                  label->buddy() != nullptr)
+          << label->text().toStdString();
+    }
     dialog->Organisation->setText(QStringLiteral("ООО «Химпром»"));
     dialog->Facility->setText(QStringLiteral("Склад аммиака № 2"));
     dialog->Place->setText(QStringLiteral("г. Новомосковск, ул. Заводская, 5"));
