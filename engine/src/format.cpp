@@ -1,6 +1,7 @@
 #include "sdyav/format.h"
 
-#include <charconv>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,109 @@
 #include <stdexcept>
 
 namespace sdyav {
+namespace {
+
+// "00" to "99": two digits a step.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Writes the two digits of n < 100 at p.
+void PutPair(char* p, std::uint32_t n) {
+  std::memcpy(p, kDigitPairs.data() + 2 * n, 2);
+}
+
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t p = 1;
+  for (std::uint64_t& power : powers) {
+    power = p;
+    p *= 10;
+  }
+  return powers;
+}();
+
+// How many decimal digits n has; 1 for 0.
+unsigned DigitCount(std::uint64_t n) {
+  // n | 1 has as many digits as n, and 0 then counts as 1; log10(2) is
+  // about 1233 / 4096.
+  const std::uint64_t m = n | 1U;
+  const auto bits = static_cast<unsigned>(64 - std::countl_zero(m));
+  const unsigned guess = (bits * 1233U) >> 12U;
+  return guess + (m >= kPowersOfTen[guess] ? 1U : 0U);
+}
+
+std::uint64_t PairBytes(std::uint32_t n) {
+  std::uint16_t pair = 0;
+  std::memcpy(&pair, kDigitPairs.data() + 2 * n, 2);
+  return pair;
+}
+
+// The eight digits of n < 10^8, zeros in front, as the bytes of one word in
+// memory order on a little-endian machine: made in a register and stored
+// once, with no branch on the length.
+std::uint64_t EightDigits(std::uint32_t n) {
+  const std::uint32_t high = n / 10000;
+  const std::uint32_t low = n % 10000;
+  return PairBytes(high / 100) | PairBytes(high % 100) << 16U |
+         PairBytes(low / 100) << 32U | PairBytes(low % 100) << 48U;
+}
+
+// Writes n < 10^8 without its zeros in front at out (eight bytes of room);
+// returns the end.
+char* PutUpToEight(char* out, std::uint32_t n) {
+  const unsigned count = DigitCount(n);
+  const std::uint64_t digits = EightDigits(n) >> (8 * (8 - count));
+  std::memcpy(out, &digits, 8);
+  return out + count;
+}
+
+// Writes the decimal digits of whole at out; returns the end.
+char* PutWhole(char* out, std::uint64_t whole) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kTenToEight = 100000000;
+    if (whole < kTenToEight) {
+      return PutUpToEight(out, static_cast<std::uint32_t>(whole));
+    }
+    if (whole < kTenToEight * kTenToEight) {
+      char* p =
+          PutUpToEight(out, static_cast<std::uint32_t>(whole / kTenToEight));
+      const std::uint64_t digits =
+          EightDigits(static_cast<std::uint32_t>(whole % kTenToEight));
+      std::memcpy(p, &digits, 8);
+      return p + 8;
+    }
+  }
+  char digits[20];
+  char* p = digits + sizeof digits;
+  do {
+    p -= 2;
+    PutPair(p, static_cast<std::uint32_t>(whole % 100));
+    whole /= 100;
+  } while (whole > 0);
+  if (p[0] == '0' && p + 1 < digits + sizeof digits) {
+    ++p;  // an odd number of digits
+  }
+  const auto size = static_cast<std::size_t>(digits + sizeof digits - p);
+  std::memcpy(out, p, size);
+  return out + size;
+}
+
+char* PutSeparator(char* p, std::string_view separator) {
+  if (separator.size() == 1) {
+    *p = separator.front();
+    return p + 1;
+  }
+  std::memcpy(p, separator.data(), separator.size());
+  return p + separator.size();
+}
+
+}  // namespace
 
 std::size_t WriteFixed2(std::span<char> out, float value,
                         std::string_view separator) {
@@ -17,6 +121,20 @@ std::size_t WriteFixed2(std::span<char> out, float value,
   char* const begin = out.data();
   char* const end = begin + out.size();
   char* p = begin;
+  const double v = std::fabs(static_cast<double>(value));
+  if (v < 16777216.0) {  // false for NaN
+    // Below 2^24 a single can have a fraction. Its significand has 24 bits
+    // and 100 needs 7, so v * 100 is exact in a double, below 2^31, and
+    // adding 0.5 is exact too: truncating then rounds the exact value, ties
+    // away from zero.
+    const auto hundredths = static_cast<std::uint32_t>(v * 100.0 + 0.5);
+    if (value < 0 && hundredths != 0) {
+      *p++ = '-';
+    }
+    p = PutSeparator(PutWhole(p, hundredths / 100), separator);
+    PutPair(p, hundredths % 100);
+    return static_cast<std::size_t>(p + 2 - begin);
+  }
   if (std::isnan(value)) {
     std::memcpy(p, "NAN", 3);
     return 3;
@@ -26,45 +144,22 @@ std::size_t WriteFixed2(std::span<char> out, float value,
     std::memcpy(p, text.data(), text.size());
     return text.size();
   }
-  const double v = std::fabs(static_cast<double>(value));
-  char cents[2] = {'0', '0'};
-  // Below 2^24 a single can have a fraction. Its significand has 24 bits and
-  // 100 needs 7, so v * 100 is exact in a double, below 2^31, and adding 0.5
-  // is exact too: truncating then rounds the exact value, ties away from
-  // zero.
-  if (v < 16777216.0) {
-    const auto hundredths =
-        static_cast<std::uint64_t>(static_cast<std::int64_t>(v * 100.0 + 0.5));
-    if (value < 0 && hundredths != 0) {
-      *p++ = '-';
-    }
-    p = std::to_chars(p, end, hundredths / 100).ptr;
-    const auto c = static_cast<unsigned>(hundredths % 100);
-    cents[0] = static_cast<char>('0' + c / 10);
-    cents[1] = static_cast<char>('0' + c % 10);
-  } else {
-    // From 2^24 up every single is an integer; printed exactly.
-    if (value < 0) {
-      *p++ = '-';
-    }
-    if (v < 18446744073709551616.0) {  // 2^64
-      p = std::to_chars(p, end, static_cast<std::uint64_t>(v)).ptr;
-    } else {
-      // printf's "%.0f" is exact for an integral double; the floating-point
-      // std::to_chars is missing from some standard libraries we build with.
-      const int written =
-          std::snprintf(p, static_cast<std::size_t>(end - p), "%.0f", v);
-      p += written > 0 ? written : 0;
-    }
+  // From 2^24 up every single is an integer; printed exactly.
+  if (value < 0) {
+    *p++ = '-';
   }
-  if (separator.size() == 1) {
-    *p++ = separator.front();
+  if (v < 18446744073709551616.0) {  // 2^64
+    p = PutWhole(p, static_cast<std::uint64_t>(v));
   } else {
-    std::memcpy(p, separator.data(), separator.size());
-    p += separator.size();
+    // printf's "%.0f" is exact for an integral double; the floating-point
+    // std::to_chars is missing from some standard libraries we build with.
+    const int written =
+        std::snprintf(p, static_cast<std::size_t>(end - p), "%.0f", v);
+    p += written > 0 ? written : 0;
   }
-  *p++ = cents[0];
-  *p++ = cents[1];
+  p = PutSeparator(p, separator);
+  *p++ = '0';
+  *p++ = '0';
   return static_cast<std::size_t>(p - begin);
 }
 
