@@ -186,14 +186,16 @@ void TFormActions::ZoneInputsChanged() {
   }
 }
 
+std::optional<int> TFormActions::AccidentSeconds() const {
+  if (!Details.AccidentTime) {
+    return std::nullopt;
+  }
+  return Details.AccidentTime->Hour * 3600 + Details.AccidentTime->Minute * 60;
+}
+
 std::vector<sdyav::ObjectRow> TFormActions::Objects(
     const sdyav::ForecastData& data) const {
-  std::optional<int> accident;
-  if (Details.AccidentTime) {
-    accident =
-        Details.AccidentTime->Hour * 3600 + Details.AccidentTime->Minute * 60;
-  }
-  return Situation.Rows(data, accident);
+  return Situation.Rows(data, AccidentSeconds());
 }
 
 QList<const QWidget*> TFormActions::InputFields() const {
@@ -209,6 +211,7 @@ ZoneWindow* TFormActions::EnsureZone() {
         [this](const sdyav::SituationFacility& f) { form_->SetFacility(f); },
         form_);
     // Every command works from the zone window too, by key and by menu.
+    zone_->AccidentSeconds = [this] { return AccidentSeconds(); };
     zone_->addActions(form_->actions());
     zone_->setContextMenuPolicy(Qt::ActionsContextMenu);
     zone_->resize(zone_->sizeHint());

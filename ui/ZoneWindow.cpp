@@ -164,16 +164,6 @@ ZoneWindow::ZoneWindow(ForecastSource source, SituationModel* situation,
   objects_->verticalHeader()->hide();
   objects_->setSelectionBehavior(QAbstractItemView::SelectRows);
   objects_->setSelectionMode(QAbstractItemView::SingleSelection);
-  {
-    const std::vector<std::string> headings =
-        sdyav::ObjectsTableHeadings(false);
-    objects_->setColumnCount(static_cast<int>(headings.size()));
-    QStringList labels;
-    for (const std::string& h : headings) {
-      labels << QString::fromStdString(h);
-    }
-    objects_->setHorizontalHeaderLabels(labels);
-  }
 
   auto* tools = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{
@@ -288,9 +278,21 @@ void ZoneWindow::Refresh() {
   }
   SetMapAxis();
   filling_ = true;
+  const std::optional<int> accident =
+      AccidentSeconds ? AccidentSeconds() : std::nullopt;
+  const bool clock = accident.has_value();
+  const std::vector<std::string> headings = sdyav::ObjectsTableHeadings(clock);
+  if (objects_->columnCount() != static_cast<int>(headings.size())) {
+    objects_->setColumnCount(static_cast<int>(headings.size()));
+    QStringList labels;
+    for (const std::string& h : headings) {
+      labels << QString::fromStdString(h);
+    }
+    objects_->setHorizontalHeaderLabels(labels);
+  }
   std::vector<sdyav::ObjectRow> rows;
   try {
-    rows = situation_->Rows(source_());
+    rows = situation_->Rows(source_(), accident);
   } catch (const sdyav::ConversionError&) {
     // No figures: no table, as no picture.
   }
@@ -302,7 +304,7 @@ void ZoneWindow::Refresh() {
   const QFontMetrics metrics(objects_->font());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const sdyav::ObjectRow& row = rows[r];
-    const std::vector<std::string> cells = sdyav::ObjectsTableCells(row, false);
+    const std::vector<std::string> cells = sdyav::ObjectsTableCells(row, clock);
     const bool typed =
         row.Index >= 0 &&
         !situation_->Data.Objects[static_cast<std::size_t>(row.Index)].At;

@@ -92,6 +92,9 @@ class ZoneWindow : public QWidget {
   // The metres between the two scale points; asked for after the second.
   std::function<double(bool* ok)> AskMetres;
   std::function<QString(bool* ok)> AskName;
+  // The accident's time of day in seconds, when the report details give it:
+  // the table then has the clock time of each arrival.
+  std::function<std::optional<int>()> AccidentSeconds;
 
   ZoneView* View() const { return view_; }
   QPushButton* SaveButton() const { return saveButton_; }

@@ -114,6 +114,17 @@ TEST_F(Situation, OpenedFileSetsTheFacilityAndFillsTheTable) {
                                        "через 20 мин 50 с", "не подойдёт"}));
   EXPECT_EQ(zone->Map()->isVisibleTo(zone), true);
 
+  // With the accident's time in the report details, the clock times.
+  form->Actions->Details.AccidentTime = sdyav::ReportTime{2026, 12, 25, 14, 0};
+  zone->Refresh();
+  ASSERT_EQ(t->columnCount(), 6);
+  EXPECT_EQ(t->horizontalHeaderItem(5)->text(),
+            QStringLiteral("Время подхода"));
+  EXPECT_EQ(Column(t, 5), (QStringList{"14:08", "14:05", "14:20", ""}));
+  form->Actions->Details.AccidentTime.reset();
+  zone->Refresh();
+  EXPECT_EQ(t->columnCount(), 5);
+
   // The wind turned to blow from the east: the farm now downwind.
   zone->Wind()->setValue(90);
   EXPECT_EQ(Column(t, 0), (QStringList{"Объект экономики", "Ферма", "Школа № 3",
