@@ -261,5 +261,7 @@ const SdyavPage = {};
     download(answer.name, bytes, answer.type.mime);
   }
 
-  Object.assign(SdyavPage, {element, messageBox, showError, reportError, saveFile, RESULTS, PICTURE});
+  Object.assign(SdyavPage, {
+    element, decimalSeparator, messageBox, showError, reportError, saveFile, RESULTS, PICTURE,
+  });
 })();

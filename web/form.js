@@ -20,23 +20,9 @@
   const showHelp = SdyavPage.showHelp;
   const copyText = SdyavPage.copyText;
   const situationPanel = SdyavPage.situationPanel;
+  const decimalSeparator = SdyavPage.decimalSeparator;
 
   let ended = false;
-
-  // The separator of the browser's first language, from the browser's own
-  // locale data.
-  function decimalSeparator() {
-    const languages = navigator.languages && navigator.languages.length
-      ? navigator.languages : [navigator.language || 'en'];
-    try {
-      const part = new Intl.NumberFormat(languages[0]).formatToParts(1.5)
-        .find((p) => p.type === 'decimal');
-      if (part) return part.value;
-    } catch (e) {
-      // An unknown language tag: the default below.
-    }
-    return '.';
-  }
 
   // Where the browser does not let the page close itself, the page stops
   // taking input and says so.
