@@ -536,8 +536,8 @@ std::string Usage(Language language) {
                            вход
   --delimiter=,|;          этот разделитель, какой бы ни был заголовок
   --jobs N                 отвечать в N потоков, от 1 до 1024 (по
-                           умолчанию: сколько ядер доступно процессу); вывод
-                           от N не зависит
+                           умолчанию: сколько ядер доступно процессу, в
+                           Windows не больше 4); вывод от N не зависит
   --no-header              не выводить строку заголовка
   -h, --help               показать эту справку и выйти
   --version                показать версию и выйти
@@ -605,8 +605,8 @@ Options:
   --encoding=utf-8|cp1251  read and write this encoding, whatever the input
   --delimiter=,|;          use this separator, whatever the header
   --jobs N                 answer on N threads, 1 to 1024 (default: the
-                           cores this process may use); the output is the
-                           same whatever N
+                           cores this process may use, on Windows at most
+                           4); the output is the same whatever N
   --no-header              leave the header line out of the output
   -h, --help               show this text and exit
   --version                show the version and exit

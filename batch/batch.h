@@ -42,8 +42,16 @@ struct BatchOptions {
   unsigned jobs = 1;
   // Where jobs > 1: the input is cut into pieces of about this many bytes
   // and at most this many lines (smaller in tests, to cut often).
+#if defined(_WIN32)
+  // Fewer, larger pieces where each hand-over between threads costs more
+  // (see DefaultJobs): under Wine 4 threads took 0.289 s on these against
+  // 0.438 s on the others, best of 6.
+  std::size_t pieceBytes = 256U << 10U;
+  std::size_t pieceLines = 4096;
+#else
   std::size_t pieceBytes = 64U << 10U;
   std::size_t pieceLines = 1024;
+#endif
   // Runs before each thread starts: a test throws std::system_error here
   // to refuse one, as a limit of threads or memory would.
   std::function<void()> beforeThreadStart = nullptr;

@@ -85,4 +85,12 @@ unsigned UsableCores() {
   return mask;
 }
 
+unsigned DefaultJobs() {
+#if defined(_WIN32)
+  return std::min(UsableCores(), kMostDefaultJobsOnWindows);
+#else
+  return UsableCores();
+#endif
+}
+
 }  // namespace sdyav::batch

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   language = sdyav::batch::LanguageFromEnvironment();
   sdyav::batch::BatchOptions options;
   options.language = language;
-  options.jobs = sdyav::batch::UsableCores();
+  options.jobs = sdyav::batch::DefaultJobs();
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--jobs") {

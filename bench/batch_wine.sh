@@ -3,7 +3,10 @@
 # the same generated file of scenarios, in the same run, and checks that both
 # write the same bytes. Wine adds its own cost (its start, its system calls),
 # so the ratio is an upper bound for what the program costs on Windows itself.
+# Then the .exe at several --jobs against its default: the default must be
+# no slower than the best of them.
 # Usage: bench/batch_wine.sh LINUX_BUILD WINDOWS_BUILD [SCENARIOS]
+#   BENCH_RUNS=N  runs of each, the best reported (default 5)
 #   e.g. bench/batch_wine.sh build/dev build/windows-cross
 set -euo pipefail
 linux=${1:?Linux build directory}/batch/sdyav-batch
@@ -19,9 +22,14 @@ awk -v n="$count" -f "$(dirname "$0")/scenarios.awk" >"$work/in.csv"
 cmp -s "$work/linux.csv" "$work/windows.csv" ||
   { echo "the Linux and Windows outputs differ" >&2; exit 1; }
 
-best() {  # prints the best wall time of 5 runs, in seconds
+# One wineserver for all the runs: its start is not the program's.
+prefix=${SDYAV_WINEPREFIX:-$(realpath "$2")/wine}
+WINEPREFIX=$prefix wineserver -p 600 || true
+trap 'rm -rf "$work"; WINEPREFIX=$prefix wineserver -k 2>/dev/null || true' EXIT
+
+best() {  # prints the best wall time of the runs, in seconds
   local best=999999 start end
-  for _ in 1 2 3 4 5; do
+  for _ in $(seq "${BENCH_RUNS:-5}"); do
     start=$(date +%s.%N)
     "$@" <"$work/in.csv" >/dev/null 2>/dev/null
     end=$(date +%s.%N)
@@ -40,3 +48,11 @@ awk -v n="$count" -v l="$lin" -v w="$win" -v s="$start_cost" -v out_b="$(stat -c
   printf "Wine start of sdyav-batch.exe --help: %.3f s\n", s
   printf "ratio Wine / Linux: %.2f (%.2f without the start)\n", w / l, (w - s) / l
 }'
+for jobs in 1 2 3 4 6 8 "$(nproc)" default; do
+  if [ "$jobs" = default ]; then
+    t=$(best "$wine" "$windows")
+  else
+    t=$(best "$wine" "$windows" --jobs "$jobs")
+  fi
+  printf 'sdyav-batch.exe --jobs %s under Wine: %.3f s\n' "$jobs" "$t"
+done
