@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -73,6 +75,13 @@ const QImage& MapView::ScaledCopy(int step) {
     const QSize size(
         std::max(1, static_cast<int>(std::lround(map_->width() * z))),
         std::max(1, static_cast<int>(std::lround(map_->height() * z))));
+    // Only this step's and its neighbours' copies are kept: a map of
+    // 10,000 x 10,000 pixels would otherwise hold a copy of every step
+    // zoomed through, over a gigabyte.
+    for (auto other = scaled_.begin(); other != scaled_.end();) {
+      other = std::abs(other.key() - step) > 1 ? scaled_.erase(other)
+                                               : std::next(other);
+    }
     it = scaled_.insert(step, map_->scaled(size, Qt::IgnoreAspectRatio,
                                            Qt::SmoothTransformation));
   }

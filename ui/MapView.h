@@ -29,6 +29,8 @@ class MapView : public QWidget {
   QPointF ToView(QPointF image) const { return (image - origin_) * zoom_; }
   // Zoom steps are quarter powers of two, the cached copies' sizes.
   void ZoomAbout(QPointF view, int steps);
+  // The scaled copies kept: the current step's and its neighbours'.
+  int CachedCopies() const { return static_cast<int>(scaled_.size()); }
 
   // Where the zone's axis may be taken to turn it: the source, in the
   // image's pixels; a press within reach of the segment to the end turns.
@@ -55,7 +57,7 @@ class MapView : public QWidget {
   const QImage& ScaledCopy(int step);
 
   const QImage* map_ = nullptr;
-  QHash<int, QImage> scaled_;  // by zoom step, below 1:1
+  QHash<int, QImage> scaled_;  // by zoom step, below 1:1, near the current
   int step_ = 0;
   double zoom_ = 1;
   QPointF origin_;
