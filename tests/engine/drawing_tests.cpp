@@ -298,8 +298,8 @@ TEST(ZoneDrawing, TravelLimitMarkedAcrossTheSector) {
   EXPECT_NE(texts(none).find("Зоны заражения нет\n"), std::string::npos);
 }
 
-// Every text of the picture can be read: no line painted before it runs
-// through it, unless a backdrop painted between hides the line there.
+// Every text of the picture can be read: no line runs through it, unless
+// painted before it and hidden by a backdrop painted between.
 struct Box {
   double Left, Top, Right, Bottom;
 };
@@ -373,7 +373,7 @@ std::vector<std::pair<Point, Point>> Pieces(const Path& path) {
   return out;
 }
 
-// The texts that a line painted before them runs through, unhidden.
+// The texts that a line runs through, unhidden.
 std::vector<std::string> CrossedTexts(const Drawing& drawing) {
   struct Painted {
     const Primitive* Item;
@@ -404,7 +404,7 @@ std::vector<std::string> CrossedTexts(const Drawing& drawing) {
     // The ink's box, a pixel in from the advance and the line's height.
     const Box box{left + 1, text.At.Y - m.Ascent + 1, left + w - 1,
                   text.At.Y + m.Descent - 1};
-    for (std::size_t j = 0; j < i; ++j) {
+    for (std::size_t j = 0; j < order.size(); ++j) {
       const Primitive& line = *order[j].Item;
       if (line.Type != Primitive::Kind::Path || !line.Stroke) {
         continue;
@@ -461,7 +461,10 @@ TEST(ZoneDrawing, NoLineRunsThroughAText) {
   };
   // The window's picture and the report's.
   const ZonePictureOptions sizes[] = {
-      {560, 590}, {680, 600}, {700, 420, ZoneLegend::SymbolsOnly, true}};
+      {420, 560},
+      {560, 590},
+      {680, 600},
+      {700, 420, ZoneLegend::SymbolsOnly, true}};
   for (const Case& c : cases) {
     const ForecastData d = Describe(c.Positions, c.Quantity, c.Distance);
     for (const ZonePictureOptions& o : sizes) {
