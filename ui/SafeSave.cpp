@@ -159,14 +159,13 @@ ssize_t PutAt(int fd, const char* data, size_t size, off_t at) {
   return pwrite(fd, data, size, at);
 }
 
-// The whole of fd's content, size bytes long; false where it cannot be read.
-bool ReadAll(int fd, qint64 size, QByteArray& bytes) {
-  bytes.resize(size);
+// Calls step(done) until total bytes are done, again where a signal cut it
+// short; false on an error, or an end before total.
+template <typename Step>
+bool EveryByte(qint64 total, Step step) {
   qint64 done = 0;
-  while (done < size) {
-    const ssize_t n =
-        pread(fd, bytes.data() + done, static_cast<size_t>(size - done),
-              static_cast<off_t>(done));
+  while (done < total) {
+    const ssize_t n = step(done);
     if (n < 0 && errno == EINTR) {
       continue;
     }
@@ -178,21 +177,23 @@ bool ReadAll(int fd, qint64 size, QByteArray& bytes) {
   return true;
 }
 
+// The whole of fd's content, size bytes long; false where it cannot be read.
+bool ReadAll(int fd, qint64 size, QByteArray& bytes) {
+  bytes.resize(size);
+  return EveryByte(size, [&](qint64 done) {
+    return pread(fd, bytes.data() + done, static_cast<size_t>(size - done),
+                 static_cast<off_t>(done));
+  });
+}
+
 bool WriteAll(int fd, const QByteArray& bytes) {
-  qint64 done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = PutAt(fd, bytes.constData() + done,
-                            static_cast<size_t>(bytes.size() - done),
-                            static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return false;
-    }
-    done += n;
-  }
-  return ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
+  return EveryByte(bytes.size(),
+                   [&](qint64 done) {
+                     return PutAt(fd, bytes.constData() + done,
+                                  static_cast<size_t>(bytes.size() - done),
+                                  static_cast<off_t>(done));
+                   }) &&
+         ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
 }
 
 // A copy of the earlier bytes in the cache folder while the file is being
