@@ -41,7 +41,7 @@ options=(
   -no-feature-tabletevent -no-feature-direct2d1_1
   -no-feature-concurrent -no-feature-network -no-feature-sql -no-feature-xml
   -no-feature-vulkan -no-feature-printpreviewwidget -no-feature-printpreviewdialog
-  -no-feature-jpeg -no-feature-gif -no-feature-ico -no-feature-movie
+  -no-feature-gif -no-feature-ico -no-feature-movie
   -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
   -no-feature-sessionmanager -no-feature-itemmodeltester -no-feature-systemtrayicon
   -no-feature-raster-fp -no-feature-raster-64bit -no-feature-mimetype-database

@@ -22,9 +22,9 @@ xdo() { LC_ALL=C.UTF-8 xdotool "$@"; }
 
 # The window whose title begins so; Wine under a Russian locale writes the
 # title only to _NET_WM_NAME whole, where xdotool's search does not look.
-wait_window() {  # start of the title: prints the window's id
+wait_window() {  # start of the title, [tenths of a second]: prints the id
   local id
-  for _ in $(seq 300); do
+  for _ in $(seq "${2:-300}"); do
     for id in $(xdo search --onlyvisible --name '.' 2>/dev/null); do
       case $(LC_ALL=C.UTF-8 xprop -id "$id" -notype _NET_WM_NAME 2>/dev/null) in
         *"= \"$1"*) echo "$id"; return 0 ;;
@@ -63,10 +63,25 @@ done
 [ -s "$file" ] || { echo "the dialog ($dialog) saved nothing" >&2; exit 1; }
 sleep 0.3
 fi
-xdo mousemove --window "$form" "${quit[@]}" click 1
-wait_window 'Завершение работы' >/dev/null
+# A click while the save dialog is still closing may be lost: clicked again
+# until the question comes.
+asked=
+for _ in 1 2 3 4 5 6; do
+  xdo mousemove --window "$form" "${quit[@]}" click 1
+  if wait_window 'Завершение работы' 50 >/dev/null 2>&1; then
+    asked=1
+    break
+  fi
+done
+[ -n "$asked" ] || { echo "no question \"Завершение работы\" after \"Выход\"" >&2; exit 1; }
 sleep 0.3
-xdo key Return  # "Да" is the default button
+for _ in 1 2 3; do
+  xdo key Return  # "Да" is the default button
+  for _ in $(seq 50); do
+    kill -0 "$program" 2>/dev/null || break 2
+    sleep 0.1
+  done
+done
 status=0
 wait "$program" || status=$?
 trap - EXIT

@@ -146,8 +146,8 @@ TEST_F(Situation, MapsOfEveryFormatAndWorldFiles) {
   QImage map(300, 200, QImage::Format_RGB32);
   map.fill(Qt::white);
   // Qt's own PNG and BMP everywhere; JPEG, TIFF and WebP where its image
-  // plugins are (Debian's qt6-image-formats-plugins; not yet the static Qt
-  // of the Windows build).
+  // plugins are (Debian's qt6-image-formats-plugins; the static Qt of the
+  // Windows build has JPEG, not yet TIFF and WebP).
   const QList<QByteArray> readable = QImageReader::supportedImageFormats();
   for (const char* format : {"png", "jpg", "tif", "bmp", "webp"}) {
     if (!readable.contains(QByteArray(format == std::string_view("jpg") ? "jpeg"

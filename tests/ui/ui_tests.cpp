@@ -1237,6 +1237,40 @@ TEST_F(Saving, WriteErrorBoxFitsItsTitle) {
   EXPECT_GE(width, needed);
 }
 
+// A full disk: a file system too small for the new file, whose folder
+// SDYAV_SMALL_DISK names (tests/ui/small_disk.sh mounts one for this test
+// alone, which the Windows build needs: Windows has no file size limit to
+// stand in for one). The earlier file stays whole.
+TEST_F(Saving, FullDiskKeepsTheEarlierFile) {
+  const QString disk = qEnvironmentVariable("SDYAV_SMALL_DISK");
+  if (disk.isEmpty()) {
+    GTEST_SKIP() << "SDYAV_SMALL_DISK names no small file system";
+  }
+  const QString path = disk + QStringLiteral("/result.txt");
+  const QByteArray earlier = "earlier results\r\n";
+  Write(path, earlier);
+  {
+    // What room is left, taken.
+    QFile fill(disk + QStringLiteral("/fill"));
+    ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+    const QByteArray block(512, 'x');
+    while (fill.write(block) == block.size() && fill.flush()) {
+    }
+  }
+  ExpectSaveDialog(path);
+  g_modals->Expect([](QWidget* w) {  // it exists: replace it?
+    ModalDriver::Press(w, QMessageBox::Yes);
+  });
+  QString seen;
+  ExpectBox(&seen, QMessageBox::Ok);
+  form->Button1->click();
+  EXPECT_EQ(seen, QStringLiteral("Ошибка записи файла|Ошибка!|Critical|Ok"));
+  EXPECT_EQ(Read(path), earlier);
+  EXPECT_EQ(
+      QDir(disk).entryList(QDir::Files | QDir::Hidden),
+      (QStringList{QStringLiteral("fill"), QStringLiteral("result.txt")}));
+}
+
 // The name offered is the one last saved with; a name typed and then
 // cancelled never comes back.
 struct OfferCase {

@@ -19,8 +19,8 @@ run() {  # platform, name to type, file, program...
   QT_QPA_PLATFORM=$1 xvfb-run -a -s "-screen 0 1024x768x24" "$here/drive_window.sh" "$2" "$3" \
     env LC_ALL=ru_RU.UTF-8 "${@:4}" \
     >"$dir/log" 2>&1 || status=$?
-  # Wine's and the X server's chatter aside.
-  grep -av 'Read access denied for device\|XDG_RUNTIME_DIR\|X connection to' "$dir/log" >&2 || true
+  # Wine's, the X server's and the shells' chatter aside.
+  grep -av 'Read access denied for device\|XDG_RUNTIME_DIR\|X connection to\|setlocale' "$dir/log" >&2 || true
   return $status
 }
 run xcb "$dir/linux.txt" "$dir/linux.txt" "$linux" || { echo "the Linux run failed" >&2; exit 1; }
