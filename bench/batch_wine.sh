@@ -13,7 +13,8 @@ linux=${1:?Linux build directory}/batch/sdyav-batch
 windows=${2:?Windows build directory (preset windows-cross)}/batch/sdyav-batch.exe
 wine=$2/wine-run
 count=${3:-1000000}
-work=$(mktemp -d)
+# Output to tmpfs where there is one: the disk is not what is measured.
+work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 awk -v n="$count" -f "$(dirname "$0")/scenarios.awk" >"$work/in.csv"
@@ -27,20 +28,29 @@ prefix=${SDYAV_WINEPREFIX:-$(realpath "$2")/wine}
 WINEPREFIX=$prefix wineserver -p 600 || true
 trap 'rm -rf "$work"; WINEPREFIX=$prefix wineserver -k 2>/dev/null || true' EXIT
 
-best() {  # prints the best wall time of the runs, in seconds
-  local best=999999 start end
+# Prints the best wall time of the runs, in seconds. A run that wrote other
+# than the whole output does not count: under load Wine has been seen to end
+# a program at once, writing nothing.
+best() {
+  local best=999999 start end bytes
   for _ in $(seq "${BENCH_RUNS:-5}"); do
     start=$(date +%s.%N)
-    "$@" <"$work/in.csv" >/dev/null 2>/dev/null
+    "$@" <"$work/in.csv" >"$work/run.out" 2>/dev/null || true
     end=$(date +%s.%N)
-    best=$(awk -v a="$best" -v s="$start" -v e="$end" 'BEGIN { t = e - s; print (t < a ? t : a) }')
+    bytes=$(stat -c %s "$work/run.out")
+    if [ "$bytes" = "$expected" ]; then
+      best=$(awk -v a="$best" -v s="$start" -v e="$end" 'BEGIN { t = e - s; print (t < a ? t : a) }')
+    fi
   done
   echo "$best"
 }
+expected=$(stat -c %s "$work/linux.csv")
 lin=$(best "$linux")
 win=$(best "$wine" "$windows")
 # What Wine costs to start a program that does nothing of substance.
+expected=$("$linux" --help | wc -c)
 start_cost=$(best "$wine" "$windows" --help)
+expected=$(stat -c %s "$work/linux.csv")
 awk -v n="$count" -v l="$lin" -v w="$win" -v s="$start_cost" -v out_b="$(stat -c %s "$work/linux.csv")" 'BEGIN {
   printf "scenarios: %d, output %.1f MB, the same bytes from both\n", n, out_b / 1e6
   printf "Linux sdyav-batch: %.3f s, %.0f scenarios/s\n", l, n / l
