@@ -83,8 +83,14 @@ TFormActions::TFormActions(TForm1* form)
   connect(SaveAction, &QAction::triggered, form->Button1, &QPushButton::click);
   connect(ExitAction, &QAction::triggered, form->Button2, &QPushButton::click);
   connect(ZoneAction, &QAction::triggered, this, &TFormActions::ToggleZone);
-  connect(OpenSituationAction, &QAction::triggered, this,
-          [this] { EnsureZone()->OpenSituationDialog(); });
+  connect(OpenSituationAction, &QAction::triggered, this, [this] {
+    // From the main window too: the situation opened is shown.
+    if (EnsureZone()->OpenSituationDialog()) {
+      zone_->Refresh();
+      zone_->show();
+      zone_->raise();
+    }
+  });
   connect(SaveSituationAction, &QAction::triggered, this,
           [this] { EnsureZone()->SaveSituationDialog(); });
   connect(PrintAction, &QAction::triggered, this, &TFormActions::PrintReport);

@@ -537,15 +537,15 @@ void ZoneWindow::OpenMapDialog() {
   }
 }
 
-void ZoneWindow::OpenSituationDialog() {
+bool ZoneWindow::OpenSituationDialog() {
   QFileDialog dialog(this, QStringLiteral("Открыть обстановку"));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters({QStringLiteral("Обстановка (*.sdyav.json)"),
                          QStringLiteral("JSON (*.json)")});
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-    OpenSituation(dialog.selectedFiles().first());
-  }
+  return dialog.exec() == QDialog::Accepted &&
+         !dialog.selectedFiles().isEmpty() &&
+         OpenSituation(dialog.selectedFiles().first());
 }
 
 void ZoneWindow::SaveSituationDialog() {

@@ -75,7 +75,7 @@ class ZoneWindow : public QWidget {
   // message and changes nothing.
   bool OpenSituation(const QString& path);
   bool OpenMap(const QString& path);
-  void OpenSituationDialog();
+  bool OpenSituationDialog();  // true when a file was opened
   void SaveSituationDialog();
   void OpenMapDialog();
   // What the next click on the map sets.

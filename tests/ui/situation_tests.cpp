@@ -192,6 +192,24 @@ TEST_F(Situation, MapsOfEveryFormatAndWorldFiles) {
   EXPECT_EQ(form->Actions->Situation.Map.size(), QSize(300, 200));
 }
 
+// "Открыть обстановку..." from the main window: its dialog, and the zone
+// window shown with what was opened.
+TEST_F(Situation, OpenedFromTheMainWindowTheZoneWindowShowsIt) {
+  QString title;
+  g_modals->Expect([&title](QWidget* dialog) {
+    title = dialog->windowTitle();
+    EXPECT_TRUE(ModalDriver::AnswerFileDialog(
+        dialog, QStringLiteral(SDYAV_FIXTURES "/plan.sdyav.json")));
+  });
+  form->Actions->OpenSituationAction->trigger();
+  EXPECT_EQ(title, QStringLiteral("Открыть обстановку"));
+  ZoneWindow* zone = form->Actions->Zone();
+  ASSERT_NE(zone, nullptr);
+  EXPECT_TRUE(zone->isVisible());
+  EXPECT_EQ(zone->Objects()->rowCount(), 4);
+  EXPECT_EQ(form->ComboBox1->currentIndex(), 1);
+}
+
 // The file the page's test opens too: its map inside it as a data: URL.
 TEST_F(Situation, TheSharedFileGivesTheSharedTable) {
   ZoneWindow* zone = Zone();
