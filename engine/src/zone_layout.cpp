@@ -5,6 +5,9 @@
 #include <limits>
 #include <numbers>
 
+#include "sdyav/text_metrics.h"
+#include "sdyav/zone_drawing.h"
+
 namespace sdyav {
 namespace {
 
@@ -116,8 +119,20 @@ ZonePlan PlanZone(const ForecastData& d, const ZoneBox& diagram,
   if (d.Result.Depth > 0) {
     l.HasSectorText = true;
     const double half = l.HalfAngle * 0.6;
-    l.SectorAt = {l.Source.X + l.DepthPixels * std::cos(half) * 0.8,
-                  std::max(l.Source.Y - l.DepthPixels * std::sin(half) * 0.8,
+    // At 0.8 of the radius, or nearer the source where the text's far
+    // corner would reach the arc: within 0.92 of it.
+    const double w =
+        TextWidth(l.SectorText, kZoneTextSize, FontWeight::Regular);
+    const double b = w * std::cos(half) + textHeight * std::sin(half);
+    const double reach = 0.92 * l.DepthPixels;
+    const double fits =
+        -b +
+        std::sqrt(std::max(
+            b * b - (w * w + textHeight * textHeight - reach * reach), 0.0));
+    const double r =
+        l.DepthPixels * 0.8 > fits && fits > 0 ? fits : l.DepthPixels * 0.8;
+    l.SectorAt = {l.Source.X + r * std::cos(half),
+                  std::max(l.Source.Y - r * std::sin(half),
                            diagram.Top + kMarginTop + textHeight)};
   }
 

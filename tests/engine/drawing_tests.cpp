@@ -459,18 +459,39 @@ TEST(ZoneDrawing, NoLineRunsThroughAText) {
       {"convection: width 0.8 of the depth", {0, 2, 2, 0, 0}, "10000", "3000"},
       {"an object at the source", {1, 1, 3, 0, 0}, "500", "0"},
   };
-  // The window's picture and the report's.
+  // The zone window at its smallest and as it opens, the page's, the
+  // report's.
   const ZonePictureOptions sizes[] = {
-      {420, 560},
+      {540, 470},
       {560, 590},
       {680, 600},
       {700, 420, ZoneLegend::SymbolsOnly, true}};
   for (const Case& c : cases) {
     const ForecastData d = Describe(c.Positions, c.Quantity, c.Distance);
     for (const ZonePictureOptions& o : sizes) {
-      EXPECT_EQ(CrossedTexts(DrawZone(d, o).Picture),
-                std::vector<std::string>{})
+      const ZonePicture z = DrawZone(d, o);
+      EXPECT_EQ(CrossedTexts(z.Picture), std::vector<std::string>{})
           << c.What << ", " << o.Width << "x" << o.Height;
+      // Within the picture, and an inset's texts within the inset.
+      const ZoneBox& inset = z.Plan.InsetBox;
+      for (const Group& g : z.Picture.Groups) {
+        for (const Primitive& t : g.Items) {
+          if (t.Type != Primitive::Kind::Text) {
+            continue;
+          }
+          const double w = TextWidth(t.Text, t.Size, t.Weight);
+          const double left = t.Anchor == TextAnchor::Start    ? t.At.X
+                              : t.Anchor == TextAnchor::Middle ? t.At.X - w / 2
+                                                               : t.At.X - w;
+          EXPECT_GE(left, 0) << t.Text << ", " << o.Width;
+          EXPECT_LE(left + w, o.Width) << t.Text << ", " << o.Width;
+          EXPECT_LE(t.At.Y, o.Height) << t.Text << ", " << o.Height;
+          if (z.Plan.Inset && t.At.X > inset.Left && t.At.X < inset.Right() &&
+              t.At.Y > inset.Top && t.At.Y < inset.Bottom()) {
+            EXPECT_LE(left + w, inset.Right()) << t.Text << ", " << o.Width;
+          }
+        }
+      }
     }
   }
 }
