@@ -1099,15 +1099,19 @@ TEST(BatchTool, SignalsMidRunLeaveWholeRecords) {
             std::to_string(stalled ? kStalledRows : 300000) +
             (stalled ? "; printf Хлор,Инвер" : "") + "; exec sleep 30";
         // Signals once answers are coming out, and for a stalled input
-        // once all of it has surely been read.
+        // once nearly all are out (what is held back is less than a block
+        // or a piece), so that all of it has surely been read.
+        const std::size_t outAtSignal =
+            stalled ? kStalledRows * answer.size() - (150U << 10U) : 65536;
         const Outcome o = RunScript(
             "set -m; d=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d); "
             "mkfifo $d/in $d/out; ( echo " +
             std::string(kInputHeader) + "; " + rows + " ) >$d/in & p=$!; " +
             "$BATCH --jobs " + jobs + " <$d/in >$d/out & b=$!; " +
             "cat $d/out >$d/got & c=$!; for i in $(seq 1000); do " +
-            "[ $(stat -c %s $d/got) -ge 65536 ] && break; sleep 0.02; done; " +
-            "sleep " + (stalled ? "0.2" : "0") + "; kill -s " + signal.name +
+            "[ $(stat -c %s $d/got) -ge " + std::to_string(outAtSignal) +
+            " ] && break; sleep 0.02; done; " + "sleep " +
+            (stalled ? "0.2" : "0") + "; kill -s " + signal.name +
             " $b; wait $b; s=$?; wait $c; kill $p; cat $d/got; rm -r $d; " +
             "exit $s");
         const std::string where = std::string(signal.name) + ", jobs " + jobs +
