@@ -596,7 +596,17 @@ void ZoneWindow::SaveImage() {
       const bool svg =
           path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
       // Read again: the figures are those of the moment of writing.
-      const QByteArray bytes = Picture(source_(), view_->size(), svg);
+      QByteArray bytes;
+      if (!situation_->Map.isNull() && !svg) {
+        // The map as it is shown, with the zone and the objects over it.
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!map_->grab().toImage().save(&buffer, "PNG")) {
+          bytes.clear();
+        }
+      } else {
+        bytes = Picture(source_(), view_->size(), svg);
+      }
       return bytes.isEmpty() ? safesave::Result::Failed
                              : safesave::Write(path, bytes);
     });

@@ -210,6 +210,24 @@ TEST_F(Situation, OpenedFromTheMainWindowTheZoneWindowShowsIt) {
   EXPECT_EQ(form->ComboBox1->currentIndex(), 1);
 }
 
+// With a map, the saved PNG is the map as shown with its overlay.
+TEST_F(Situation, TheSavedPictureIsTheMapAsShown) {
+  ZoneWindow* zone = Zone();
+  ASSERT_TRUE(
+      zone->OpenSituation(QStringLiteral(SDYAV_FIXTURES "/plan.sdyav.json")));
+  const QString path = dir.filePath(QStringLiteral("shown.png"));
+  g_modals->Expect([&path](QWidget* dialog) {
+    EXPECT_TRUE(ModalDriver::AnswerFileDialog(dialog, path));
+  });
+  zone->SaveButton()->click();
+  QImage saved(path);
+  ASSERT_FALSE(saved.isNull());
+  EXPECT_EQ(saved.size(), zone->Map()->grab().toImage().size());
+  // The school, red, where the view puts it.
+  EXPECT_EQ(saved.pixelColor(zone->Map()->ToView(QPointF(260, 150)).toPoint()),
+            QColor(0xC1, 0x12, 0x1F));
+}
+
 // The file the page's test opens too: its map inside it as a data: URL.
 TEST_F(Situation, TheSharedFileGivesTheSharedTable) {
   ZoneWindow* zone = Zone();
