@@ -5,7 +5,7 @@
 # Usage: windows_end_to_end.sh WINE_RUNNER SDYAV_EXE LINUX_SDYAV FOLDER
 set -euo pipefail
 runner=$1 exe=$2 linux=$3 dir=$4
-here=$(dirname "$0")
+here=$(cd "$(dirname "$0")" && pwd)
 if [ ! -x "$linux" ]; then
   echo "no Linux sdyav at $linux to compare with" >&2
   exit 77
@@ -23,9 +23,11 @@ run() {  # platform, name to type, file, program...
   grep -av 'Read access denied for device\|XDG_RUNTIME_DIR\|X connection to\|setlocale' "$dir/log" >&2 || true
   return $status
 }
-run xcb "$dir/linux.txt" "$dir/linux.txt" "$linux" || { echo "the Linux run failed" >&2; exit 1; }
-windows_name="Z:$(printf '%s' "$dir/windows.txt" | tr / '\\')"
-run windows "$windows_name" "$dir/windows.txt" "$runner" "$exe" ||
+# The save dialog opens in the working folder: the name alone is typed, as
+# a whole path would wake the name field's completion on the way.
+cd "$dir"
+run xcb linux.txt "$dir/linux.txt" "$linux" || { echo "the Linux run failed" >&2; exit 1; }
+run windows windows.txt "$dir/windows.txt" "$runner" "$exe" ||
   { echo "the Windows run failed" >&2; exit 1; }
 if ! cmp "$dir/linux.txt" "$dir/windows.txt"; then
   od -c "$dir/linux.txt" | head -20 >&2
