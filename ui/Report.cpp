@@ -101,14 +101,9 @@ sdyav::ReportTime ReportClock(const QDateTime& time) {
 QString ReportText(const sdyav::ForecastData& d,
                    const sdyav::ReportDetails& details, const QDateTime& made,
                    const ReportObjects& objects) {
-  QString text = Qs(
-      sdyav::ReportPlainText(sdyav::MakeReport(d, details, ReportClock(made))));
-  if (objects.size() > 1) {
-    text +=
-        '\n' + Qs(sdyav::kObjectsTableTitle) + '\n' +
-        Qs(sdyav::ObjectsTableText(objects, details.AccidentTime.has_value()));
-  }
-  return text;
+  return Qs(
+      sdyav::ReportPlainText(sdyav::MakeReport(d, details, ReportClock(made)),
+                             objects, details.AccidentTime.has_value()));
 }
 
 void PrepareReportPage(QPagedPaintDevice& device) {
@@ -158,7 +153,7 @@ void PaintReport(QPainter& p, QPagedPaintDevice& device,
   p.translate(page.left(), endTop);
   end->drawContents(&p);
   p.restore();
-  if (objects.size() > 1) {
+  if (sdyav::ReportHasObjects(objects)) {
     device.newPage();
     p.save();
     p.scale(k, k);

@@ -223,10 +223,12 @@
   }
 
   // The report is what the browser prints, from its own command too.
-  function reportPrinting(forecast, picture) {
+  // objects() is the engine's objects table of the situation.
+  function reportPrinting(forecast, picture, objects) {
     window.addEventListener('beforeprint', () => {
       const old = document.getElementById('Report');
-      const page = reportPage(forecast(), () => picture.nodes(640, 400, true, 'report-clip'));
+      const page = reportPage(forecast(), () => picture.nodes(640, 400, true, 'report-clip'),
+        objects);
       if (old) old.replaceWith(page); else document.body.append(page);
     });
     return () => {
@@ -269,11 +271,11 @@
   }
 
   // "Копировать отчёт": the engine's plain text of the report, made now,
-  // with the details the page keeps.
-  async function copyReport(form) {
+  // with the details the page keeps and the situation's objects.
+  async function copyReport(form, situation) {
     form.setReportDetails(reportDetails());
     const now = new Date();
-    const r = form.reportText(now.getFullYear(), now.getMonth() + 1, now.getDate(),
+    const r = form.reportText(situation, now.getFullYear(), now.getMonth() + 1, now.getDate(),
       now.getHours(), now.getMinutes());
     if (r.error) {
       showError(r.error);
@@ -317,7 +319,8 @@
     edits.forEach((field, i) => {
       field.addEventListener('input', () => changed(form.editChange(i + 1)));
     });
-    const print = reportPrinting(forecast, picture);
+    const print = reportPrinting(forecast, picture,
+      () => form.objectsTable(situation.situation));
     const save = nodes[layout.controls.find((c) => c.kind === 'PushButton').name];
     resultsSaving(save, form);
     const exit = exitButton(layout, nodes, root);
@@ -328,7 +331,7 @@
       zone: zone.toggle,
       print,
       pdf: print,
-      copy: () => copyReport(form),
+      copy: () => copyReport(form, situation.situation),
       details: () => editDetails().then((changed) => { if (changed) zone.draw(); }),
       help: () => showHelp(Module.helpHtml()),
       exit: () => exit && exit.click(),

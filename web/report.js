@@ -110,8 +110,10 @@
 
   // The report of the current forecast as a page of its own for printing:
   // the engine's words, laid out here.
-  // pictureNodes() gives the engine's picture for the report.
-  function reportPage(d, pictureNodes) {
+  // pictureNodes() gives the engine's picture for the report, objects() the
+  // engine's objects table, which follows on a page of its own when the
+  // report carries it, as in the window's.
+  function reportPage(d, pictureNodes, objects) {
     const page = element('article', {id: 'Report'});
     const r = d.report;
     page.append(element('h1', {}, r.title));
@@ -130,6 +132,22 @@
       if (s.hint) page.append(element('p', {class: 'hint'}, s.hint));
     }
     page.append(element('p', {class: 'footer'}, r.footer));
+    const t = objects ? objects() : null;
+    if (t && !t.error && t.inReport) {
+      const part = element('section', {id: 'ReportObjects'});
+      part.append(element('h2', {}, t.title));
+      const table = element('table');
+      const head = element('tr');
+      t.headings.forEach((h) => head.append(element('th', {}, h)));
+      table.append(head);
+      for (const row of t.rows) {
+        const tr = element('tr');
+        row.cells.forEach((c) => tr.append(element('td', {}, c)));
+        table.append(tr);
+      }
+      part.append(table);
+      page.append(part);
+    }
     return page;
   }
 

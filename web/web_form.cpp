@@ -235,6 +235,15 @@ class WebForm final : public sdyav::ForecastHost {
     return sdyav::WriteSvg(ZoneDrawing(width, height, false));
   }
 
+  // The accident's time of day in seconds, when the details give it.
+  std::optional<int> AccidentSeconds() const {
+    if (!details_.AccidentTime) {
+      return std::nullopt;
+    }
+    return details_.AccidentTime->Hour * 3600 +
+           details_.AccidentTime->Minute * 60;
+  }
+
   // The situation's objects table for the forecast the lines show, with
   // the clock times when the report's details give the accident's time;
   // {error} while a number field does not convert.
@@ -242,12 +251,7 @@ class WebForm final : public sdyav::ForecastHost {
     try {
       const sdyav::ForecastData d = sdyav::DescribeShownForecast(
           engine_.State(), *this, details_.HorizonHours);
-      std::optional<int> accident;
-      if (details_.AccidentTime) {
-        accident = details_.AccidentTime->Hour * 3600 +
-                   details_.AccidentTime->Minute * 60;
-      }
-      return situation.Table(d, accident);
+      return situation.Table(d, AccidentSeconds());
     } catch (const std::exception& e) {
       val out = val::object();
       out.set("error", std::string(e.what()));
@@ -315,15 +319,20 @@ class WebForm final : public sdyav::ForecastHost {
     details_ = std::move(d);
   }
 
-  // The report as plain text, with the details and the page's clock;
-  // {error: message} as for the forecast.
-  val ReportText(int year, int month, int day, int hour, int minute) const {
+  // The report as plain text, with the details, the page's clock and the
+  // situation's objects table as the window's copy has it; {error:
+  // message} as for the forecast.
+  val ReportText(const WebSituation& situation, int year, int month, int day,
+                 int hour, int minute) const {
     val out = val::object();
     try {
       const sdyav::ForecastData d = sdyav::DescribeShownForecast(
           engine_.State(), *this, details_.HorizonHours);
-      out.set("text", sdyav::ReportPlainText(sdyav::MakeReport(
-                          d, details_, {year, month, day, hour, minute})));
+      out.set("text", sdyav::ReportPlainText(
+                          sdyav::MakeReport(d, details_,
+                                            {year, month, day, hour, minute}),
+                          situation.Rows(d, AccidentSeconds()),
+                          details_.AccidentTime.has_value()));
     } catch (const std::exception& e) {
       out.set("error", std::string(e.what()));
     }

@@ -134,11 +134,7 @@ void WebSituation::RemoveObject(int index) {
 
 val WebSituation::Table(const sdyav::ForecastData& d,
                         std::optional<int> accidentSeconds) const {
-  const sdyav::MapFrame frame =
-      data_.Map ? sdyav::MapFrame(*data_.Map, data_.Source) : sdyav::MapFrame();
-  const std::vector<sdyav::ObjectRow> rows =
-      sdyav::BuildObjectsTable(d, sdyav::ZoneGeometry(d, data_.WindFrom),
-                               data_.Objects, frame, accidentSeconds);
+  const std::vector<sdyav::ObjectRow> rows = Rows(d, accidentSeconds);
   const bool clock = accidentSeconds.has_value();
   val out = val::object();
   val headings = val::array();
@@ -162,6 +158,8 @@ val WebSituation::Table(const sdyav::ForecastData& d,
   }
   out.set("rows", list);
   out.set("text", sdyav::ObjectsTableText(rows, clock));
+  out.set("inReport", sdyav::ReportHasObjects(rows));
+  out.set("title", std::string(sdyav::kObjectsTableTitle));
   return out;
 }
 

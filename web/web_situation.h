@@ -43,7 +43,8 @@ class WebSituation {
                   double azimuth);
   void RemoveObject(int index);
 
-  // {headings, rows: [{cells, index, verdict}]} of the forecast.
+  // {headings, rows: [{cells, index, verdict}], text, inReport, title} of
+  // the forecast; inReport when the report carries the table, under title.
   emscripten::val Table(const sdyav::ForecastData& data,
                         std::optional<int> accidentSeconds) const;
   // The overlay of a view of the map, and the schematic picture with the
@@ -57,11 +58,11 @@ class WebSituation {
   // wind's direction when the axis is dragged there.
   int WindFromPoint(double x, double y) const;
 
- private:
   std::vector<sdyav::ObjectRow> Rows(
       const sdyav::ForecastData& data,
       std::optional<int> accidentSeconds = std::nullopt) const;
 
+ private:
   sdyav::Situation data_;
   std::optional<sdyav::Situation> held_;
   double mapWidth_ = 0;

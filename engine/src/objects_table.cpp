@@ -126,4 +126,21 @@ std::string ObjectsTableText(const std::vector<ObjectRow>& rows,
   return out;
 }
 
+bool ReportHasObjects(const std::vector<ObjectRow>& rows) {
+  return rows.size() > 1;
+}
+
+std::string ReportPlainText(const ReportContent& report,
+                            const std::vector<ObjectRow>& rows,
+                            bool withClock) {
+  std::string text = ReportPlainText(report);
+  if (ReportHasObjects(rows)) {
+    text += '\n';
+    text += kObjectsTableTitle;
+    text += '\n';
+    text += ObjectsTableText(rows, withClock);
+  }
+  return text;
+}
+
 }  // namespace sdyav

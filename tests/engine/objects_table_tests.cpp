@@ -114,5 +114,20 @@ TEST(ObjectsTable, AzimuthsRoundIntoTheCircle) {
               ::testing::HasSubstr("\na b c\t1\t0\t"));
 }
 
+// The report's copy carries the table, under its heading, only when the
+// situation adds an object to the main one.
+TEST(ObjectsTable, TheReportTextCarriesTheTableWithObjects) {
+  const ForecastData d = Default();
+  const ReportContent report = MakeReport(d, {}, {2026, 12, 25, 14, 0});
+  const std::string alone = ReportPlainText(report);
+  const auto main = BuildObjectsTable(d, ZoneGeometry(d, 0), {}, MapFrame());
+  EXPECT_EQ(ReportPlainText(report, main, false), alone);
+  const auto rows = BuildObjectsTable(
+      d, ZoneGeometry(d, 0), {{"Ферма", std::nullopt, 300, 0}}, MapFrame());
+  EXPECT_EQ(
+      ReportPlainText(report, rows, false),
+      alone + "\nОбъекты в районе аварии\n" + ObjectsTableText(rows, false));
+}
+
 }  // namespace
 }  // namespace sdyav

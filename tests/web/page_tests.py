@@ -897,6 +897,35 @@ class Commands(PageCase):
         self.assertEqual(self.state()['copied'], 1)
         self.close_box()
 
+    def test_the_report_carries_the_objects_table_as_the_windows(self):
+        self.choose('ComboBox1', 1)
+        heading = 'Объекты в районе аварии'
+        self.el('Edit1').send_keys(Keys.CONTROL, Keys.SHIFT, 'c')
+        alone = wait_for(lambda: self.driver.execute_script('return window.copied[0]'),
+                         what='the copy')
+        self.assertNotIn(heading, alone)
+        # A typed object beside the main one: the table goes with the report.
+        self.el('Edit1').send_keys(Keys.F2)
+        self.driver.find_element(By.CSS_SELECTOR, '#Situation > summary').click()
+        self.el('AddObject').click()
+        table = wait_for(lambda: self.driver.execute_script("""
+            const t = document.getElementById('Objects');
+            return t && t.rows.length === 3 ? t.dataset.text : null;"""), what='the table')
+        self.assertEqual(len(table.split('\n')), 4)
+        self.el('Edit1').send_keys(Keys.CONTROL, Keys.SHIFT, 'c')
+        text = wait_for(lambda: self.driver.execute_script('return window.copied[1]'),
+                        what='the second copy')
+        self.assertTrue(text.startswith(alone.split('Дата и время составления')[0]))
+        self.assertTrue(text.endswith('\n' + heading + '\n' + table), text)
+        self.driver.execute_script("window.dispatchEvent(new Event('beforeprint'))")
+        printed = self.driver.execute_script("""
+            const part = document.querySelector('#Report #ReportObjects');
+            return part && [part.querySelector('h2').textContent,
+              [...part.querySelectorAll('tr')].map(
+                (r) => [...r.cells].map((c) => c.textContent).join('\\t')).join('\\n') + '\\n',
+              getComputedStyle(part).breakBefore];""")
+        self.assertEqual(printed, [heading, table, 'page'])
+
     def test_the_lines_are_read_when_they_change(self):
         self.assertEqual(self.driver.execute_script(
             'return arguments[0].map((n) => document.getElementById(n).getAttribute("aria-live"))',

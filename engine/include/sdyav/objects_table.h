@@ -10,6 +10,7 @@
 
 #include "sdyav/forecast_data.h"
 #include "sdyav/map_geometry.h"
+#include "sdyav/report_content.h"
 #include "sdyav/situation.h"
 
 namespace sdyav {
@@ -57,5 +58,12 @@ std::vector<std::string> ObjectsTableCells(const ObjectRow& row,
 // The table as plain text: the headings and each row, cells between tabs.
 std::string ObjectsTableText(const std::vector<ObjectRow>& rows,
                              bool withClock);
+
+// The report carries the table only with objects beyond the main one.
+bool ReportHasObjects(const std::vector<ObjectRow>& rows);
+// The report's plain text and, when it carries one, the table after it
+// under its heading: what every front end copies.
+std::string ReportPlainText(const ReportContent& report,
+                            const std::vector<ObjectRow>& rows, bool withClock);
 
 }  // namespace sdyav
