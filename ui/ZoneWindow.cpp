@@ -164,6 +164,8 @@ ZoneWindow::ZoneWindow(ForecastSource source, SituationModel* situation,
   objects_->verticalHeader()->hide();
   objects_->setSelectionBehavior(QAbstractItemView::SelectRows);
   objects_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // The window opens wide enough for every column whole.
+  objects_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
 
   auto* tools = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{
@@ -180,8 +182,9 @@ ZoneWindow::ZoneWindow(ForecastSource source, SituationModel* situation,
   sideButtons->addWidget(remove);
   side->addLayout(sideButtons);
   auto* middle = new QHBoxLayout;
-  middle->addWidget(stack_, 3);
-  middle->addLayout(side, 2);
+  // Room beyond the table's columns goes to the picture.
+  middle->addWidget(stack_, 1);
+  middle->addLayout(side, 0);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(saveButton_);
   buttons->addWidget(saveSituation);
@@ -337,6 +340,7 @@ void ZoneWindow::Refresh() {
   }
   if (widen) {
     objects_->resizeColumnsToContents();
+    objects_->updateGeometry();  // the window's size hint follows
   }
   filling_ = false;
   view_->update();

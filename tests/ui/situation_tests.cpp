@@ -8,12 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -355,6 +357,37 @@ TEST_F(Situation, TheReportCarriesTheObjectsTable) {
         << row << "\n"
         << table.toStdString();
   }
+}
+
+// At the size the window asks for when it opens, every column of the table
+// shows whole: no scroll bar across, a heading never cut.
+TEST_F(Situation, TheTableFitsAtTheOpeningSize) {
+  ZoneWindow* zone = Zone();
+  ASSERT_TRUE(zone->OpenSituation(
+      Write(QStringLiteral("a.sdyav.json"), QByteArray(kSituation))));
+  for (const bool clock : {false, true}) {
+    SCOPED_TRACE(clock ? "with the accident's time" : "without");
+    if (clock) {
+      form->Actions->Details.AccidentTime =
+          sdyav::ReportTime{2026, 12, 25, 14, 0};
+    }
+    zone->Refresh();
+    zone->resize(zone->sizeHint());
+    QCoreApplication::processEvents();
+    auto* table =
+        zone->findChild<QTableWidget*>(QStringLiteral("ObjectsTable"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(table->horizontalScrollBar()->isVisible())
+        << zone->width() << " " << table->viewport()->width() << " < "
+        << table->horizontalHeader()->length();
+    const QFontMetrics metrics(table->horizontalHeader()->font());
+    for (int c = 0; c < table->columnCount(); ++c) {
+      const QString heading = table->horizontalHeaderItem(c)->text();
+      EXPECT_GE(table->columnWidth(c), metrics.horizontalAdvance(heading))
+          << heading.toStdString();
+    }
+  }
+  form->Actions->Details.AccidentTime.reset();
 }
 
 TEST_F(Situation, ARefusedFileChangesNothingAndSaysWhy) {
