@@ -286,14 +286,16 @@ void TFormActions::PrintReport() {
       box.exec();
       return;
     }
-    PaintReport(painter, *printer_, data, Details, Clock(), Objects(data));
+    PaintReport(painter, *printer_, data, Details, Clock(), Objects(data),
+                Situation.Data.WindFrom);
     painter.end();
   });
 }
 
 safesave::Result TFormActions::WritePdf(const QString& path) const {
   const sdyav::ForecastData data = Forecast();
-  const QByteArray bytes = ReportPdf(data, Details, Clock(), Objects(data));
+  const QByteArray bytes =
+      ReportPdf(data, Details, Clock(), Objects(data), Situation.Data.WindFrom);
   return bytes.isEmpty() ? safesave::Result::Failed
                          : safesave::Write(path, bytes);
 }

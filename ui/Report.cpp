@@ -10,6 +10,7 @@
 
 #include "Application.h"
 #include "ZonePicture.h"
+#include "sdyav/map_overlay.h"
 #include "sdyav/zone_drawing.h"
 
 namespace {
@@ -115,7 +116,7 @@ void PrepareReportPage(QPagedPaintDevice& device) {
 void PaintReport(QPainter& p, QPagedPaintDevice& device,
                  const sdyav::ForecastData& d,
                  const sdyav::ReportDetails& details, const QDateTime& made,
-                 const ReportObjects& objects) {
+                 const ReportObjects& objects, int windFrom) {
   // Laid out in pixels of 1/96 inch, whatever the device's resolution.
   const double k = device.logicalDpiX() / 96.0;
   const QRectF page(0, 0, device.width() / k, device.height() / k);
@@ -145,9 +146,11 @@ void PaintReport(QPainter& p, QPagedPaintDevice& device,
   if (picture.height() > line * 8) {
     p.save();
     p.translate(picture.topLeft());
-    PaintDrawing(p, sdyav::DrawZone(d, {picture.width(), picture.height(),
-                                        sdyav::ZoneLegend::SymbolsOnly, true})
-                        .Picture);
+    sdyav::ZonePicture zone =
+        sdyav::DrawZone(d, {picture.width(), picture.height(),
+                            sdyav::ZoneLegend::SymbolsOnly, true});
+    sdyav::AddSchematicSituation(zone, objects, windFrom);
+    PaintDrawing(p, zone.Picture);
     p.restore();
   }
   p.translate(page.left(), endTop);
@@ -165,7 +168,7 @@ void PaintReport(QPainter& p, QPagedPaintDevice& device,
 
 QByteArray ReportPdf(const sdyav::ForecastData& d,
                      const sdyav::ReportDetails& details, const QDateTime& made,
-                     const ReportObjects& objects) {
+                     const ReportObjects& objects, int windFrom) {
   QByteArray bytes;
   {
     QBuffer buffer(&bytes);
@@ -177,7 +180,7 @@ QByteArray ReportPdf(const sdyav::ForecastData& d,
                       Qs(sdyav::ProgramVersion()));
     PrepareReportPage(writer);
     QPainter painter(&writer);
-    PaintReport(painter, writer, d, details, made, objects);
+    PaintReport(painter, writer, d, details, made, objects, windFrom);
   }
   return bytes;
 }

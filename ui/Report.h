@@ -31,18 +31,19 @@ QString ReportText(const sdyav::ForecastData& data,
                    const ReportObjects& objects = {});
 
 // The page on a device already opened by painter, A4 with its margins set
-// (see PrepareReportPage).
+// (see PrepareReportPage). Its picture is the zone window's: north turned
+// to windFrom, the objects drawn on it.
 void PaintReport(QPainter& painter, QPagedPaintDevice& device,
                  const sdyav::ForecastData& data,
                  const sdyav::ReportDetails& details, const QDateTime& made,
-                 const ReportObjects& objects = {});
+                 const ReportObjects& objects = {}, int windFrom = 0);
 // A4 portrait with the report's margins.
 void PrepareReportPage(QPagedPaintDevice& device);
 
 // The whole report as the bytes of a PDF file.
 QByteArray ReportPdf(const sdyav::ForecastData& data,
                      const sdyav::ReportDetails& details, const QDateTime& made,
-                     const ReportObjects& objects = {});
+                     const ReportObjects& objects = {}, int windFrom = 0);
 
 // The font of the report and of the saved picture.
 QFont ReportFont();

@@ -239,8 +239,7 @@ ZoneWindow::ZoneWindow(ForecastSource source, SituationModel* situation,
   // the objects on it.
   view_->SetDecoration(
       [this](sdyav::ZonePicture& picture, const sdyav::ForecastData& forecast) {
-        sdyav::AddSchematicSituation(picture, situation_->Rows(forecast),
-                                     situation_->Data.WindFrom);
+        Decorate(picture, forecast, *situation_);
       });
   map_->SetOverlay([this](QPainter& p, double zoom, QPointF origin) {
     try {
@@ -563,11 +562,19 @@ void ZoneWindow::SaveSituationDialog() {
       [this](const QString& path) { return situation_->Save(path); });
 }
 
+void ZoneWindow::Decorate(sdyav::ZonePicture& picture,
+                          const sdyav::ForecastData& data,
+                          const SituationModel& situation) {
+  sdyav::AddSchematicSituation(picture, situation.Rows(data),
+                               situation.Data.WindFrom);
+}
+
 QByteArray ZoneWindow::Picture(const sdyav::ForecastData& data, QSize size,
-                               bool svg) {
-  const sdyav::ZonePicture picture = sdyav::DrawZone(
+                               bool svg, const SituationModel& situation) {
+  sdyav::ZonePicture picture = sdyav::DrawZone(
       data,
       {static_cast<double>(size.width()), static_cast<double>(size.height())});
+  Decorate(picture, data, situation);
   if (svg) {
     return QByteArray::fromStdString(sdyav::WriteSvg(picture.Picture));
   }
@@ -609,7 +616,7 @@ void ZoneWindow::SaveImage() {
           bytes.clear();
         }
       } else {
-        bytes = Picture(source_(), view_->size(), svg);
+        bytes = Picture(source_(), view_->size(), svg, *situation_);
       }
       return bytes.isEmpty() ? safesave::Result::Failed
                              : safesave::Write(path, bytes);

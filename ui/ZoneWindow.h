@@ -98,10 +98,16 @@ class ZoneWindow : public QWidget {
 
   ZoneView* View() const { return view_; }
   QPushButton* SaveButton() const { return saveButton_; }
-  // The picture the view shows, at its size, as PNG or SVG bytes: the SVG
-  // is the engine's, byte for byte the page's.
+  // The picture the view shows, with the situation's north and objects, at
+  // its size, as PNG or SVG bytes: the SVG is the engine's, byte for byte
+  // the page's.
   static QByteArray Picture(const sdyav::ForecastData& data, QSize size,
-                            bool svg);
+                            bool svg, const SituationModel& situation);
+  // What the situation adds to the schematic picture: one rule for the view
+  // and the saved picture.
+  static void Decorate(sdyav::ZonePicture& picture,
+                       const sdyav::ForecastData& data,
+                       const SituationModel& situation);
   void SaveImage();
 
  private:

@@ -200,7 +200,7 @@
       if (type.extension === 'png') return pngOf(svg, ...ZONE_SIZE);
       return new TextEncoder().encode(svg);
     }));
-    const shown = livePicture(() => picture.windowNodes(...ZONE_SIZE, 'zone-clip'));
+    const shown = livePicture(() => picture.nodes(...ZONE_SIZE, false, 'zone-clip'));
     const draw = () => {
       if (!zone.open) return;
       const svg = shown.draw();
@@ -299,15 +299,15 @@
       form.setReportDetails(reportDetails());
       return form.forecast();
     };
-    const picture = {
-      nodes: (width, height, report, idPrefix) => form.zoneNodes(width, height, report, idPrefix),
-      svg: (width, height) => form.zoneSvg(width, height),
-    };
     let zone = null;
     const situation = situationPanel(form, {selects, edits}, () => zone.draw());
-    // The window's picture carries the situation's north and objects.
-    picture.windowNodes = (width, height, idPrefix) =>
-      form.zoneNodesWith(situation.situation, width, height, idPrefix);
+    // One picture, the situation's north and objects on it: shown, saved
+    // and printed alike.
+    const picture = {
+      nodes: (width, height, report, idPrefix) =>
+        form.zoneNodes(situation.situation, width, height, report, idPrefix),
+      svg: (width, height) => form.zoneSvg(situation.situation, width, height),
+    };
     zone = zoneWindow(forecast, picture, situation);
     const changed = (message) => {
       reportError(message);

@@ -109,7 +109,7 @@
               const cells = [...tr.children].map((x) => x.textContent.trim());
               const number = (s) => Number(s.replace(',', '.'));
               situation.editObject(row.index, cells[0], number(cells[1]), number(cells[2]));
-              draw();
+              changed();
             });
           }
           tr.append(td);
@@ -133,7 +133,7 @@
     wind.addEventListener('input', () => {
       if (wind.value === '') return;
       situation.setWindFrom(Math.round(Number(wind.value)));
-      draw();
+      changed();
     });
 
     const mapButtons = [];
@@ -184,14 +184,14 @@
     const add = element('button', {type: 'button', id: 'AddObject'}, 'Добавить объект');
     add.addEventListener('click', () => {
       situation.addObject('Объект ' + (table.rows.length), 1000, (situation.windFrom() + 180) % 360);
-      draw();
+      changed();
     });
     const remove = element('button', {type: 'button', id: 'RemoveObject'}, 'Удалить объект');
     remove.addEventListener('click', () => {
       const chosen = table.querySelector('tr.chosen');
       if (chosen && Number(chosen.dataset.index) >= 0) {
         situation.removeObject(Number(chosen.dataset.index));
-        draw();
+        changed();
       }
     });
 
@@ -279,7 +279,7 @@
         // The axis dragged: the wind from the opposite side.
         const at = toImage(event);
         situation.setWindFrom(situation.windFromPoint(at.x, at.y));
-        draw();
+        changed();
         return;
       }
       camera.x = press.cx - dx / unit() / camera.zoom;
@@ -312,7 +312,7 @@
         const name = (window.prompt('Название объекта:', '') || '').trim();
         if (name) situation.addObjectAt(name, p.x, p.y);
       }
-      draw();
+      changed();
     });
 
     tools.append(openMap, mapInput,

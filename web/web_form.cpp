@@ -206,33 +206,39 @@ class WebForm final : public sdyav::ForecastHost {
     }
   }
 
-  // The zone picture of the forecast the lines show, width x height: the
+  // The zone picture of the forecast the lines show, width x height, with
+  // the situation's north and objects on it, as the window draws it: the
   // window's, with its legend, or the report's, framed with the symbols
   // only; while a number field does not convert, its error instead.
-  sdyav::Drawing ZoneDrawing(double width, double height, bool report) const {
+  sdyav::Drawing ZoneDrawing(const WebSituation& situation, double width,
+                             double height, bool report) const {
     try {
       const sdyav::ForecastData d = sdyav::DescribeShownForecast(
           engine_.State(), *this, details_.HorizonHours);
-      return sdyav::DrawZone(d, {width, height,
-                                 report ? sdyav::ZoneLegend::SymbolsOnly
-                                        : sdyav::ZoneLegend::Full,
-                                 report})
-          .Picture;
+      sdyav::ZonePicture picture = sdyav::DrawZone(
+          d, {width, height,
+              report ? sdyav::ZoneLegend::SymbolsOnly : sdyav::ZoneLegend::Full,
+              report});
+      situation.Decorate(picture, d);
+      return picture.Picture;
     } catch (const std::exception& e) {
       return sdyav::DrawZoneMessage(width, height, e.what());
     }
   }
 
   // Its elements, with clip ids that begin with idPrefix.
-  std::string ZoneNodes(double width, double height, bool report,
+  std::string ZoneNodes(const WebSituation& situation, double width,
+                        double height, bool report,
                         const std::string& idPrefix) const {
-    return NodesJson(
-        sdyav::SvgNodes(ZoneDrawing(width, height, report), idPrefix));
+    return NodesJson(sdyav::SvgNodes(
+        ZoneDrawing(situation, width, height, report), idPrefix));
   }
 
-  // The saved picture: the window's bytes for the same inputs and size.
-  std::string ZoneSvg(double width, double height) const {
-    return sdyav::WriteSvg(ZoneDrawing(width, height, false));
+  // The saved picture: the window's bytes for the same inputs, situation
+  // and size.
+  std::string ZoneSvg(const WebSituation& situation, double width,
+                      double height) const {
+    return sdyav::WriteSvg(ZoneDrawing(situation, width, height, false));
   }
 
   // The accident's time of day in seconds, when the details give it.
@@ -274,22 +280,6 @@ class WebForm final : public sdyav::ForecastHost {
     } catch (const std::exception&) {
     }
     return NodesJson(sdyav::SvgNodes(drawing, "map-clip"));
-  }
-
-  // The zone window's picture: the zone picture with the situation's north
-  // and objects on it.
-  std::string ZoneNodesWith(const WebSituation& situation, double width,
-                            double height, const std::string& idPrefix) const {
-    try {
-      const sdyav::ForecastData d = sdyav::DescribeShownForecast(
-          engine_.State(), *this, details_.HorizonHours);
-      sdyav::ZonePicture picture = sdyav::DrawZone(d, {width, height});
-      situation.Decorate(picture, d);
-      return NodesJson(sdyav::SvgNodes(picture.Picture, idPrefix));
-    } catch (const std::exception& e) {
-      return NodesJson(sdyav::SvgNodes(
-          sdyav::DrawZoneMessage(width, height, e.what()), idPrefix));
-    }
   }
 
   // What the report says beyond the inputs, as the page keeps it:
@@ -454,8 +444,7 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("zoneNodes", &WebForm::ZoneNodes)
       .function("zoneSvg", &WebForm::ZoneSvg)
       .function("objectsTable", &WebForm::ObjectsTable)
-      .function("mapOverlay", &WebForm::MapOverlay)
-      .function("zoneNodesWith", &WebForm::ZoneNodesWith);
+      .function("mapOverlay", &WebForm::MapOverlay);
   emscripten::class_<WebSituation>("WebSituation")
       .constructor<>()
       .function("read", &WebSituation::Read)

@@ -964,7 +964,8 @@ TEST_F(Picture, SavedSvgDrawsNothingOutsideItsClips) {
     const sdyav::ForecastData d = form->Actions->Forecast();
     const QString svg = dir.filePath(QStringLiteral("zone.svg"));
     const QString raster = dir.filePath(QStringLiteral("zone-svg.png"));
-    const QString text = QString::fromUtf8(ZoneWindow::Picture(d, kSize, true));
+    const QString text = QString::fromUtf8(
+        ZoneWindow::Picture(d, kSize, true, form->Actions->Situation));
     ASSERT_TRUE(text.contains(QStringLiteral("<clipPath")));
     QXmlStreamReader xml(text);
     while (!xml.atEnd()) {
@@ -984,8 +985,10 @@ TEST_F(Picture, SavedSvgDrawsNothingOutsideItsClips) {
     ASSERT_TRUE(p.waitForFinished(30000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QImage fromSvg = QImage(raster).convertToFormat(QImage::Format_RGB32);
-    const QImage png = QImage::fromData(ZoneWindow::Picture(d, kSize, false))
-                           .convertToFormat(QImage::Format_RGB32);
+    const QImage png =
+        QImage::fromData(
+            ZoneWindow::Picture(d, kSize, false, form->Actions->Situation))
+            .convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(fromSvg.size(), png.size());
     const auto white = [](QRgb c) {
       return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245;

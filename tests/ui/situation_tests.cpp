@@ -476,4 +476,46 @@ TEST_F(Situation, ObjectsTypedInTheTableAndPlacedByClicks) {
   EXPECT_EQ(t->item(row, 2)->text(), QStringLiteral("0"));
 }
 
+// Without a map: what is saved and printed is the picture shown, the north
+// turned to the wind and the typed object on it.
+TEST_F(Situation, TheSavedAndPrintedPictureCarriesTheSituation) {
+  ZoneWindow* zone = Zone();
+  zone->Wind()->setValue(135);
+  QTest::mouseClick(zone->findChild<QPushButton*>(QStringLiteral("AddObject")),
+                    Qt::LeftButton);
+  QTableWidget* t = zone->Objects();
+  const int row =
+      static_cast<int>(Column(t, 0).indexOf(QStringLiteral("Объект 1")));
+  ASSERT_GE(row, 0);
+  t->item(row, 0)->setText(QStringLiteral("Водозабор"));
+  QCoreApplication::processEvents();
+  const QString path = dir.filePath(QStringLiteral("zone.svg"));
+  g_modals->Expect([&path](QWidget* dialog) {
+    EXPECT_TRUE(ModalDriver::AnswerFileDialog(dialog, path));
+  });
+  zone->SaveButton()->click();
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString svg = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(svg.contains(QStringLiteral("class=\"north-arrow\"")));
+  EXPECT_TRUE(svg.contains(QStringLiteral(">С</text>")));
+  EXPECT_TRUE(svg.contains(QStringLiteral(">Водозабор</text>")));
+
+  const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+  ASSERT_EQ(form->Actions->WritePdf(pdf), safesave::Result::Written);
+#ifdef _WIN32
+  GTEST_SKIP() << "the PDF's text: pdftotext is a Linux program";
+#endif
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  ASSERT_FALSE(pdftotext.isEmpty());
+  QProcess p;
+  p.start(pdftotext, {pdf, QStringLiteral("-")});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  // The first page, the picture's: the object's label on it.
+  const QString first =
+      QString::fromUtf8(p.readAllStandardOutput()).split(QChar(0x0C))[0];
+  EXPECT_TRUE(first.contains(QStringLiteral("Водозабор")))
+      << first.toStdString();
+}
+
 }  // namespace

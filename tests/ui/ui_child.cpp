@@ -205,8 +205,9 @@ int main(int argc, char** argv) {
       // Every digit the zone picture shows: the scale bars, the inset's
       // ratio, the legend's lines.
       QString digits;
-      for (const QChar c : QString::fromUtf8(ZoneWindow::Picture(
-               Form1->Actions->Forecast(), QSize(700, 560), true))) {
+      for (const QChar c : QString::fromUtf8(
+               ZoneWindow::Picture(Form1->Actions->Forecast(), QSize(700, 560),
+                                   true, Form1->Actions->Situation))) {
         if (c.isDigit()) {
           digits += c;
         }

@@ -733,10 +733,13 @@ class ZoneAndReport(PageCase):
 class SvgAsWindow(PageCase):
     """The page's saved picture is the window's, byte for byte."""
 
+    # The last case adds the situation: the wind from 135° and the object the
+    # page's button adds (1000 m downwind), its name and place as the tool's.
     CASES = [
-        ('default', [0, 0, 0, 0, 0], '10000', '1000'),
-        ('far object', [2, 2, 5, 1, 1], '1', '90000'),
-        ('no quantity', [0, 0, 0, 0, 0], '0', '1000'),
+        ('default', [0, 0, 0, 0, 0], '10000', '1000', []),
+        ('far object', [2, 2, 5, 1, 1], '1', '90000', []),
+        ('no quantity', [0, 0, 0, 0, 0], '0', '1000', []),
+        ('situation', [0, 0, 0, 0, 0], '10000', '1500', ['135', 'Объект 2', '1000', '315']),
     ]
 
     def test_saved_svg_is_the_windows(self):
@@ -745,19 +748,32 @@ class SvgAsWindow(PageCase):
             self.skipTest('the window\'s zone_svg is not built: ' + tool)
         self.fake_picker()
         self.el('Edit1').send_keys(Keys.F2)
-        for count, (name, positions, quantity, distance) in enumerate(self.CASES, 1):
+        for count, (name, positions, quantity, distance, situation) in enumerate(self.CASES, 1):
             with self.subTest(name):
                 for i, position in enumerate(positions):
                     self.choose('ComboBox%d' % (i + 1), position)
                 self.type_number('Edit2', quantity)
                 self.type_number('Edit1', distance)
+                if situation:
+                    self.driver.execute_script("""
+                        document.getElementById('Situation').open = true;
+                        const wind = document.getElementById('WindFrom');
+                        wind.value = arguments[0];
+                        wind.dispatchEvent(new Event('input'));
+                        document.getElementById('AddObject').click();
+                    """, situation[0])
+                    shown = self.el('Zone').find_element(By.CSS_SELECTOR, 'svg')
+                    self.assertIn(situation[1], shown.get_attribute('textContent'))
                 self.el('SaveImage').send_keys(Keys.ENTER)
                 page = bytes(self.saved(count)[-1])
                 window = subprocess.run(
-                    [tool, '680', '600'] + [str(p) for p in positions] + [quantity, distance],
+                    [tool, '680', '600'] + [str(p) for p in positions] + [quantity, distance]
+                    + situation,
                     check=True, capture_output=True, timeout=60,
                     env=dict(os.environ, QT_QPA_PLATFORM='offscreen')).stdout
                 self.assertEqual(page.decode('utf-8'), window.decode('utf-8'))
+                if situation:
+                    self.assertIn('>%s</text>' % situation[1], page.decode('utf-8'))
 
 
 class Commands(PageCase):
