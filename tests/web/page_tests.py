@@ -774,6 +774,10 @@ class SvgAsWindow(PageCase):
                 self.assertEqual(page.decode('utf-8'), window.decode('utf-8'))
                 if situation:
                     self.assertIn('>%s</text>' % situation[1], page.decode('utf-8'))
+                    # The printed report's picture is the same drawing.
+                    self.driver.execute_script("window.dispatchEvent(new Event('beforeprint'))")
+                    printed = self.el('Report').find_element(By.CSS_SELECTOR, 'svg')
+                    self.assertIn(situation[1], printed.get_attribute('textContent'))
 
 
 class Commands(PageCase):
