@@ -403,11 +403,7 @@ void ZoneWindow::TableEdited(int row, int column) {
 }
 
 void ZoneWindow::AddTypedObject() {
-  sdyav::SituationObject o;
-  o.Name = "Объект " + std::to_string(situation_->Data.Objects.size() + 1);
-  o.Distance = 1000;
-  o.Azimuth = (situation_->Data.WindFrom + 180) % 360;
-  situation_->Data.Objects.push_back(o);
+  situation_->Data.Objects.push_back(sdyav::NewTypedObject(situation_->Data));
   Refresh();
 }
 

@@ -183,7 +183,7 @@
       saveFile(SITUATION, () => new TextEncoder().encode(situation.text())));
     const add = element('button', {type: 'button', id: 'AddObject'}, 'Добавить объект');
     add.addEventListener('click', () => {
-      situation.addObject('Объект ' + (table.rows.length), 1000, (situation.windFrom() + 180) % 360);
+      situation.addNewObject();
       changed();
     });
     const remove = element('button', {type: 'button', id: 'RemoveObject'}, 'Удалить объект');

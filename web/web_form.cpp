@@ -462,6 +462,7 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("setNorth", &WebSituation::SetNorth)
       .function("addObjectAt", &WebSituation::AddObjectAt)
       .function("addObject", &WebSituation::AddObject)
+      .function("addNewObject", &WebSituation::AddNewObject)
       .function("editObject", &WebSituation::EditObject)
       .function("removeObject", &WebSituation::RemoveObject)
       .function("windFromPoint", &WebSituation::WindFromPoint);

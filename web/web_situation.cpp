@@ -107,6 +107,10 @@ void WebSituation::AddObject(const std::string& name, double distance,
   data_.Objects.push_back({name, std::nullopt, distance, azimuth});
 }
 
+void WebSituation::AddNewObject() {
+  data_.Objects.push_back(sdyav::NewTypedObject(data_));
+}
+
 bool WebSituation::EditObject(int index, const std::string& name,
                               double distance, double azimuth) {
   if (index < 0 || static_cast<std::size_t>(index) >= data_.Objects.size() ||

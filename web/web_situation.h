@@ -38,6 +38,7 @@ class WebSituation {
   void SetNorth(double x1, double y1, double x2, double y2);
   void AddObjectAt(const std::string& name, double x, double y);
   void AddObject(const std::string& name, double distance, double azimuth);
+  void AddNewObject();
   // False when the distance or azimuth is none: nothing changes.
   bool EditObject(int index, const std::string& name, double distance,
                   double azimuth);

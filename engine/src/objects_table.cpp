@@ -126,6 +126,14 @@ std::string ObjectsTableText(const std::vector<ObjectRow>& rows,
   return out;
 }
 
+SituationObject NewTypedObject(const Situation& situation) {
+  SituationObject o;
+  o.Name = "Объект " + std::to_string(situation.Objects.size() + 1);
+  o.Distance = 1000;
+  o.Azimuth = (situation.WindFrom % 360 + 540) % 360;
+  return o;
+}
+
 bool ReportHasObjects(const std::vector<ObjectRow>& rows) {
   return rows.size() > 1;
 }

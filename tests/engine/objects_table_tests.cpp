@@ -129,5 +129,24 @@ TEST(ObjectsTable, TheReportTextCarriesTheTableWithObjects) {
       alone + "\nОбъекты в районе аварии\n" + ObjectsTableText(rows, false));
 }
 
+TEST(ObjectsTable, ANewObjectIsNumberedAfterTheOthersDownTheWind) {
+  Situation s;
+  struct Case {
+    int windFrom;
+    double azimuth;
+  };
+  for (Case c : {Case{0, 180}, Case{135, 315}, Case{180, 0}, Case{359, 179}}) {
+    s.WindFrom = c.windFrom;
+    SituationObject o = NewTypedObject(s);
+    EXPECT_EQ(o.Name, "Объект " + std::to_string(s.Objects.size() + 1));
+    EXPECT_FALSE(o.At.has_value());
+    EXPECT_EQ(o.Distance, 1000);
+    EXPECT_EQ(o.Azimuth, c.azimuth) << c.windFrom;
+    s.Objects.push_back(o);
+  }
+  EXPECT_EQ(s.Objects.front().Name, "Объект 1");
+  EXPECT_EQ(s.Objects.back().Name, "Объект 4");
+}
+
 }  // namespace
 }  // namespace sdyav

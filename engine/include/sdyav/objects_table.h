@@ -59,6 +59,10 @@ std::vector<std::string> ObjectsTableCells(const ObjectRow& row,
 std::string ObjectsTableText(const std::vector<ObjectRow>& rows,
                              bool withClock);
 
+// The object "Добавить объект" adds, in the window and the page alike:
+// numbered after those there are, 1000 m down the wind's axis.
+SituationObject NewTypedObject(const Situation& situation);
+
 // The report carries the table only with objects beyond the main one.
 bool ReportHasObjects(const std::vector<ObjectRow>& rows);
 // The report's plain text and, when it carries one, the table after it
