@@ -91,6 +91,23 @@ Group Placed(const Group& group) {
   return out;
 }
 
+Colour Rgb(std::uint32_t rgb, double opacity) { return {rgb, opacity}; }
+
+StrokeStyle Line(std::uint32_t rgb, double width, std::vector<double> dash) {
+  return {Rgb(rgb), width, std::move(dash)};
+}
+
+Primitive Named(Primitive p, std::string name) {
+  p.Name = std::move(name);
+  return p;
+}
+
+Path Segment(Point from, Point to) {
+  Path path;
+  path.MoveTo(from).LineTo(to);
+  return path;
+}
+
 Primitive FilledPath(Path shape, Colour fill) {
   Primitive p;
   p.Shape = std::move(shape);

@@ -13,24 +13,6 @@ constexpr double kArrow = 36;  // the wind arrow's and north arrow's length
 constexpr double kMargin = 16;
 constexpr double kBarRoom = 140;  // the longest scale bar
 
-Colour Rgb(std::uint32_t rgb, double opacity = 1) { return {rgb, opacity}; }
-
-StrokeStyle Line(std::uint32_t rgb, double width = 1,
-                 std::vector<double> dash = {}) {
-  return {Rgb(rgb), width, std::move(dash)};
-}
-
-Primitive Named(Primitive p, std::string name) {
-  p.Name = std::move(name);
-  return p;
-}
-
-Path Segment(Point from, Point to) {
-  Path path;
-  path.MoveTo(from).LineTo(to);
-  return path;
-}
-
 // An arrow from tail to tip with its head at the tip.
 void Arrow(std::vector<Primitive>& items, Point tail, Point tip,
            std::uint32_t ink, const std::string& name) {

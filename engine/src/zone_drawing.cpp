@@ -13,13 +13,6 @@ namespace pal = zonepalette;
 constexpr double kObjectRadius = 6;
 constexpr double kLabelOpacity = 210.0 / 255.0;
 
-Colour Rgb(std::uint32_t rgb, double opacity = 1) { return {rgb, opacity}; }
-
-StrokeStyle Line(std::uint32_t rgb, double width = 1,
-                 std::vector<double> dash = {}) {
-  return {Rgb(rgb), width, std::move(dash)};
-}
-
 StrokeStyle OutlineLine() { return Line(pal::kZoneOutline); }
 StrokeStyle SectorLine() { return Line(pal::kSector, 1, {4, 2}); }
 StrokeStyle AxisLine() { return Line(pal::kAxis, 1, {1, 2}); }
@@ -27,17 +20,6 @@ StrokeStyle AxisLine() { return Line(pal::kAxis, 1, {1, 2}); }
 Primitive Crisp(Primitive p) {
   p.Crisp = true;
   return p;
-}
-
-Primitive Named(Primitive p, std::string name) {
-  p.Name = std::move(name);
-  return p;
-}
-
-Path Segment(Point from, Point to) {
-  Path path;
-  path.MoveTo(from).LineTo(to);
-  return path;
 }
 
 Point Shift(Point p, double dx, double dy) { return {p.X + dx, p.Y + dy}; }

@@ -124,5 +124,10 @@ Primitive Circle(Point centre, double radius, std::optional<Colour> fill,
 Primitive TextAt(Point baseline, std::string text, double size,
                  FontWeight weight = FontWeight::Regular,
                  TextAnchor anchor = TextAnchor::Start, Colour ink = {});
+Colour Rgb(std::uint32_t rgb, double opacity = 1);
+StrokeStyle Line(std::uint32_t rgb, double width = 1,
+                 std::vector<double> dash = {});
+Primitive Named(Primitive p, std::string name);
+Path Segment(Point from, Point to);
 
 }  // namespace sdyav
