@@ -220,8 +220,9 @@ ZoneWindow* TFormActions::EnsureZone() {
     zone_->AccidentSeconds = [this] { return AccidentSeconds(); };
     zone_->addActions(form_->actions());
     zone_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    zone_->resize(zone_->sizeHint());
-    PlaceBesideMain(zone_, form_, InputFields());
+    PlaceBesideMain(zone_, form_, InputFields(),
+                    {[this] { zone_->SetCompact(false); },
+                     [this] { zone_->SetCompact(true); }});
     CloseOnEscape(zone_);
   }
   return zone_;

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QWidget>
+#include <vector>
 
 #include "sdyav/window_placement.h"
 
@@ -16,7 +17,8 @@ sdyav::ScreenRect Rect(const QRect& r) {
 }  // namespace
 
 void PlaceBesideMain(QWidget* window, const QWidget* main,
-                     const QList<const QWidget*>& fields) {
+                     const QList<const QWidget*>& fields,
+                     const QList<std::function<void()>>& forms) {
   const QScreen* screen = main->screen();
   if (screen == nullptr) {
     return;
@@ -30,14 +32,29 @@ void PlaceBesideMain(QWidget* window, const QWidget* main,
   for (const QWidget* field : fields) {
     covered |= QRect(field->mapToGlobal(QPoint(0, 0)), field->size());
   }
-  const QSize size = window->size().grownBy(margins);
-  const QSize least = window->minimumSizeHint()
-                          .expandedTo(window->minimumSize())
-                          .grownBy(margins);
-  const sdyav::ScreenRect placed = sdyav::PlaceWindow(
-      size.width(), size.height(), least.width(), least.height(), Rect(frame),
-      Rect(covered), Rect(screen->availableGeometry()));
-  const QRect outer(placed.Left, placed.Top, placed.Width, placed.Height);
+  const auto measure = [&](QSize size) {
+    const QSize least = window->minimumSizeHint()
+                            .expandedTo(window->minimumSize())
+                            .grownBy(margins);
+    size = size.grownBy(margins);
+    return sdyav::WindowForm{size.width(), size.height(), least.width(),
+                             least.height()};
+  };
+  std::vector<sdyav::WindowForm> measured;
+  for (const std::function<void()>& apply : forms) {
+    apply();
+    measured.push_back(measure(window->sizeHint()));
+  }
+  if (forms.isEmpty()) {
+    measured.push_back(measure(window->size()));
+  }
+  const sdyav::PlacedForm placed = sdyav::PlaceWindowForms(
+      measured, Rect(frame), Rect(covered), Rect(screen->availableGeometry()));
+  if (!forms.isEmpty()) {
+    forms.at(static_cast<qsizetype>(placed.Form))();
+  }
+  const QRect outer(placed.Frame.Left, placed.Frame.Top, placed.Frame.Width,
+                    placed.Frame.Height);
   window->resize(outer.size().shrunkBy(margins));
   window->move(outer.topLeft());
 }

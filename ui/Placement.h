@@ -4,13 +4,17 @@
 #pragma once
 
 #include <QList>
+#include <functional>
 
 class QWidget;
 
 // Moves, and if it must shrinks, window before it is first shown. Its frame
-// is taken to be as wide as the main window's.
+// is taken to be as wide as the main window's. With forms (each lays the
+// window out one way, the preferred first) the window takes the first that
+// opens clear of the fields, at its size hint; without, it keeps its size.
 void PlaceBesideMain(QWidget* window, const QWidget* main,
-                     const QList<const QWidget*>& fields);
+                     const QList<const QWidget*>& fields,
+                     const QList<std::function<void()>>& forms = {});
 
 // Esc closes the window, whichever of its controls has the keyboard.
 void CloseOnEscape(QWidget* window);

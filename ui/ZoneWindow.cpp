@@ -1,6 +1,7 @@
 #include "ZoneWindow.h"
 
 #include <QAccessible>
+#include <QBoxLayout>
 #include <QBuffer>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -167,24 +168,30 @@ ZoneWindow::ZoneWindow(ForecastSource source, SituationModel* situation,
   // The window opens wide enough for every column whole.
   objects_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
 
-  auto* tools = new QHBoxLayout;
+  auto* mapTools = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{
            openMap, scale, north, sourceButton, objectButton}) {
-    tools->addWidget(w);
+    mapTools->addWidget(w);
   }
-  tools->addStretch();
-  tools->addWidget(windLabel);
-  tools->addWidget(wind_);
+  mapTools->addStretch();
+  auto* windTools = new QHBoxLayout;
+  windTools->addStretch();  // at the right, in one row or two
+  windTools->addWidget(windLabel);
+  windTools->addWidget(wind_);
+  tools_ = new QBoxLayout(QBoxLayout::LeftToRight);
+  tools_->addLayout(mapTools);
+  tools_->addLayout(windTools);
   auto* side = new QVBoxLayout;
   side->addWidget(objects_, 1);
   auto* sideButtons = new QHBoxLayout;
   sideButtons->addWidget(add);
   sideButtons->addWidget(remove);
+  sideButtons->addStretch();
   side->addLayout(sideButtons);
-  auto* middle = new QHBoxLayout;
+  middle_ = new QBoxLayout(QBoxLayout::LeftToRight);
   // Room beyond the table's columns goes to the picture.
-  middle->addWidget(stack_, 1);
-  middle->addLayout(side, 0);
+  middle_->addWidget(stack_, 1);
+  middle_->addLayout(side, 0);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(saveButton_);
   buttons->addWidget(saveSituation);
@@ -192,9 +199,9 @@ ZoneWindow::ZoneWindow(ForecastSource source, SituationModel* situation,
   buttons->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
-  layout->addLayout(tools);
+  layout->addLayout(tools_);
   layout->addWidget(hint_);
-  layout->addLayout(middle, 1);
+  layout->addLayout(middle_, 1);
   layout->addLayout(buttons);
 
   AskMetres = [this](bool* ok) {
@@ -256,6 +263,18 @@ ZoneWindow::ZoneWindow(ForecastSource source, SituationModel* situation,
     }
   });
   Refresh();
+}
+
+void ZoneWindow::SetCompact(bool compact) {
+  tools_->setDirection(compact ? QBoxLayout::TopToBottom
+                               : QBoxLayout::LeftToRight);
+  middle_->setDirection(compact ? QBoxLayout::TopToBottom
+                                : QBoxLayout::LeftToRight);
+  layout()->activate();
+}
+
+bool ZoneWindow::Compact() const {
+  return middle_->direction() == QBoxLayout::TopToBottom;
 }
 
 void ZoneWindow::ShowMessage(const QString& text) {

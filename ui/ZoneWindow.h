@@ -11,6 +11,7 @@
 #include "sdyav/situation.h"
 #include "sdyav/zone_drawing.h"
 
+class QBoxLayout;
 class QPushButton;
 class MapView;
 class QLabel;
@@ -109,6 +110,10 @@ class ZoneWindow : public QWidget {
                        const sdyav::ForecastData& data,
                        const SituationModel& situation);
   void SaveImage();
+  // The tool row in two rows and the objects table under the picture, for
+  // a screen with no room for the window at its full width.
+  void SetCompact(bool compact);
+  bool Compact() const;
 
  private:
   ForecastSource source_;
@@ -126,6 +131,8 @@ class ZoneWindow : public QWidget {
   SituationModel* situation_;
   FacilitySink facility_;
   QStackedWidget* stack_;
+  QBoxLayout* tools_;
+  QBoxLayout* middle_;
   std::vector<QPushButton*> mapButtons_;
   MapView* map_;
   QSpinBox* wind_;

@@ -109,4 +109,23 @@ ScreenRect PlaceWindow(int frameWidth, int frameHeight, int minWidth,
   return best;
 }
 
+PlacedForm PlaceWindowForms(const std::vector<WindowForm>& forms,
+                            const ScreenRect& main, const ScreenRect& fields,
+                            const ScreenRect& a) {
+  if (forms.empty()) {
+    return {};
+  }
+  const auto place = [&](const WindowForm& f) {
+    return PlaceWindow(f.Width, f.Height, f.MinWidth, f.MinHeight, main, fields,
+                       a);
+  };
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    const ScreenRect r = place(forms[i]);
+    if (a.Contains(r) && !r.Intersects(fields)) {
+      return {i, r};
+    }
+  }
+  return {0, place(forms.front())};
+}
+
 }  // namespace sdyav

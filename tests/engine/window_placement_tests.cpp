@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "sdyav/window_placement.h"
 
 namespace sdyav {
@@ -91,6 +93,43 @@ TEST(WindowPlacement, LargerThanTheAreaIsMadeToFit) {
   const ScreenRect r = PlaceWindow(958, 690, 745, 560, {0, 0, 622, 395},
                                    {22, 105, 462, 144}, area);
   EXPECT_TRUE(area.Contains(r));
+}
+
+// The zone window's two forms as the window measures them: the objects
+// table beside the picture, and under it with the tool row in two.
+TEST(WindowPlacement, TakesTheFirstFormThatOpensClearOfTheFields) {
+  const std::vector<WindowForm> forms{{1134, 694, 749, 564},
+                                      {700, 824, 560, 694}};
+  const struct {
+    const char* name;
+    ScreenRect area;
+    std::size_t form;
+    ScreenRect placed;
+  } cases[] = {
+      // Below the fields the wide form fits, a little shorter.
+      {"1280x1024", {0, 0, 1280, 1024}, 0, {146, 377, 1134, 647}},
+      // Neither beside nor below is there room for it; right of the fields
+      // there is for the narrow one.
+      {"1366x768", {0, 0, 1366, 768}, 1, {764, 0, 602, 768}},
+      // A panel at the top: as tall as the area lets it.
+      {"1366x768, panel", {0, 32, 1366, 736}, 1, {764, 32, 602, 736}},
+      // Over the main window's labels at the right, not its fields.
+      {"1920x1080", {0, 0, 1920, 1080}, 0, {764, 128, 1134, 694}},
+      {"2560x1440", {0, 0, 2560, 1440}, 0, {902, 128, 1134, 694}},
+      // No room clear of the fields for either: the preferred form, over as
+      // little of them as it can.
+      {"800x600", {0, 0, 800, 600}, 0, {0, 36, 749, 564}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlacedForm p = PlaceWindowForms(forms, kMain, kFields, c.area);
+    EXPECT_EQ(p.Form, c.form);
+    EXPECT_EQ(p.Frame, c.placed) << p.Frame.Left << "," << p.Frame.Top << " "
+                                 << p.Frame.Width << "x" << p.Frame.Height;
+    EXPECT_TRUE(c.area.Contains(p.Frame));
+  }
+  EXPECT_EQ(PlaceWindowForms({}, kMain, kFields, {0, 0, 800, 600}).Frame,
+            ScreenRect{});
 }
 
 }  // namespace

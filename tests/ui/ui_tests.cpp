@@ -27,6 +27,7 @@
 #include <QStringEncoder>
 #include <QStringList>
 #include <QStyleOptionComboBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -1016,7 +1017,7 @@ TEST_F(Placement, HelpAndZoneWindowOpenInsideAndClearOfTheFields) {
   form->Actions->ShowHelp();
   form->Actions->ToggleZone();
   QWidget* help = form->Actions->Help();
-  QWidget* zone = form->Actions->Zone();
+  ZoneWindow* zone = form->Actions->Zone();
   ASSERT_NE(help, nullptr);
   ASSERT_NE(zone, nullptr);
   const bool roomy = area.width() >= 1280 && area.height() >= 768;
@@ -1037,22 +1038,22 @@ TEST_F(Placement, HelpAndZoneWindowOpenInsideAndClearOfTheFields) {
     if (!roomy) {
       continue;
     }
-    if (w == zone && area.height() < 1024) {
-      // The zone window with its map and objects table is at least
-      // 741 × 556: at 768 px no room is clear of the fields, and it covers
-      // only the two at their right, the distance and the wind.
-      QRect left;
-      for (QWidget* f : std::initializer_list<QWidget*>{
-               form->ComboBox1, form->ComboBox2, form->ComboBox4,
-               form->ComboBox5, form->Edit2}) {
-        left |= QRect(f->mapToGlobal(QPoint(0, 0)), f->size());
-      }
-      EXPECT_FALSE(frame.intersects(left));
-      continue;
-    }
-    EXPECT_FALSE(frame.intersects(fields));
+    EXPECT_FALSE(frame.intersects(fields))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+        << frame.height();
     // Shrunk, if at all, no more than the room takes.
     EXPECT_GE(w->height(), 600);
+  }
+  // At 1366 x 768 only the narrow form (the table under the picture) has
+  // room clear of the fields; where the wide one has, it is kept.
+  if (roomy) {
+    EXPECT_EQ(zone->Compact(), area.height() < 1024);
+    const QTableWidget* table = zone->Objects();
+    const QRect picture(zone->View()->mapTo(zone, QPoint(0, 0)),
+                        zone->View()->size());
+    const QRect tableRect(table->mapTo(zone, QPoint(0, 0)), table->size());
+    EXPECT_EQ(tableRect.top() > picture.bottom(), zone->Compact());
+    EXPECT_TRUE(zone->rect().contains(tableRect));
   }
 }
 

@@ -4,6 +4,9 @@
 // logical pixels, frames included.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 namespace sdyav {
 
 struct ScreenRect {
@@ -26,5 +29,27 @@ struct ScreenRect {
 ScreenRect PlaceWindow(int frameWidth, int frameHeight, int minWidth,
                        int minHeight, const ScreenRect& mainFrame,
                        const ScreenRect& fields, const ScreenRect& available);
+
+// One way a window can be laid out: the size it would have and the least
+// it can take, frames included.
+struct WindowForm {
+  int Width = 0;
+  int Height = 0;
+  int MinWidth = 0;
+  int MinHeight = 0;
+};
+
+struct PlacedForm {
+  std::size_t Form = 0;  // index into the forms given
+  ScreenRect Frame;
+};
+
+// The first of the forms, in the order of preference, that PlaceWindow
+// puts inside the area and clear of the fields; where none is, the first
+// form as PlaceWindow puts it. An empty list places nothing.
+PlacedForm PlaceWindowForms(const std::vector<WindowForm>& forms,
+                            const ScreenRect& mainFrame,
+                            const ScreenRect& fields,
+                            const ScreenRect& available);
 
 }  // namespace sdyav
