@@ -5,21 +5,10 @@
 
 #include "../support/memory_host.h"
 #include "sdyav/map_geometry.h"
+#include "square_zone.h"
 
 namespace sdyav {
 namespace {
-
-// Depth 1000 m, width 400 m (the zone's half-angle atan 0.2 = 11.31°), the
-// sector's 45°, the air at 4 × 2 = 8 m/s.
-ForecastData Square() {
-  ForecastData d;
-  d.Result.Depth = 1000;
-  d.Result.Width = 400;
-  d.SectorAngle = 45;
-  d.WindSpeed = 4;
-  d.TransferFactor = 2;
-  return d;
-}
 
 TEST(MapGeometry, CompassNamesAtTheEightPointsOnly) {
   const char* names[] = {"С", "СВ", "В", "ЮВ", "Ю", "ЮЗ", "З", "СЗ"};
@@ -98,7 +87,7 @@ class MapGeometryWind : public ::testing::TestWithParam<int> {};
 
 TEST_P(MapGeometryWind, PointsAgainstTheZoneAndTheSector) {
   const int from = GetParam();
-  const ZoneGeometry g(Square(), from);
+  const ZoneGeometry g(SquareZone(), from);
   EXPECT_EQ(g.WindFrom(), from);
   EXPECT_EQ(g.AxisAzimuth(), (from + 180) % 360);
   const double axis = g.AxisAzimuth();
@@ -135,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Winds, MapGeometryWind,
 
 TEST(MapGeometry, AzimuthOfThePointIsTheCompassOne) {
   // Wind from the west: the zone lies east of the source.
-  const ZoneGeometry g(Square(), 270);
+  const ZoneGeometry g(SquareZone(), 270);
   EXPECT_EQ(g.Locate({500, 0}).Verdict, ZoneVerdict::InZone);
   EXPECT_DOUBLE_EQ(g.Locate({500, 0}).Azimuth, 90);
   EXPECT_EQ(g.Locate({-500, 0}).Verdict, ZoneVerdict::Outside);
@@ -196,7 +185,7 @@ namespace sdyav {
 namespace {
 
 TEST(MapGeometry, TheZoneIsNeverWiderThanTheSector) {
-  ForecastData d = Square();
+  ForecastData d = SquareZone();
   d.Result.Width = 1000;  // half-angle atan 0.5 = 26.6°, past the 22.5°
   const ZoneGeometry g(d, 0);
   EXPECT_DOUBLE_EQ(g.ZoneHalfAngle(), 22.5);

@@ -4,20 +4,10 @@
 #include <string>
 
 #include "sdyav/map_overlay.h"
+#include "square_zone.h"
 
 namespace sdyav {
 namespace {
-
-ForecastData Zone() {
-  ForecastData d;
-  d.Result.Depth = 1000;
-  d.Result.Width = 400;
-  d.SectorAngle = 45;
-  d.WindSpeed = 4;
-  d.TransferFactor = 2;
-  d.Separator = ",";
-  return d;
-}
 
 // 10 m a pixel, the source at (200, 150).
 Situation OnMap(int windFrom) {
@@ -47,7 +37,7 @@ Point Last(const Primitive& p) {
 }
 
 TEST(MapOverlay, TheZoneAndTheMarksWhereTheGeometryPutsThem) {
-  const ForecastData d = Zone();
+  const ForecastData d = SquareZone();
   struct Row {
     int from;
     double dx;  // the axis's direction in the view
@@ -95,7 +85,7 @@ TEST(MapOverlay, TheZoneAndTheMarksWhereTheGeometryPutsThem) {
 }
 
 TEST(MapOverlay, NorthScaleAndTravelLimit) {
-  ForecastData d = Zone();
+  ForecastData d = SquareZone();
   d.TravelLimit = 600;
   d.TravelLimitText = "600 м";
   Situation s = OnMap(0);
@@ -123,7 +113,7 @@ TEST(MapOverlay, NorthScaleAndTravelLimit) {
 }
 
 TEST(MapOverlay, TheSchematicTurnsNorthAndPlacesTheObjects) {
-  ForecastData d = Zone();
+  ForecastData d = SquareZone();
   d.Distance = 500;
   ZonePicture picture = DrawZone(d, {});
   const Situation s = [] {
