@@ -12,7 +12,7 @@ std::string Whole(double value) {
 }
 
 ObjectRow MakeRow(std::string name, MapPoint at, const PointPlace& place,
-                  std::optional<int> accidentSeconds) {
+                  bool noZone, std::optional<int> accidentSeconds) {
   ObjectRow row;
   row.Name = std::move(name);
   row.At = at;
@@ -20,6 +20,12 @@ ObjectRow MakeRow(std::string name, MapPoint at, const PointPlace& place,
   row.DistanceText = Whole(place.Distance);
   const long long azimuth = std::llround(place.Azimuth) % 360;
   row.AzimuthText = std::to_string(azimuth);
+  if (noZone) {
+    // Nothing released, no air to arrive: as the picture and the verdict say.
+    row.VerdictText = std::string(kNoZoneText);
+    row.ArrivalText = "—";
+    return row;
+  }
   row.VerdictText = std::string(VerdictText(place.Verdict));
   row.ArrivalText = ArrivalPhrase(place);
   if (accidentSeconds && place.Reached) {
@@ -37,7 +43,8 @@ std::string ArrivalPhrase(const PointPlace& place) {
   if (!(place.ArrivalTime > 0)) {
     return "сразу";
   }
-  return "через " + FormatHoursMinutes(static_cast<double>(place.ArrivalTime));
+  return sdyav::ArrivalPhrase(
+      FormatHoursMinutes(static_cast<double>(place.ArrivalTime)));
 }
 
 std::string ClockText(int accidentSeconds, float arrival) {
@@ -64,7 +71,7 @@ std::vector<ObjectRow> BuildObjectsTable(
   const PointPlace main = zone.LocatePolar(data.Distance, zone.AxisAzimuth());
   rows.push_back(MakeRow(std::string(kMainObjectName),
                          PointAt(data.Distance, zone.AxisAzimuth()), main,
-                         accidentSeconds));
+                         data.NoZone, accidentSeconds));
   rows.front().Main = true;
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const SituationObject& o = objects[i];
@@ -72,7 +79,7 @@ std::vector<ObjectRow> BuildObjectsTable(
     // Typed by distance and azimuth, taken as typed.
     const PointPlace place =
         o.At ? zone.Locate(at) : zone.LocatePolar(o.Distance, o.Azimuth);
-    rows.push_back(MakeRow(o.Name, at, place, accidentSeconds));
+    rows.push_back(MakeRow(o.Name, at, place, data.NoZone, accidentSeconds));
     rows.back().Index = static_cast<int>(i);
   }
   std::stable_sort(

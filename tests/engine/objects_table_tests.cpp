@@ -11,9 +11,11 @@ namespace {
 
 // The default forecast (ammonia, inversion, wind 1 m/s: depth 128934.84 m,
 // the air at 1 × 2 = 2 m/s, a sector of 180°) at 1000 m.
-ForecastData Default(const char* distance = "1000") {
+ForecastData Default(const char* distance = "1000",
+                     const char* quantity = "10000") {
   testing::MemoryHost host;
   host.distance = distance;
+  host.quantity = quantity;
   ForecastEngine engine(host);
   engine.StartUp();
   return DescribeShownForecast(engine.State(), host);
@@ -99,6 +101,37 @@ TEST(ObjectsTable, ClockTimesAfterTheAccident) {
             "с\t01:08\n"
             "Ферма\t300\t0\tвне зон\tне подойдёт\t\n");
   EXPECT_EQ(ObjectsTableCells(rows[1], false).size(), 5U);
+}
+
+// The arrival in the words the verdict and the picture use; with no zone
+// (nothing released) no row is in one and no air comes, clock or not.
+TEST(ObjectsTable, ArrivalWordsAndNoZone) {
+  struct Case {
+    const char* quantity;
+    double distance;
+    const char* verdict;
+    const char* arrival;
+  };
+  for (const Case& c :
+       {Case{"10000", 0.9, "в зоне заражения", "менее чем через 1 с"},
+        Case{"10000", 1.2, "в зоне заражения", "через 1 с"},
+        Case{"0", 0.9, "зоны заражения нет", "—"},
+        Case{"0", 1000, "зоны заражения нет", "—"}}) {
+    const ForecastData d = Default("1000", c.quantity);
+    const auto rows = BuildObjectsTable(
+        d, ZoneGeometry(d, 0), {{"Мост", std::nullopt, c.distance, 180}},
+        MapFrame(), 3600);
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_EQ(rows[1].VerdictText, c.verdict)
+        << c.quantity << " " << c.distance;
+    EXPECT_EQ(rows[1].ArrivalText, c.arrival)
+        << c.quantity << " " << c.distance;
+    EXPECT_EQ(rows[1].ClockText.empty(), *c.quantity == '0');
+    if (*c.quantity == '0') {
+      EXPECT_EQ(rows[0].VerdictText, "зоны заражения нет");
+      EXPECT_EQ(rows[0].ClockText, "");
+    }
+  }
 }
 
 TEST(ObjectsTable, AzimuthsRoundIntoTheCircle) {

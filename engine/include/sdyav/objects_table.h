@@ -42,8 +42,11 @@ std::vector<ObjectRow> BuildObjectsTable(
     const std::vector<SituationObject>& objects, const MapFrame& frame,
     std::optional<int> accidentSeconds = std::nullopt);
 
-// The arrival for a row: "через 8 мин 20 с", "сразу" at the source, "не
-// подойдёт" where the wind does not carry the air.
+// A row's place where the depth is 0, and its arrival then "—".
+inline constexpr std::string_view kNoZoneText = "зоны заражения нет";
+
+// The arrival for a row: "через 8 мин 20 с", "менее чем через 1 с", "сразу"
+// at the source, "не подойдёт" where the wind does not carry the air.
 std::string ArrivalPhrase(const PointPlace& place);
 
 // The clock time of an arrival after an accident at a time of day: "14:08",
