@@ -127,14 +127,15 @@ check_contents() {
     [ -z "$warnings" ] || fail "$page(1): $warnings"
   done
   # The window's pages, the package's description and the metainfo tell of
-  # the zone window, the report, print, PDF and help, with every command's
-  # key.
+  # the zone window, the report, print, PDF and help, the map and the
+  # situation file, with every command's key.
   local described key
   for described in \
     "$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$root/usr/share/man/man1/sdyav.1.gz" 2>/dev/null)" \
     "$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$root/usr/share/man/ru/man1/sdyav.1.gz" 2>/dev/null)" \
     "$(field Description)" "$(cat "$root/usr/share/metainfo/$id.metainfo.xml")"; do
-    for key in F1 F2 Ctrl+S Ctrl+P Ctrl+E Ctrl+Shift+C Ctrl+D PDF PNG SVG A4; do
+    for key in F1 F2 Ctrl+S Ctrl+O Ctrl+Shift+S Ctrl+P Ctrl+E Ctrl+Shift+C Ctrl+D \
+      PDF PNG SVG A4 JPEG TIFF WebP .sdyav.json; do
       grep -q -F -- "$key" <<<"$described" || fail "a description lacks \"$key\": ${described:0:60}..."
     done
   done
