@@ -65,15 +65,15 @@ QString ReportEndHtml(const sdyav::ReportContent& r) {
 }
 
 QString ObjectsHtml(const ReportObjects& objects, bool withClock) {
-  QString html =
-      QStringLiteral(
-          "<p style=\"font-weight:bold; margin-bottom:4px\">%1</p>"
-          "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr>")
-          .arg(Qs(sdyav::kObjectsTableTitle).toHtmlEscaped());
+  QString html = QStringLiteral(
+                     "<p style=\"font-weight:bold; margin-bottom:4px\">%1</p>"
+                     "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
+                     "<thead><tr>")
+                     .arg(Qs(sdyav::kObjectsTableTitle).toHtmlEscaped());
   for (const std::string& h : sdyav::ObjectsTableHeadings(withClock)) {
     html += QStringLiteral("<th>%1</th>").arg(Qs(h).toHtmlEscaped());
   }
-  html += QStringLiteral("</tr>");
+  html += QStringLiteral("</tr></thead><tbody>");
   for (const sdyav::ObjectRow& row : objects) {
     html += QStringLiteral("<tr>");
     for (const std::string& c : sdyav::ObjectsTableCells(row, withClock)) {
@@ -81,8 +81,12 @@ QString ObjectsHtml(const ReportObjects& objects, bool withClock) {
     }
     html += QStringLiteral("</tr>");
   }
-  return html + QStringLiteral("</table>");
+  return html + QStringLiteral("</tbody></table>");
 }
+
+// The least height of the picture, as a share of its width, that still
+// leaves the zone readable beside the table on the first page.
+constexpr double kLeastShare = 0.3;
 
 }  // namespace
 
@@ -136,13 +140,24 @@ void PaintReport(QPainter& p, QPagedPaintDevice& device,
   };
   const auto top = document(ReportHtml(report));
   const auto end = document(ReportEndHtml(report));
+  const auto table =
+      sdyav::ReportHasObjects(objects)
+          ? document(ObjectsHtml(objects, details.AccidentTime.has_value()))
+          : nullptr;
   top->drawContents(&p);
 
+  // The picture takes the room between the text and the signatures, up to
+  // its own shape; the table follows the footer on this page when the
+  // picture, giving up room to it, is still big enough to read.
   const double line = QFontMetricsF(font).lineSpacing();
-  const double endTop = page.bottom() - end->size().height();
-  QRectF picture(page.left(), top->size().height() + line, page.width(),
-                 endTop - top->size().height() - 2 * line);
-  picture.setHeight(std::min(picture.height(), page.width() * 0.75));
+  const double room =
+      page.height() - top->size().height() - end->size().height() - 2 * line;
+  const double largest = page.width() * 0.75;
+  const double withTable =
+      table ? std::min(room - table->size().height() - line, largest) : 0;
+  const bool tableHere = table && withTable >= page.width() * kLeastShare;
+  const QRectF picture(page.left(), top->size().height() + line, page.width(),
+                       tableHere ? withTable : std::min(room, largest));
   if (picture.height() > line * 8) {
     p.save();
     p.translate(picture.topLeft());
@@ -153,16 +168,29 @@ void PaintReport(QPainter& p, QPagedPaintDevice& device,
     PaintDrawing(p, zone.Picture);
     p.restore();
   }
+  const double endTop = tableHere ? picture.bottom() + line
+                                  : page.bottom() - end->size().height();
+  p.save();
   p.translate(page.left(), endTop);
   end->drawContents(&p);
   p.restore();
-  if (sdyav::ReportHasObjects(objects)) {
-    device.newPage();
-    p.save();
-    p.scale(k, k);
-    document(ObjectsHtml(objects, details.AccidentTime.has_value()))
-        ->drawContents(&p);
-    p.restore();
+  if (tableHere) {
+    p.translate(page.left(), endTop + end->size().height() + line);
+    table->drawContents(&p);
+  }
+  p.restore();
+  if (table && !tableHere) {
+    // Pages of its own, the heading row repeated at the top of each.
+    table->setPageSize(page.size());
+    for (int i = 0; i < table->pageCount(); ++i) {
+      device.newPage();
+      p.save();
+      p.scale(k, k);
+      p.translate(0, -i * page.height());
+      table->drawContents(
+          &p, QRectF(0, i * page.height(), page.width(), page.height()));
+      p.restore();
+    }
   }
 }
 

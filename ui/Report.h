@@ -23,7 +23,8 @@ sdyav::ReportTime ReportClock(const QDateTime& time);
 
 // The report without the picture, lines ending in "\n".
 // The objects table follows when the situation has objects beyond the main
-// one: at the end of the text, on a page of its own on paper; with the
+// one: at the end of the text, after the footer on paper (on the same page
+// when it fits there, else over pages of its own); with the
 // clock times when the details give the accident time.
 using ReportObjects = std::vector<sdyav::ObjectRow>;
 QString ReportText(const sdyav::ForecastData& data,

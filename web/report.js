@@ -111,8 +111,9 @@
   // The report of the current forecast as a page of its own for printing:
   // the engine's words, laid out here.
   // pictureNodes() gives the engine's picture for the report, objects() the
-  // engine's objects table, which follows on a page of its own when the
-  // report carries it, as in the window's.
+  // engine's objects table, which follows the footer when the report carries
+  // it: on the same page when it fits there whole, else from the next, as in
+  // the window's.
   function reportPage(d, pictureNodes, objects) {
     const page = element('article', {id: 'Report'});
     const r = d.report;
@@ -136,15 +137,20 @@
     if (t && !t.error && t.inReport) {
       const part = element('section', {id: 'ReportObjects'});
       part.append(element('h2', {}, t.title));
-      const table = element('table');
-      const head = element('tr');
-      t.headings.forEach((h) => head.append(element('th', {}, h)));
-      table.append(head);
+      // The heading row in thead: the browser repeats it on every page the
+      // table goes on to.
+      const head = element('thead');
+      const headings = element('tr');
+      t.headings.forEach((h) => headings.append(element('th', {}, h)));
+      head.append(headings);
+      const body = element('tbody');
       for (const row of t.rows) {
         const tr = element('tr');
         row.cells.forEach((c) => tr.append(element('td', {}, c)));
-        table.append(tr);
+        body.append(tr);
       }
+      const table = element('table');
+      table.append(head, body);
       part.append(table);
       page.append(part);
     }

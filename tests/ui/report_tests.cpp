@@ -440,6 +440,73 @@ TEST_F(Commands, DetailsDialogFillsTheReportAndItsPdf) {
   }
 }
 
+// The objects table follows the report on its first page when it fits
+// there; a longer one begins a page of its own and goes on over the next,
+// its heading row at the top of each, every row once.
+TEST_F(Commands, PdfObjectsTableFollowsWhereItFits) {
+  struct Case {
+    int objects;
+    int pages;
+    int tableFrom;  // the page the table begins on
+  };
+  for (const Case c : {Case{1, 1, 1}, Case{60, 3, 2}}) {
+    SCOPED_TRACE(c.objects);
+    auto& objects = form->Actions->Situation.Data.Objects;
+    objects.clear();
+    for (int i = 1; i <= c.objects; ++i) {
+      objects.push_back(
+          {"Объект " + std::to_string(i), std::nullopt, 100.0 + 50 * i, 90});
+    }
+    const QString path = dir.filePath(QStringLiteral("objects.pdf"));
+    ASSERT_EQ(form->Actions->WritePdf(path), safesave::Result::Written);
+    // Qt writes the page objects as plain text, on every system alike.
+    const QString bytes = QString::fromLatin1(testfiles::Read(path));
+    EXPECT_EQ(bytes.count(QRegularExpression("/Type\\s*/Page\\b(?!s)")),
+              c.pages);
+#ifndef _WIN32
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0);
+    QStringList pages =
+        QString::fromUtf8(p.readAllStandardOutput()).split(QChar(0x0C));
+    pages.removeLast();  // after the last page's form feed
+    ASSERT_EQ(pages.size(), c.pages);
+    const QString title = QString::fromUtf8(sdyav::kObjectsTableTitle.data());
+    QString heading;
+    for (const std::string& h : sdyav::ObjectsTableHeadings(false)) {
+      heading += QString::fromStdString(h) + ' ';
+    }
+    heading = heading.trimmed();
+    // The report whole on the first page, the table after its footer.
+    EXPECT_LT(pages[0].indexOf(QStringLiteral("Прогноз утвердил")),
+              pages[0].indexOf(QStringLiteral("Составлено программой")));
+    QList<int> seen;
+    for (int i = 0; i < pages.size(); ++i) {
+      const QString words = Words(pages[i]);
+      EXPECT_EQ(words.contains(title), i + 1 == c.tableFrom) << i + 1;
+      EXPECT_EQ(words.contains(heading), i + 1 >= c.tableFrom) << i + 1;
+      if (i + 1 == c.tableFrom) {
+        EXPECT_GT(words.indexOf(title),
+                  words.indexOf(QStringLiteral("Составлено программой")));
+      }
+      const QRegularExpression row(
+          QStringLiteral("^Объект (\\d+) +\\d+ +\\d+ "),
+          QRegularExpression::MultilineOption);
+      for (auto m = row.globalMatch(pages[i]); m.hasNext();) {
+        seen << m.next().captured(1).toInt();
+      }
+    }
+    QList<int> all;
+    for (int i = 1; i <= c.objects; ++i) {
+      all << i;
+    }
+    EXPECT_EQ(seen, all);
+#endif
+  }
+}
+
 TEST_F(Commands, PdfOverAnotherFileAsksAndAFailureHarmsNothing) {
   const QString path = dir.filePath(QStringLiteral("kept.pdf"));
   ASSERT_TRUE(testfiles::Write(path, "earlier"));

@@ -344,9 +344,9 @@ TEST_F(Situation, TheReportCarriesTheObjectsTable) {
   ASSERT_TRUE(p.waitForFinished(30000));
   const QStringList pages =
       QString::fromUtf8(p.readAllStandardOutput()).split(QChar(0x0C));
-  ASSERT_GE(pages.size(), 2);
-  // The second page: the table, a row a line.
-  const QString table = pages[1];
+  // A short table: on the report's page, a row a line.
+  ASSERT_EQ(pages.size(), 2);  // the one page and what follows its form feed
+  const QString table = pages[0];
   for (const char* row :
        {"Объекты в районе аварии",
         "Объект экономики 1000 90 в зоне заражения "

@@ -4,8 +4,10 @@
 Usage: page_tests.py PAGE [TestClass ...]
 CHROMIUM and CHROMEDRIVER name the browser and its driver.
 """
+import base64
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -943,8 +945,41 @@ class Commands(PageCase):
             return part && [part.querySelector('h2').textContent,
               [...part.querySelectorAll('tr')].map(
                 (r) => [...r.cells].map((c) => c.textContent).join('\\t')).join('\\n') + '\\n',
-              getComputedStyle(part).breakBefore];""")
-        self.assertEqual(printed, [heading, table, 'page'])
+              part.querySelectorAll('thead tr').length];""")
+        self.assertEqual(printed, [heading, table, 1])
+        # As the browser prints it: a short table on the footer's page; a long
+        # one from the next page on, its heading row at the top of each, every
+        # row once.
+        footer = 'Составлено программой'
+        columns = ' '.join(table.split('\n')[0].split('\t'))
+        pages = self.printed_pages()
+        on = [i for i, p in enumerate(pages) if heading in p]
+        self.assertEqual(on, [i for i, p in enumerate(pages) if footer in p])
+        for _ in range(59):
+            self.el('AddObject').click()
+        wait_for(lambda: self.driver.execute_script(
+            "return document.getElementById('Objects').rows.length === 62"), what='60 objects')
+        pages = self.printed_pages()
+        after = [i for i, p in enumerate(pages) if footer in p][0] + 1
+        self.assertGreater(len(pages), after + 1, pages)
+        self.assertEqual([i for i, p in enumerate(pages) if heading in p], [after])
+        self.assertEqual([i for i, p in enumerate(pages) if columns in p],
+                         list(range(after, len(pages))))
+        # A row: the name, then its distance and azimuth.
+        rows = [re.match(r'Объект (\d+) \d+ \d+ ', line) for p in pages for line in p.split('\n')]
+        rows = [m.group(1) for m in rows if m]
+        self.assertEqual(rows, [str(n) for n in range(1, 61)])
+
+    def printed_pages(self):
+        """The page as Chromium prints it, each page's text with its spaces
+        made single."""
+        self.driver.execute_script("window.dispatchEvent(new Event('beforeprint'))")
+        pdf = base64.b64decode(self.driver.execute_cdp_cmd(
+            'Page.printToPDF', {'preferCSSPageSize': True})['data'])
+        text = subprocess.run(['pdftotext', '-layout', '-', '-'], input=pdf,
+                              capture_output=True, check=True).stdout.decode()
+        return ['\n'.join(' '.join(line.split()) for line in page.split('\n'))
+                for page in text.split('\f')[:-1]]
 
     def test_the_lines_are_read_when_they_change(self):
         self.assertEqual(self.driver.execute_script(
