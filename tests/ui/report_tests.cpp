@@ -783,6 +783,19 @@ TEST_F(Commands, HelpInRussianNamesEveryShortcut) {
                           "Продолжительность", "РД 52.04.253-90", "180°"}) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(key))) << key;
   }
+  // And every button and field of the zone window, the map's included.
+  Key(Qt::Key_F2);
+  ASSERT_NE(form->Actions->Zone(), nullptr);
+  const auto buttons = form->Actions->Zone()->findChildren<QPushButton*>();
+  EXPECT_GE(buttons.size(), 10);
+  for (const QPushButton* b : buttons) {
+    EXPECT_TRUE(text.contains(b->text())) << b->text().toStdString();
+  }
+  for (const char* word : {"Ветер дует с:", "*.sdyav.json", ".pgw", "WebP",
+                           "Ctrl+O", "Ctrl+Shift+S"}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word;
+  }
+  Key(Qt::Key_F2);
   help->close();
   FromMenu(form->Panel1, QStringLiteral("Справка"));
   EXPECT_TRUE(help->isVisible());
