@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # Builds Qt for 64-bit Windows (MinGW-w64, static, release) from Debian's own
-# qt6-base source package, once per machine, into a cache folder outside the
-# build trees, and prints the folder (the prefix for CMAKE_PREFIX_PATH).
+# qt6-base and qt6-imageformats source packages, once per machine, into a
+# cache folder outside the build trees, and prints the folder (the prefix for
+# CMAKE_PREFIX_PATH).
 #
-#   scripts/build-qt-windows.sh           build when missing, print the prefix
+#   scripts/build-qt-windows.sh           build what is missing, print the prefix
 #   scripts/build-qt-windows.sh --prefix  only print where the prefix is (or
 #                                         would be), build nothing
+#   scripts/build-qt-windows.sh --ready   build nothing; succeed when all is built
 #
 # The folder is ${XDG_CACHE_HOME:-~/.cache}/sdyav/qt-<version>-mingw-<key>,
-# <key> taken from the configure options: a change of either builds afresh.
-# Only what the window and its tests need is built: QtCore, QtGui,
+# <key> taken from qt6-base's configure options: a change of either builds
+# afresh. Only what the window and its tests need is built: QtCore, QtGui,
 # QtWidgets, QtPrintSupport and QtTest with the windows and offscreen
-# platforms. Qt's host tools (moc, rcc, uic) are Debian's own of the same
-# version (qt6-base-dev). SDYAV_QT_JOBS sets the build's parallelism (nproc).
+# platforms; then, into the same folder under a stamp of their own, the TIFF
+# and WebP plugins of Qt Image Formats with their bundled libtiff and libwebp
+# (an image-formats change rebuilds only those). Qt's host tools (moc, rcc,
+# uic) are Debian's own of the same version (qt6-base-dev). SDYAV_QT_JOBS
+# sets the build's parallelism (nproc).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -53,15 +58,33 @@ options=(
   -no-feature-style-windowsvista
 )
 
+# The TIFF and WebP map plugins, from Qt Image Formats of the same version:
+# its tarball keeps the libtiff and libwebp it bundles (MinGW has none of its
+# own). Only those two plugins are built; the module's other formats are
+# no maps.
+img_src_version=6.4.2-1
+declare -A img_sha256=(
+  [qt6-imageformats_6.4.2.orig.tar.xz]=fc5f999ae0779a67d5507956d4dd315386eb81cf6ccba632de039bb9eee11707
+  [qt6-imageformats_6.4.2-1.debian.tar.xz]=48f9c2efe25c685f931cdd1eb51d1c4dcaeb4c89b63e376716002905c7aa17e7
+  [qt6-imageformats_6.4.2-1.dsc]=7d93571259633da49f72d9763de84b0884048136cb84a090977b4dcd6554de9d
+)
+img_options=(-DINPUT_tiff=qt -DINPUT_webp=qt -DFEATURE_mng=OFF -DFEATURE_jasper=OFF)
+img_plugins=(tiff webp)
+img_left_out=(tga wbmp icns)
+
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/sdyav
 key=$(printf '%s\n' "$src_version" "${options[@]}" | sha256sum | cut -c1-12)
 prefix=$cache/qt-$qt_version-mingw-$key
+img_key=$(printf '%s\n' "$img_src_version" "${img_options[@]}" "${img_plugins[@]}" "${img_left_out[@]}" | sha256sum | cut -c1-12)
+img_stamp=$prefix/sdyav-imageformats-$img_key
 
-if [ "${1:-}" = --prefix ]; then
-  echo "$prefix"
-  exit 0
-fi
-if [ -f "$prefix/sdyav-complete" ]; then
+ready() { [ -f "$prefix/sdyav-complete" ] && [ -f "$img_stamp" ]; }
+
+case ${1:-} in
+  --prefix) echo "$prefix"; exit 0 ;;
+  --ready) ready; exit ;;
+esac
+if ready; then
   echo "$prefix"
   exit 0
 fi
@@ -77,68 +100,118 @@ mkdir -p "$cache"
 # One build at a time, though several ./test runs may start together.
 exec 9>"$cache/qt-build.lock"
 flock 9
-if [ -f "$prefix/sdyav-complete" ]; then
+if ready; then
   echo "$prefix"
   exit 0
 fi
 
 log() { echo "build-qt-windows: $*" >&2; }
 
-# The source package, through a source list of our own that names the
-# mirrors the machine's apt already uses, so the machine's apt stays as it is.
+# A source package, through a source list of our own that names the mirrors
+# the machine's apt already uses, so the machine's apt stays as it is.
 downloads=$cache/sources
-sums_ok() {
+sums_ok() {  # name of an array: file -> SHA-256
+  local -n sums=$1
   local f
-  for f in "${!sha256[@]}"; do
+  for f in "${!sums[@]}"; do
     [ -f "$downloads/$f" ] || return 1
   done
-  (cd "$downloads" && for f in "${!sha256[@]}"; do echo "${sha256[$f]}  $f"; done | sha256sum --quiet -c -)
+  (cd "$downloads" && for f in "${!sums[@]}"; do echo "${sums[$f]}  $f"; done | sha256sum --quiet -c -)
 }
-if ! sums_ok 2>/dev/null; then
-  log "fetching the source package qt6-base $src_version"
-  apt=$cache/apt
-  rm -rf "$apt"
-  mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial" "$downloads"
-  shopt -s nullglob
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$apt/sources.list.d/derived.list"
-  done
-  for f in /etc/apt/sources.list.d/*.sources; do
-    sed 's/^Types:.*/Types: deb-src/I' "$f" >"$apt/sources.list.d/$(basename "$f")"
-  done
-  shopt -u nullglob
-  apt_options=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/sources.list.d"
+apt_updated=
+fetch() {  # source package, version, name of its array of sums
+  sums_ok "$3" 2>/dev/null && return
+  log "fetching the source package $1 $2"
+  local apt=$cache/apt f
+  local apt_options=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/sources.list.d"
     -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o APT::Sandbox::User=root -q)
-  apt-get "${apt_options[@]}" update >&2
-  (cd "$downloads" && apt-get "${apt_options[@]}" source --download-only "qt6-base=$src_version" >&2)
-  sums_ok || { log "the downloaded qt6-base differs from the pinned SHA-256 sums"; exit 1; }
+  if [ -z "$apt_updated" ]; then
+    rm -rf "$apt"
+    mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial" "$downloads"
+    shopt -s nullglob
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+      [ -f "$f" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$apt/sources.list.d/derived.list"
+    done
+    for f in /etc/apt/sources.list.d/*.sources; do
+      sed 's/^Types:.*/Types: deb-src/I' "$f" >"$apt/sources.list.d/$(basename "$f")"
+    done
+    shopt -u nullglob
+    apt-get "${apt_options[@]}" update >&2
+    apt_updated=1
+  fi
+  (cd "$downloads" && apt-get "${apt_options[@]}" source --download-only "$1=$2" >&2)
+  sums_ok "$3" || { log "the downloaded $1 differs from the pinned SHA-256 sums"; exit 1; }
+}
+
+if [ ! -f "$prefix/sdyav-complete" ]; then
+  fetch qt6-base "$src_version" sha256
+  work=$cache/work-$key
+  rm -rf "$work" "$prefix"
+  mkdir -p "$work"
+  log "unpacking"
+  dpkg-source --no-check -x "$downloads/qt6-base_$src_version.dsc" "$work/qtbase" >/dev/null
+
+  log "configuring (${options[*]})"
+  mkdir -p "$work/build"
+  cd "$work/build"
+  "$work/qtbase/configure" -prefix "$prefix" -qt-host-path /usr "${options[@]}" -- \
+    -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
+    -DQt6HostInfo_DIR="${host_cmake}HostInfo" >configure.log 2>&1 || {
+    tail -40 configure.log >&2
+    exit 1
+  }
+  log "building on $jobs cores"
+  cmake --build . --parallel "$jobs" >build.log 2>&1 || {
+    grep -m 20 -B 5 -A 10 'error' build.log >&2 || tail -40 build.log >&2
+    exit 1
+  }
+  cmake --install . >install.log 2>&1
+  # The static Qt looks for its translations at its own path.
+  mkdir -p "$prefix/translations"
+  cp /usr/share/qt6/translations/qtbase_ru.qm "$prefix/translations/" 2>/dev/null || true
+  cd /
+  rm -rf "$work"
+  printf '%s\n' "$src_version" "${options[@]}" >"$prefix/sdyav-complete"
 fi
 
-work=$cache/work-$key
-rm -rf "$work" "$prefix"
+# The plugins go into Qt's own folder, where a static Qt's CMake files find
+# and link them; installed first into a folder of the build's own, then
+# copied over, the files Qt's CMake looks for last, and the stamp after them:
+# an interrupted run leaves no stamp and the next one builds again.
+fetch qt6-imageformats "$img_src_version" img_sha256
+work=$cache/work-imageformats-$img_key
+rm -rf "$work"
 mkdir -p "$work"
-log "unpacking"
-dpkg-source --no-check -x "$downloads/qt6-base_$src_version.dsc" "$work/qtbase" >/dev/null
-
-log "configuring (${options[*]})"
+log "unpacking Qt Image Formats"
+dpkg-source --no-check -x "$downloads/qt6-imageformats_$img_src_version.dsc" "$work/src" >/dev/null
+plugins=$work/src/src/plugins/imageformats/CMakeLists.txt
+for p in "${img_left_out[@]}"; do
+  sed -i "/^ *add_subdirectory($p)/d" "$plugins"
+done
+log "configuring Qt Image Formats (${img_options[*]})"
 mkdir -p "$work/build"
 cd "$work/build"
-"$work/qtbase/configure" -prefix "$prefix" -qt-host-path /usr "${options[@]}" -- \
-  -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
-  -DQt6HostInfo_DIR="${host_cmake}HostInfo" >configure.log 2>&1 || {
+cmake -G Ninja -S "$work/src" -B . -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
+  -DQT_HOST_PATH=/usr -DQt6HostInfo_DIR="${host_cmake}HostInfo" \
+  -DCMAKE_INSTALL_PREFIX="$prefix" "${img_options[@]}" >configure.log 2>&1 || {
   tail -40 configure.log >&2
   exit 1
 }
-log "building on $jobs cores"
+log "building Qt Image Formats on $jobs cores"
 cmake --build . --parallel "$jobs" >build.log 2>&1 || {
   grep -m 20 -B 5 -A 10 'error' build.log >&2 || tail -40 build.log >&2
   exit 1
 }
-cmake --install . >install.log 2>&1
-# The static Qt looks for its translations at its own path.
-mkdir -p "$prefix/translations"
-cp /usr/share/qt6/translations/qtbase_ru.qm "$prefix/translations/" 2>/dev/null || true
+DESTDIR=$work/staged cmake --install . >install.log 2>&1
+staged=$work/staged$prefix
+for p in "${img_plugins[@]}"; do
+  ls "$staged"/plugins/imageformats/libq"$p".a >/dev/null || { log "no $p plugin was built"; exit 1; }
+done
+rm -f "$prefix"/sdyav-imageformats-*
+(cd "$staged" && find . ! -type d ! -name 'Qt6*PluginConfig.cmake' -exec cp -a --parents -t "$prefix" {} + &&
+  find . -name 'Qt6*PluginConfig.cmake' -exec cp -a --parents -t "$prefix" {} +)
 cd /
 rm -rf "$work"
-printf '%s\n' "$src_version" "${options[@]}" >"$prefix/sdyav-complete"
+printf '%s\n' "$img_src_version" "${img_options[@]}" "${img_plugins[@]}" "${img_left_out[@]}" >"$img_stamp"
 echo "$prefix"

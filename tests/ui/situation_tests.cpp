@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -22,7 +23,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
-#include <string_view>
 
 #include "Actions.h"
 #include "MapView.h"
@@ -147,26 +147,33 @@ TEST_F(Situation, MapsOfEveryFormatAndWorldFiles) {
   ZoneWindow* zone = Zone();
   QImage map(300, 200, QImage::Format_RGB32);
   map.fill(Qt::white);
-  // Qt's own PNG and BMP everywhere; JPEG, TIFF and WebP where its image
-  // plugins are (Debian's qt6-image-formats-plugins; the static Qt of the
-  // Windows build has JPEG, not yet TIFF and WebP).
+  // Qt's own PNG and BMP, JPEG, TIFF and WebP from its image plugins (on
+  // Linux Debian's, in the Windows program linked in): each as the command's
+  // filter names it, TIFF and WebP also compressed as maps from elsewhere
+  // come (LZW, lossless).
+  const struct {
+    const char* File;
+    const char* Format;  // as Qt names it
+    int Compression;
+    int Quality;
+  } formats[] = {
+      {"m.png", "png", -1, -1},           {"m.jpg", "jpeg", -1, -1},
+      {"m.tif", "tiff", -1, -1},          {"lzw.tiff", "tiff", 1, -1},
+      {"m.bmp", "bmp", -1, -1},           {"m.webp", "webp", -1, -1},
+      {"lossless.webp", "webp", -1, 100},
+  };
   const QList<QByteArray> readable = QImageReader::supportedImageFormats();
-  for (const char* format : {"png", "jpg", "tif", "bmp", "webp"}) {
-    if (!readable.contains(QByteArray(format == std::string_view("jpg") ? "jpeg"
-                                      : format == std::string_view("tif")
-                                          ? "tiff"
-                                          : format))) {
-      ASSERT_NE(std::string_view(format), "png");
-      ASSERT_NE(std::string_view(format), "bmp");
-#ifndef Q_OS_WIN
-      ADD_FAILURE() << format << ": Qt's image plugins are missing";
-#endif
-      continue;
-    }
-    const QString path = dir.filePath(QStringLiteral("m.") + format);
-    ASSERT_TRUE(map.save(path)) << format;
-    ASSERT_TRUE(zone->OpenMap(path)) << format;
-    EXPECT_EQ(form->Actions->Situation.Map.size(), QSize(300, 200)) << format;
+  for (const auto& [file, format, compression, quality] : formats) {
+    ASSERT_TRUE(readable.contains(format))
+        << format << ": Qt's image plugin is missing";
+    const QString path = dir.filePath(QString::fromLatin1(file));
+    QImageWriter writer(path);
+    writer.setCompression(compression);
+    writer.setQuality(quality);
+    ASSERT_TRUE(writer.write(map))
+        << file << ": " << writer.errorString().toStdString();
+    ASSERT_TRUE(zone->OpenMap(path)) << file;
+    EXPECT_EQ(form->Actions->Situation.Map.size(), QSize(300, 200)) << file;
     // No world file: a metre a pixel, north up, the source in the middle.
     EXPECT_DOUBLE_EQ(form->Actions->Situation.Frame().MetresPerPixel(), 1);
     EXPECT_EQ(form->Actions->Situation.Data.Source,
