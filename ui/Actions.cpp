@@ -288,15 +288,15 @@ void TFormActions::PrintReport() {
       return;
     }
     PaintReport(painter, *printer_, data, Details, Clock(), Objects(data),
-                Situation.Data.WindFrom);
+                Situation.Data.WindFrom, &Situation);
     painter.end();
   });
 }
 
 safesave::Result TFormActions::WritePdf(const QString& path) const {
   const sdyav::ForecastData data = Forecast();
-  const QByteArray bytes =
-      ReportPdf(data, Details, Clock(), Objects(data), Situation.Data.WindFrom);
+  const QByteArray bytes = ReportPdf(data, Details, Clock(), Objects(data),
+                                     Situation.Data.WindFrom, &Situation);
   return bytes.isEmpty() ? safesave::Result::Failed
                          : safesave::Write(path, bytes);
 }

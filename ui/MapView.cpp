@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "sdyav/map_overlay.h"
+
 namespace {
 
 constexpr int kStepsPerDouble = 4;
@@ -90,7 +92,7 @@ const QImage& MapView::ScaledCopy(int step) {
 
 void MapView::paintEvent(QPaintEvent* /*event*/) {
   QPainter p(this);
-  p.fillRect(rect(), QColor(0xE0, 0xE0, 0xE0));
+  p.fillRect(rect(), QColor::fromRgb(sdyav::mappalette::kBeyondMap));
   if (map_ != nullptr && !map_->isNull()) {
     const QRectF view(QPointF(0, 0), size());
     const QRectF shown =

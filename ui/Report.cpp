@@ -7,8 +7,10 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 #include <memory>
+#include <optional>
 
 #include "Application.h"
+#include "SituationModel.h"
 #include "ZonePicture.h"
 #include "sdyav/map_overlay.h"
 #include "sdyav/zone_drawing.h"
@@ -88,6 +90,22 @@ QString ObjectsHtml(const ReportObjects& objects, bool withClock) {
 // leaves the zone readable beside the table on the first page.
 constexpr double kLeastShare = 0.3;
 
+// With a map open, the report's picture is the map round the source and
+// the zone, with them over it.
+std::optional<sdyav::Drawing> MapPicture(const sdyav::ForecastData& d,
+                                         const SituationModel* situation,
+                                         QSizeF size) {
+  if (situation == nullptr || situation->Map.isNull()) {
+    return std::nullopt;
+  }
+  return situation->MapPicture(
+      d,
+      sdyav::FitViewToZone(d, situation->Data, situation->Map.width(),
+                           situation->Map.height(), size.width(),
+                           size.height()),
+      true);
+}
+
 }  // namespace
 
 QFont ReportFont() {
@@ -120,7 +138,8 @@ void PrepareReportPage(QPagedPaintDevice& device) {
 void PaintReport(QPainter& p, QPagedPaintDevice& device,
                  const sdyav::ForecastData& d,
                  const sdyav::ReportDetails& details, const QDateTime& made,
-                 const ReportObjects& objects, int windFrom) {
+                 const ReportObjects& objects, int windFrom,
+                 const SituationModel* situation) {
   // Laid out in pixels of 1/96 inch, whatever the device's resolution.
   const double k = device.logicalDpiX() / 96.0;
   const QRectF page(0, 0, device.width() / k, device.height() / k);
@@ -161,11 +180,16 @@ void PaintReport(QPainter& p, QPagedPaintDevice& device,
   if (picture.height() > line * 8) {
     p.save();
     p.translate(picture.topLeft());
-    sdyav::ZonePicture zone =
-        sdyav::DrawZone(d, {picture.width(), picture.height(),
-                            sdyav::ZoneLegend::SymbolsOnly, true});
-    sdyav::AddSchematicSituation(zone, objects, windFrom);
-    PaintDrawing(p, zone.Picture);
+    if (const std::optional<sdyav::Drawing> map =
+            MapPicture(d, situation, picture.size())) {
+      PaintDrawing(p, *map);
+    } else {
+      sdyav::ZonePicture zone =
+          sdyav::DrawZone(d, {picture.width(), picture.height(),
+                              sdyav::ZoneLegend::SymbolsOnly, true});
+      sdyav::AddSchematicSituation(zone, objects, windFrom);
+      PaintDrawing(p, zone.Picture);
+    }
     p.restore();
   }
   const double endTop = tableHere ? picture.bottom() + line
@@ -196,7 +220,8 @@ void PaintReport(QPainter& p, QPagedPaintDevice& device,
 
 QByteArray ReportPdf(const sdyav::ForecastData& d,
                      const sdyav::ReportDetails& details, const QDateTime& made,
-                     const ReportObjects& objects, int windFrom) {
+                     const ReportObjects& objects, int windFrom,
+                     const SituationModel* situation) {
   QByteArray bytes;
   {
     QBuffer buffer(&bytes);
@@ -208,7 +233,8 @@ QByteArray ReportPdf(const sdyav::ForecastData& d,
                       Qs(sdyav::ProgramVersion()));
     PrepareReportPage(writer);
     QPainter painter(&writer);
-    PaintReport(painter, writer, d, details, made, objects, windFrom);
+    PaintReport(painter, writer, d, details, made, objects, windFrom,
+                situation);
   }
   return bytes;
 }

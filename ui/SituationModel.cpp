@@ -156,3 +156,30 @@ std::vector<sdyav::ObjectRow> SituationModel::Rows(
   return sdyav::BuildObjectsTable(data, zone, Data.Objects, Frame(),
                                   accidentSeconds);
 }
+
+std::optional<sdyav::Drawing> SituationModel::MapPicture(
+    const sdyav::ForecastData& data, const sdyav::MapViewport& view,
+    bool frame) const {
+  std::optional<sdyav::MapRaster> raster;
+  if (const std::optional<sdyav::MapCut> cut =
+          sdyav::CutForView(Map.width(), Map.height(), view)) {
+    // The whole of a large map zoomed out is scaled as it is, not copied
+    // first: a map of 10,000 x 10,000 pixels holds 400 MB.
+    QImage part = QRect(cut->X, cut->Y, cut->Width, cut->Height) == Map.rect()
+                      ? Map
+                      : Map.copy(cut->X, cut->Y, cut->Width, cut->Height);
+    if (part.width() != cut->PixelWidth || part.height() != cut->PixelHeight) {
+      part = part.scaled(cut->PixelWidth, cut->PixelHeight,
+                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (part.isNull() || !part.save(&buffer, "PNG")) {
+      return std::nullopt;
+    }
+    raster = sdyav::MapRaster{
+        *cut, "data:image/png;base64," + png.toBase64().toStdString()};
+  }
+  return sdyav::DrawMapView(data, Data, Rows(data), view, raster, frame);
+}

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "SafeSave.h"
+#include "sdyav/drawing.h"
+#include "sdyav/map_overlay.h"
 #include "sdyav/objects_table.h"
 #include "sdyav/situation.h"
 
@@ -34,6 +36,12 @@ class SituationModel {
   std::vector<sdyav::ObjectRow> Rows(
       const sdyav::ForecastData& data,
       std::optional<int> accidentSeconds = std::nullopt) const;
+  // A view of the map as one picture, the engine's, the map's part in it
+  // cut and encoded as PNG: what is saved and printed with a map open.
+  // Nothing when the map's part could not be encoded.
+  std::optional<sdyav::Drawing> MapPicture(const sdyav::ForecastData& data,
+                                           const sdyav::MapViewport& view,
+                                           bool frame) const;
 };
 
 // An image of any size a map may have, or the reason it cannot be read.

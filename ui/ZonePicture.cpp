@@ -2,12 +2,15 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QStaticText>
 #include <QtMath>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -178,6 +181,42 @@ void PaintText(QPainter& p, const Primitive& item) {
   p.drawStaticText(QPointF(x, item.At.Y - t.Ascent), t.Text);
 }
 
+// The raster of a data: URL in base64, the only kind the hosts make. The
+// report paints the same map again for every page it is asked for: the
+// last one is kept.
+const QImage& Raster(const std::string& href) {
+  static std::string last;
+  static QImage image;
+  if (href != last) {
+    last = href;
+    image = QImage();
+    const std::string_view url(href);
+    const std::size_t comma = url.find(',');
+    if (url.starts_with("data:") && comma != std::string_view::npos &&
+        url.substr(0, comma).ends_with(";base64")) {
+      image = QImage::fromData(QByteArray::fromBase64(QByteArray::fromRawData(
+          href.data() + comma + 1,
+          static_cast<qsizetype>(href.size() - comma - 1))));
+    }
+  }
+  return image;
+}
+
+void PaintImage(QPainter& p, const Primitive& item) {
+  const QImage& image = Raster(item.Href);
+  if (image.isNull()) {
+    return;
+  }
+  p.save();
+  p.translate(Qp(item.At));
+  if (item.Turn != 0) {
+    p.rotate(qRadiansToDegrees(item.Turn));
+  }
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  p.drawImage(QRectF(0, 0, item.Width, item.Height), image);
+  p.restore();
+}
+
 void PaintItems(QPainter& p, const sdyav::Group& g) {
   p.save();
   if (g.Clip) {
@@ -191,6 +230,10 @@ void PaintItems(QPainter& p, const sdyav::Group& g) {
     p.setRenderHint(QPainter::Antialiasing, !item.Crisp);
     if (item.Type == Primitive::Kind::Text) {
       PaintText(p, item);
+      continue;
+    }
+    if (item.Type == Primitive::Kind::Image) {
+      PaintImage(p, item);
       continue;
     }
     p.setPen(Pen(item.Stroke));

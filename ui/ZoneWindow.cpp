@@ -608,6 +608,22 @@ QByteArray ZoneWindow::Picture(const sdyav::ForecastData& data, QSize size,
   return bytes;
 }
 
+QByteArray ZoneWindow::MapSvg(const sdyav::ForecastData& data,
+                              const SituationModel& situation,
+                              const sdyav::MapViewport& view) {
+  const std::optional<sdyav::Drawing> picture =
+      situation.MapPicture(data, view, false);
+  return picture ? QByteArray::fromStdString(sdyav::WriteSvg(*picture))
+                 : QByteArray();
+}
+
+sdyav::MapViewport ZoneWindow::MapShown() const {
+  return {map_->Zoom(),
+          {map_->Origin().x(), map_->Origin().y()},
+          static_cast<double>(map_->width()),
+          static_cast<double>(map_->height())};
+}
+
 void ZoneWindow::SaveImage() {
   RunReportingErrors(this, [&] {
     // The figures first: with an empty field nothing is offered.
@@ -623,7 +639,10 @@ void ZoneWindow::SaveImage() {
           path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
       // Read again: the figures are those of the moment of writing.
       QByteArray bytes;
-      if (!situation_->Map.isNull() && !svg) {
+      if (!situation_->Map.isNull() && svg) {
+        // The same view as the PNG's, the overlay over the map's part.
+        bytes = MapSvg(source_(), *situation_, MapShown());
+      } else if (!situation_->Map.isNull()) {
         // The map as it is shown, with the zone and the objects over it.
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sdyav/forecast_data.h"
+#include "sdyav/map_overlay.h"
 #include "sdyav/situation.h"
 #include "sdyav/zone_drawing.h"
 
@@ -104,6 +105,13 @@ class ZoneWindow : public QWidget {
   // the page's.
   static QByteArray Picture(const sdyav::ForecastData& data, QSize size,
                             bool svg, const SituationModel& situation);
+  // With a map open, the SVG of a view of it: the map's part, the zone and
+  // the objects over it; empty when the map's part cannot be encoded.
+  static QByteArray MapSvg(const sdyav::ForecastData& data,
+                           const SituationModel& situation,
+                           const sdyav::MapViewport& view);
+  // The view of the map as it is shown, what the saved PNG holds.
+  sdyav::MapViewport MapShown() const;
   // What the situation adds to the schematic picture: one rule for the view
   // and the saved picture.
   static void Decorate(sdyav::ZonePicture& picture,

@@ -86,9 +86,25 @@ Group Placed(const Group& group) {
     p.Centre = t.Apply(item.Centre);
     p.Radius = item.Radius * t.Scale;
     p.At = t.Apply(item.At);
+    if (item.Type == Primitive::Kind::Image) {
+      p.Width = item.Width * t.Scale;
+      p.Height = item.Height * t.Scale;
+      p.Turn = item.Turn + t.Angle;
+    }
     out.Items.push_back(std::move(p));
   }
   return out;
+}
+
+Primitive ImageAt(Point topLeft, double width, double height,
+                  std::string href) {
+  Primitive p;
+  p.Type = Primitive::Kind::Image;
+  p.At = topLeft;
+  p.Width = width;
+  p.Height = height;
+  p.Href = std::move(href);
+  return p;
 }
 
 Colour Rgb(std::uint32_t rgb, double opacity) { return {rgb, opacity}; }

@@ -136,6 +136,21 @@ SvgNode Element(const Primitive& p, int parent) {
         a.emplace_back("fill", Hex(*p.Fill));
       }
       break;
+    case Primitive::Kind::Image:
+      n.Tag = "image";
+      a.emplace_back("x", SvgNumber(p.At.X));
+      a.emplace_back("y", SvgNumber(p.At.Y));
+      a.emplace_back("width", SvgNumber(p.Width));
+      a.emplace_back("height", SvgNumber(p.Height));
+      // The rectangle is where the raster's pixels fall, not a box to fit.
+      a.emplace_back("preserveAspectRatio", "none");
+      if (p.Turn != 0) {
+        a.emplace_back("transform",
+                       "rotate(" + SvgNumber(p.Turn * 180 / std::numbers::pi) +
+                           ' ' + Pair(p.At) + ')');
+      }
+      a.emplace_back("href", p.Href);
+      break;
   }
   return n;
 }

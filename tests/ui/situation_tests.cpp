@@ -3,6 +3,7 @@
 // window through its handlers. Offscreen platform, ru_RU.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -22,16 +24,25 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <numbers>
+#include <vector>
 
 #include "Actions.h"
 #include "MapView.h"
 #include "SafeSave.h"
 #include "SituationModel.h"
 #include "Unit1.h"
+#include "ZonePicture.h"
 #include "ZoneWindow.h"
 #include "modal_driver.h"
 #include "qt_test_main.h"
+#include "sdyav/map_overlay.h"
+#include "sdyav/svg.h"
+#include "sdyav/zone_drawing.h"
 
 namespace {
 
@@ -235,6 +246,252 @@ TEST_F(Situation, TheSavedPictureIsTheMapAsShown) {
   // The school, red, where the view puts it.
   EXPECT_EQ(saved.pixelColor(zone->Map()->ToView(QPointF(260, 150)).toPoint()),
             QColor(0xC1, 0x12, 0x1F));
+}
+
+// A map of one colour that no mark of the overlay has, as the saved
+// pictures and the report are to show it.
+const QColor kMapColour(0x3C, 0x8D, 0x2F);
+
+// The zone's fill, translucent, over the map.
+QColor OverMap(std::uint32_t fill) {
+  const double a = sdyav::mappalette::kZoneOpacity;
+  const QColor f = QColor::fromRgb(static_cast<QRgb>(fill));
+  const auto mix = [a](int over, int under) {
+    return static_cast<int>(std::lround(a * over + (1 - a) * under));
+  };
+  return {mix(f.red(), kMapColour.red()), mix(f.green(), kMapColour.green()),
+          mix(f.blue(), kMapColour.blue())};
+}
+
+bool Near(QColor a, QColor b, int by = 4) {
+  return std::abs(a.red() - b.red()) <= by &&
+         std::abs(a.green() - b.green()) <= by &&
+         std::abs(a.blue() - b.blue()) <= by;
+}
+
+QString ColourText(QColor c) { return c.name(); }
+
+// Runs a Linux tool of the tests; its standard error on failure.
+QString RunTool(const char* name, const QStringList& arguments) {
+  const QString tool = QStandardPaths::findExecutable(QString::fromUtf8(name));
+  if (tool.isEmpty()) {
+    return QStringLiteral("%1 missing: scripts/ensure-packages.sh installs it")
+        .arg(QString::fromUtf8(name));
+  }
+  QProcess p;
+  p.start(tool, arguments);
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    return QString::fromUtf8(p.readAllStandardError());
+  }
+  return {};
+}
+
+// A raster turned and clipped as the engine places it: the same pixels
+// from QPainter and from the SVG as librsvg draws it.
+TEST(ImagePrimitive, PaintedAndWrittenAlike) {
+  // Red on the left half, blue on the right: blended only where they meet.
+  QImage two(20, 2, QImage::Format_RGB32);
+  two.fill(Qt::red);
+  for (int x = 10; x < 20; ++x) {
+    two.setPixelColor(x, 0, Qt::blue);
+    two.setPixelColor(x, 1, Qt::blue);
+  }
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(two.save(&buffer, "PNG"));
+  sdyav::Drawing d;
+  d.Width = 60;
+  d.Height = 60;
+  sdyav::Group g;
+  g.Clip = sdyav::Path::Rectangle(0, 0, 60, 40);
+  // 40 x 20, its corner at (20, 10), turned a quarter clockwise about it:
+  // over x 0 to 20, red from y 10 to 30, blue from 30 to 50, cut at 40.
+  sdyav::Primitive image =
+      sdyav::ImageAt({20, 10}, 40, 20,
+                     "data:image/png;base64," + png.toBase64().toStdString());
+  image.Turn = std::numbers::pi / 2;
+  g.Items.push_back(image);
+  d.Groups.push_back(g);
+  QImage painted(60, 60, QImage::Format_RGB32);
+  painted.fill(Qt::white);
+  {
+    QPainter p(&painted);
+    PaintDrawing(p, d);
+  }
+#ifdef _WIN32
+  GTEST_SKIP() << "rsvg-convert is a Linux program";
+#endif
+  QTemporaryDir dir;
+  const QString svg = dir.filePath(QStringLiteral("image.svg"));
+  const QString raster = dir.filePath(QStringLiteral("image.png"));
+  QFile file(svg);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray::fromStdString(sdyav::WriteSvg(d)));
+  file.close();
+  ASSERT_EQ(
+      RunTool("rsvg-convert", {QStringLiteral("-b"), QStringLiteral("white"),
+                               QStringLiteral("-o"), raster, svg}),
+      QString());
+  const QImage drawn = QImage(raster).convertToFormat(QImage::Format_RGB32);
+  const struct {
+    QPoint at;
+    QColor colour;
+  } places[] = {{{10, 15}, Qt::red},   {{10, 25}, Qt::red},
+                {{10, 35}, Qt::blue},  {{10, 45}, Qt::white},
+                {{30, 20}, Qt::white}, {{5, 5}, Qt::white}};
+  for (const auto& p : places) {
+    EXPECT_EQ(painted.pixelColor(p.at), p.colour)
+        << p.at.x() << "," << p.at.y();
+    EXPECT_EQ(drawn.pixelColor(p.at), p.colour) << p.at.x() << "," << p.at.y();
+  }
+}
+
+// With a map, the saved SVG is the map as shown, the same view as the
+// saved PNG: the map's part as a raster, the overlay over it.
+TEST_F(Situation, TheSavedSvgIsTheMapAsShownUnderTheOverlay) {
+  QImage green(400, 300, QImage::Format_RGB32);
+  green.fill(kMapColour);
+  ASSERT_TRUE(green.save(dir.filePath(QStringLiteral("plan.png"))));
+  ZoneWindow* zone = Zone();
+  zone->resize(1100, 700);
+  ASSERT_TRUE(zone->OpenSituation(
+      Write(QStringLiteral("a.sdyav.json"), QByteArray(kSituation))));
+  form->ComboBox2->setCurrentIndex(2);  // convection: a wide zone
+  emit form->ComboBox2->activated(2);
+  MapView* map = zone->Map();
+  QCoreApplication::processEvents();
+  map->Fit();
+  map->ZoomAbout(QPointF(40, 40), 1);  // the map's left edge in view
+  const auto save = [&](const QString& name) {
+    const QString path = dir.filePath(name);
+    g_modals->Expect([&path](QWidget* dialog) {
+      EXPECT_TRUE(ModalDriver::AnswerFileDialog(dialog, path));
+    });
+    zone->SaveButton()->click();
+    return path;
+  };
+  const QString svgPath = save(QStringLiteral("shown.svg"));
+  const QImage png(save(QStringLiteral("shown.png")));
+  ASSERT_FALSE(png.isNull());
+  QFile file(svgPath);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString svg = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(svg.contains(QStringLiteral(
+      "preserveAspectRatio=\"none\" href=\"data:image/png;base64,")));
+  for (const char* mark : {"zone-shape", "source", "object", "north-arrow"}) {
+    EXPECT_TRUE(svg.contains(QStringLiteral("class=\"%1\"").arg(mark))) << mark;
+  }
+#ifdef _WIN32
+  GTEST_SKIP() << "rsvg-convert is a Linux program";
+#endif
+  const QString raster = dir.filePath(QStringLiteral("shown-svg.png"));
+  ASSERT_EQ(RunTool("rsvg-convert", {QStringLiteral("-o"), raster, svgPath}),
+            QString());
+  const QImage drawn = QImage(raster).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(drawn.size(), png.size());
+  const struct {
+    const char* what;
+    QPointF at;  // in the map's pixels
+    QColor colour;
+  } places[] = {
+      {"upwind", {150, 110}, kMapColour},
+      {"in the zone", {280, 162}, OverMap(sdyav::zonepalette::kZone)},
+      {"in the zone", {300, 120}, OverMap(sdyav::zonepalette::kZone)},
+      {"the school", {260, 150}, QColor(0xC1, 0x12, 0x1F)},
+      {"beyond the map", {-5, 100}, QColor(0xE0, 0xE0, 0xE0)},
+  };
+  for (const auto& p : places) {
+    const QPoint at = map->ToView(p.at).toPoint();
+    ASSERT_TRUE(drawn.rect().contains(at)) << p.what;
+    EXPECT_TRUE(Near(drawn.pixelColor(at), p.colour))
+        << p.what << ": " << ColourText(drawn.pixelColor(at)).toStdString();
+    EXPECT_TRUE(Near(png.pixelColor(at), p.colour))
+        << p.what << ": " << ColourText(png.pixelColor(at)).toStdString();
+  }
+}
+
+// With a map, the report's picture is the map round the source and the
+// zone with the overlay over it; without one, the schematic picture as
+// before.
+TEST_F(Situation, TheReportShowsTheMapUnderTheZone) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the PDF's pixels: pdftoppm is a Linux program";
+#endif
+  QImage green(400, 300, QImage::Format_RGB32);
+  green.fill(kMapColour);
+  ASSERT_TRUE(green.save(dir.filePath(QStringLiteral("plan.png"))));
+  const auto firstPage = [&](const QString& name) {
+    const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
+    EXPECT_EQ(form->Actions->WritePdf(pdf), safesave::Result::Written);
+    EXPECT_EQ(
+        RunTool("pdftoppm", {QStringLiteral("-r"), QStringLiteral("48"),
+                             QStringLiteral("-f"), QStringLiteral("1"),
+                             QStringLiteral("-l"), QStringLiteral("1"),
+                             QStringLiteral("-singlefile"),
+                             QStringLiteral("-png"), pdf, dir.filePath(name)}),
+        QString());
+    return QImage(dir.filePath(name + QStringLiteral(".png")))
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  // Where the page has a colour: how many pixels, and their rows.
+  struct Found {
+    int count = 0;
+    int top = 1 << 30;
+    int bottom = -1;
+  };
+  const auto find = [](const QImage& page, QColor colour) {
+    Found f;
+    for (int y = 0; y < page.height(); ++y) {
+      for (int x = 0; x < page.width(); ++x) {
+        if (Near(page.pixelColor(x, y), colour, 3)) {
+          ++f.count;
+          f.top = std::min(f.top, y);
+          f.bottom = std::max(f.bottom, y);
+        }
+      }
+    }
+    return f;
+  };
+  QComboBox* combos[] = {form->ComboBox1, form->ComboBox2, form->ComboBox3,
+                         form->ComboBox4, form->ComboBox5};
+  std::vector<int> positions;
+  for (QComboBox* c : combos) {
+    positions.push_back(c->currentIndex());
+  }
+  const QString quantity = form->Edit2->text();
+  const QImage before = firstPage(QStringLiteral("before"));
+  ASSERT_FALSE(before.isNull());
+  EXPECT_EQ(find(before, kMapColour).count, 0);
+  EXPECT_GT(find(before, sdyav::zonepalette::kZone).count, 0);
+
+  ZoneWindow* zone = Zone();
+  ASSERT_TRUE(zone->OpenSituation(
+      Write(QStringLiteral("a.sdyav.json"), QByteArray(kSituation))));
+  form->ComboBox2->setCurrentIndex(2);
+  emit form->ComboBox2->activated(2);
+  const QImage page = firstPage(QStringLiteral("map"));
+  ASSERT_FALSE(page.isNull());
+  const Found map = find(page, kMapColour);
+  // A good part of the picture, in the page's middle, under the texts.
+  EXPECT_GT(map.count, page.width() * page.height() / 20);
+  EXPECT_GT(map.top, page.height() / 5);
+  EXPECT_LT(map.bottom, page.height() * 9 / 10);
+  // The zone over it, readable: of a fair size.
+  const Found over = find(page, OverMap(sdyav::zonepalette::kZone));
+  EXPECT_GT(over.count, map.count / 20);
+  EXPECT_GE(over.top, map.top);
+  EXPECT_LE(over.bottom, map.bottom);
+
+  // The map put away and the inputs as they were: the schematic picture
+  // again, pixel for pixel.
+  form->Actions->Situation = SituationModel();
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    combos[i]->setCurrentIndex(positions[i]);
+    emit combos[i]->activated(positions[i]);
+  }
+  form->Edit2->setText(quantity);
+  EXPECT_EQ(firstPage(QStringLiteral("after")), before);
 }
 
 // The file the page's test opens too: its map inside it as a data: URL.

@@ -2,15 +2,18 @@
 // "Сохранить изображение..." writes as SVG, for the page's test to compare
 // its own save with, byte for byte. The regional setting is Russian.
 // The situation may follow: the wind's azimuth and typed objects, each a
-// name, a distance (m) and an azimuth (°).
+// name, a distance (m) and an azimuth (°). With --map, a situation file is
+// opened first and the picture is of its map in the view given: its zoom
+// and the map point at its top left.
 //
-//   zone_svg WIDTH HEIGHT P1 P2 P3 P4 P5 QUANTITY DISTANCE
-//            [WIND [NAME DISTANCE AZIMUTH]...]
+//   zone_svg [--map SITUATION ZOOM X Y] WIDTH HEIGHT P1 P2 P3 P4 P5 QUANTITY
+//            DISTANCE [WIND [NAME DISTANCE AZIMUTH]...]
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "Actions.h"
 #include "Application.h"
@@ -18,13 +21,26 @@
 #include "ZoneWindow.h"
 
 int main(int argc, char** argv) {
-  if (argc < 10 || (argc > 10 && (argc - 11) % 3 != 0)) {
+  int first = 1;  // WIDTH
+  const char* situationFile = nullptr;
+  sdyav::MapViewport view;
+  if (argc > 5 && std::string_view(argv[1]) == "--map") {
+    situationFile = argv[2];
+    view.Zoom = QByteArray(argv[3]).toDouble();
+    view.Origin = {QByteArray(argv[4]).toDouble(),
+                   QByteArray(argv[5]).toDouble()};
+    first = 6;
+  }
+  const int given = argc - first;
+  if (given < 9 || (given > 9 && (given - 10) % 3 != 0) ||
+      (situationFile != nullptr && given != 9)) {
     std::fputs(
-        "usage: zone_svg WIDTH HEIGHT P1 P2 P3 P4 P5 QUANTITY DISTANCE "
-        "[WIND [NAME DISTANCE AZIMUTH]...]\n",
+        "usage: zone_svg [--map SITUATION ZOOM X Y] WIDTH HEIGHT P1 P2 P3 P4 "
+        "P5 QUANTITY DISTANCE [WIND [NAME DISTANCE AZIMUTH]...]\n",
         stderr);
     return 2;
   }
+  char** arg = argv + first;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
@@ -32,29 +48,44 @@ int main(int argc, char** argv) {
   TApplication app(argc, argv);
   TForm1 form;
   Form1 = &form;
+  SituationModel& situation = form.Actions->Situation;
+  if (situationFile != nullptr) {
+    const QString problem =
+        situation.Open(QString::fromLocal8Bit(situationFile));
+    if (!problem.isEmpty() || situation.Map.isNull()) {
+      std::fprintf(stderr, "zone_svg: %s\n",
+                   problem.isEmpty() ? "no map" : qPrintable(problem));
+      return 1;
+    }
+  }
   QComboBox* combos[] = {form.ComboBox1, form.ComboBox2, form.ComboBox3,
                          form.ComboBox4, form.ComboBox5};
   for (int i = 0; i < 5; ++i) {
-    const int position = std::atoi(argv[3 + i]);
+    const int position = std::atoi(arg[2 + i]);
     combos[i]->setCurrentIndex(position);
     emit combos[i]->activated(position);  // as a pick by the user
   }
-  form.Edit2->setText(QString::fromLocal8Bit(argv[8]));
-  form.Edit1->setText(QString::fromLocal8Bit(argv[9]));
-  SituationModel& situation = form.Actions->Situation;
-  if (argc > 10) {
-    situation.Data.WindFrom = std::atoi(argv[10]);
+  form.Edit2->setText(QString::fromLocal8Bit(arg[7]));
+  form.Edit1->setText(QString::fromLocal8Bit(arg[8]));
+  if (given > 9) {
+    situation.Data.WindFrom = std::atoi(arg[9]);
   }
-  for (int i = 11; i + 2 < argc; i += 3) {
+  for (int i = 10; i + 2 < given; i += 3) {
     sdyav::SituationObject object;
-    object.Name = argv[i];
-    object.Distance = QByteArray(argv[i + 1]).toDouble();
-    object.Azimuth = QByteArray(argv[i + 2]).toDouble();
+    object.Name = arg[i];
+    object.Distance = QByteArray(arg[i + 1]).toDouble();
+    object.Azimuth = QByteArray(arg[i + 2]).toDouble();
     situation.Data.Objects.push_back(object);
   }
-  const QByteArray svg = ZoneWindow::Picture(
-      form.Actions->Forecast(), QSize(std::atoi(argv[1]), std::atoi(argv[2])),
-      true, situation);
+  const QSize size(std::atoi(arg[0]), std::atoi(arg[1]));
+  QByteArray svg;
+  if (situationFile != nullptr) {
+    view.Width = size.width();
+    view.Height = size.height();
+    svg = ZoneWindow::MapSvg(form.Actions->Forecast(), situation, view);
+  } else {
+    svg = ZoneWindow::Picture(form.Actions->Forecast(), size, true, situation);
+  }
   std::fwrite(svg.constData(), 1, static_cast<std::size_t>(svg.size()), stdout);
   Form1 = nullptr;
   return svg.isEmpty() ? 1 : 0;

@@ -58,7 +58,7 @@ struct Path {
 enum class TextAnchor { Start, Middle, End };
 
 struct Primitive {
-  enum class Kind { Path, Circle, Text };
+  enum class Kind { Path, Circle, Text, Image };
   Kind Type = Kind::Path;
   // What it shows ("zone-shape"), for a renderer that addresses it, as an
   // SVG class; empty for most.
@@ -81,6 +81,15 @@ struct Primitive {
   double Size = 12;
   FontWeight Weight = FontWeight::Regular;
   TextAnchor Anchor = TextAnchor::Start;
+
+  // Image: a raster stretched over the rectangle of Width x Height whose
+  // top left corner is At, turned by Turn (radians, clockwise as seen)
+  // about that corner. Its bytes come from the host already encoded, as
+  // the URL Href (a data: URL): the engine never reads or writes them.
+  double Width = 0;
+  double Height = 0;
+  double Turn = 0;
+  std::string Href;
 };
 
 // Scaled by Scale, turned by Angle (radians, clockwise as seen), then moved
@@ -124,6 +133,7 @@ Primitive Circle(Point centre, double radius, std::optional<Colour> fill,
 Primitive TextAt(Point baseline, std::string text, double size,
                  FontWeight weight = FontWeight::Regular,
                  TextAnchor anchor = TextAnchor::Start, Colour ink = {});
+Primitive ImageAt(Point topLeft, double width, double height, std::string href);
 Colour Rgb(std::uint32_t rgb, double opacity = 1);
 StrokeStyle Line(std::uint32_t rgb, double width = 1,
                  std::vector<double> dash = {});
