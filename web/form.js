@@ -181,8 +181,8 @@
   }
 
   // The zone window: beside the form, drawn again after every change.
-  // picture.nodes(width, height, report, idPrefix) and picture.svg(width,
-  // height) are the engine's zone picture of the lines shown.
+  // picture.nodes(width, height, report, idPrefix) and picture.saved() (the
+  // SVG saved and its size) are the engine's picture of the lines shown.
   function zoneWindow(forecast, picture, situation) {
     const zone = element('dialog', {id: 'Zone', class: 'zone', 'aria-labelledby': 'ZoneTitle'});
     zone.append(element('div', {class: 'title', id: 'ZoneTitle'}, 'Схема зоны заражения'));
@@ -191,14 +191,14 @@
     zoneButtons.append(saveImage);
     zone.append(zoneButtons);
     zone.append(situation.panel);
-    saveImage.addEventListener('click', () => saveFile(PICTURE, (type) => {
+    saveImage.addEventListener('click', () => saveFile(PICTURE, async (type) => {
       const d = forecast();
       if (d.error) return null;
       // The engine's bytes, the window's for the same inputs and size; the
       // PNG drawn from them.
-      const svg = picture.svg(...ZONE_SIZE);
-      if (type.extension === 'png') return pngOf(svg, ...ZONE_SIZE);
-      return new TextEncoder().encode(svg);
+      const saved = await picture.saved();
+      if (type.extension === 'png') return pngOf(saved.svg, saved.width, saved.height);
+      return new TextEncoder().encode(saved.svg);
     }));
     const shown = livePicture(() => picture.nodes(...ZONE_SIZE, false, 'zone-clip'));
     const draw = () => {
@@ -302,11 +302,24 @@
     let zone = null;
     const situation = situationPanel(form, {selects, edits}, () => zone.draw());
     // One picture, the situation's north and objects on it: shown, saved
-    // and printed alike.
+    // and printed alike; with a map open the saved one is the map as shown
+    // and the report's the map round the zone, the situation over it.
+    const map = situation.mapPicture;
     const picture = {
-      nodes: (width, height, report, idPrefix) =>
-        form.zoneNodes(situation.situation, width, height, report, idPrefix),
-      svg: (width, height) => form.zoneSvg(situation.situation, width, height),
+      nodes: (width, height, report, idPrefix) => {
+        const view = report && map.has() ? map.report(width, height) : null;
+        return view ? map.nodes(view, true, idPrefix)
+          : form.zoneNodes(situation.situation, width, height, report, idPrefix);
+      },
+      saved: async () => {
+        if (map.has()) {
+          await map.ready();
+          const view = map.shown();
+          return {svg: map.svg(view), width: view.width, height: view.height};
+        }
+        return {svg: form.zoneSvg(situation.situation, ...ZONE_SIZE),
+          width: ZONE_SIZE[0], height: ZONE_SIZE[1]};
+      },
     };
     zone = zoneWindow(forecast, picture, situation);
     const changed = (message) => {

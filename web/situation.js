@@ -315,6 +315,39 @@
       changed();
     });
 
+    // The map as one picture, the engine's, for the saved picture and the
+    // report: the part of the map in the view cut here from the image shown
+    // and encoded by the browser as PNG, as the window cuts it from its own.
+    const cutOfMap = (view) => {
+      const cut = situation.cut(view.zoom, view.x, view.y, view.width, view.height);
+      if (!cut || !image.complete || !image.naturalWidth) return '';
+      const canvas = document.createElement('canvas');
+      canvas.width = cut.pixelWidth;
+      canvas.height = cut.pixelHeight;
+      const g = canvas.getContext('2d');
+      g.imageSmoothingQuality = 'high';
+      g.drawImage(image, cut.x, cut.y, cut.width, cut.height, 0, 0, cut.pixelWidth,
+        cut.pixelHeight);
+      return canvas.toDataURL('image/png');
+    };
+    const mapPicture = {
+      has: () => situation.hasMap(),
+      // Once the image shown is decoded, so that its part can be cut.
+      ready: () => image.decode().catch(() => {}),
+      // The view shown, as the saved picture holds it.
+      shown: () => ({zoom: camera.zoom, x: camera.x, y: camera.y, width: VIEW.width,
+        height: VIEW.height}),
+      // The view round the source and the zone, as the report holds it.
+      report: (width, height) => {
+        const v = form.reportMapView(situation, width, height);
+        return v.error ? null : {zoom: v.zoom, x: v.x, y: v.y, width, height};
+      },
+      svg: (view) => form.mapViewSvg(situation, view.zoom, view.x, view.y, view.width,
+        view.height, cutOfMap(view)),
+      nodes: (view, frame, idPrefix) => form.mapViewNodes(situation, view.zoom, view.x, view.y,
+        view.width, view.height, cutOfMap(view), frame, idPrefix),
+    };
+
     tools.append(openMap, mapInput,
       pickButton('PickScale', 'Масштаб', 'scaleFrom', 'Щёлкните первую точку отрезка известной длины'),
       pickButton('PickNorth', 'Север', 'northFrom', 'Щёлкните южную точку линии на север'),
@@ -326,7 +359,7 @@
     const tableBox = element('div', {class: 'objects-box'});
     tableBox.append(table);
     panel.append(tools, hint, view, tableBox, files);
-    return {panel, draw, open, situation};
+    return {panel, draw, open, situation, mapPicture};
   }
 
   Object.assign(SdyavPage, {situationPanel});

@@ -282,6 +282,58 @@ class WebForm final : public sdyav::ForecastHost {
     return NodesJson(sdyav::SvgNodes(drawing, "map-clip"));
   }
 
+  // The report's view of the map, {zoom, x, y}, or {error}.
+  val ReportMapView(const WebSituation& situation, double width,
+                    double height) const {
+    try {
+      return situation.ReportView(
+          sdyav::DescribeShownForecast(engine_.State(), *this,
+                                       details_.HorizonHours),
+          width, height);
+    } catch (const std::exception& e) {
+      val out = val::object();
+      out.set("error", std::string(e.what()));
+      return out;
+    }
+  }
+
+  // A view of the map as one picture, the window's saved and printed one:
+  // the map's cut as the page encoded it, href, under the overlay; while a
+  // number field does not convert, its error instead.
+  sdyav::Drawing MapViewDrawing(const WebSituation& situation, double zoom,
+                                double originX, double originY, double width,
+                                double height, const std::string& href,
+                                bool frame) const {
+    try {
+      return situation.MapView(
+          sdyav::DescribeShownForecast(engine_.State(), *this,
+                                       details_.HorizonHours),
+          zoom, originX, originY, width, height, href, frame);
+    } catch (const std::exception& e) {
+      return sdyav::DrawZoneMessage(width, height, e.what());
+    }
+  }
+
+  // Its elements, with clip ids that begin with idPrefix, framed for the
+  // report.
+  std::string MapViewNodes(const WebSituation& situation, double zoom,
+                           double originX, double originY, double width,
+                           double height, const std::string& href, bool frame,
+                           const std::string& idPrefix) const {
+    return NodesJson(
+        sdyav::SvgNodes(MapViewDrawing(situation, zoom, originX, originY, width,
+                                       height, href, frame),
+                        idPrefix));
+  }
+
+  // The saved picture with a map: the window's bytes for the same view.
+  std::string MapViewSvg(const WebSituation& situation, double zoom,
+                         double originX, double originY, double width,
+                         double height, const std::string& href) const {
+    return sdyav::WriteSvg(MapViewDrawing(situation, zoom, originX, originY,
+                                          width, height, href, false));
+  }
+
   // What the report says beyond the inputs, as the page keeps it:
   // {organisation, facility, place, accident: time or null, horizon,
   // madeByName, madeByPosition, approvedBy, made: time}; a missing text is
@@ -444,7 +496,10 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("zoneNodes", &WebForm::ZoneNodes)
       .function("zoneSvg", &WebForm::ZoneSvg)
       .function("objectsTable", &WebForm::ObjectsTable)
-      .function("mapOverlay", &WebForm::MapOverlay);
+      .function("mapOverlay", &WebForm::MapOverlay)
+      .function("reportMapView", &WebForm::ReportMapView)
+      .function("mapViewNodes", &WebForm::MapViewNodes)
+      .function("mapViewSvg", &WebForm::MapViewSvg);
   emscripten::class_<WebSituation>("WebSituation")
       .constructor<>()
       .function("read", &WebSituation::Read)
@@ -465,7 +520,8 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("addNewObject", &WebSituation::AddNewObject)
       .function("editObject", &WebSituation::EditObject)
       .function("removeObject", &WebSituation::RemoveObject)
-      .function("windFromPoint", &WebSituation::WindFromPoint);
+      .function("windFromPoint", &WebSituation::WindFromPoint)
+      .function("cut", &WebSituation::Cut);
   emscripten::function(
       "missingImageMessage",
       +[](const std::string& image, const std::string& problem) {

@@ -1,6 +1,7 @@
 #include "web_situation.h"
 
 #include <cmath>
+#include <optional>
 
 #include "sdyav/map_overlay.h"
 
@@ -32,6 +33,8 @@ std::string WebSituation::Accept(double width, double height) {
   }
   data_ = std::move(*held_);
   held_.reset();
+  mapWidth_ = width;
+  mapHeight_ = height;
   return {};
 }
 
@@ -198,4 +201,49 @@ sdyav::Drawing WebSituation::Overlay(const sdyav::ForecastData& d, double zoom,
 void WebSituation::Decorate(sdyav::ZonePicture& picture,
                             const sdyav::ForecastData& d) const {
   sdyav::AddSchematicSituation(picture, Rows(d), data_.WindFrom);
+}
+
+val WebSituation::Cut(double zoom, double originX, double originY, double width,
+                      double height) const {
+  const std::optional<sdyav::MapCut> cut =
+      data_.Map ? sdyav::CutForView(mapWidth_, mapHeight_,
+                                    {zoom, {originX, originY}, width, height})
+                : std::nullopt;
+  if (!cut) {
+    return val::null();
+  }
+  val out = val::object();
+  out.set("x", cut->X);
+  out.set("y", cut->Y);
+  out.set("width", cut->Width);
+  out.set("height", cut->Height);
+  out.set("pixelWidth", cut->PixelWidth);
+  out.set("pixelHeight", cut->PixelHeight);
+  return out;
+}
+
+val WebSituation::ReportView(const sdyav::ForecastData& d, double width,
+                             double height) const {
+  const sdyav::MapViewport v =
+      sdyav::FitViewToZone(d, data_, mapWidth_, mapHeight_, width, height);
+  val out = val::object();
+  out.set("zoom", v.Zoom);
+  out.set("x", v.Origin.X);
+  out.set("y", v.Origin.Y);
+  return out;
+}
+
+sdyav::Drawing WebSituation::MapView(const sdyav::ForecastData& d, double zoom,
+                                     double originX, double originY,
+                                     double width, double height,
+                                     const std::string& href,
+                                     bool frame) const {
+  const sdyav::MapViewport view{zoom, {originX, originY}, width, height};
+  std::optional<sdyav::MapRaster> raster;
+  if (const std::optional<sdyav::MapCut> cut =
+          sdyav::CutForView(mapWidth_, mapHeight_, view);
+      cut && !href.empty()) {
+    raster = sdyav::MapRaster{*cut, href};
+  }
+  return sdyav::DrawMapView(d, data_, Rows(d), view, raster, frame);
 }

@@ -55,6 +55,21 @@ class WebSituation {
                          double height) const;
   void Decorate(sdyav::ZonePicture& picture,
                 const sdyav::ForecastData& data) const;
+  // The part of the map a view of it shows, {x, y, width, height,
+  // pixelWidth, pixelHeight}, for the page to cut from its image; null
+  // without a map or with none of it in view.
+  emscripten::val Cut(double zoom, double originX, double originY, double width,
+                      double height) const;
+  // The report's view of the map, {zoom, x, y}: round the source and the
+  // zone.
+  emscripten::val ReportView(const sdyav::ForecastData& data, double width,
+                             double height) const;
+  // The view as one picture, the map's cut as the page encoded it (href,
+  // a data: URL; empty: none), as the window saves and prints it.
+  sdyav::Drawing MapView(const sdyav::ForecastData& data, double zoom,
+                         double originX, double originY, double width,
+                         double height, const std::string& href,
+                         bool frame) const;
   // The map pixel under a view point's azimuth from the source, as the
   // wind's direction when the axis is dragged there.
   int WindFromPoint(double x, double y) const;

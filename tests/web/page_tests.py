@@ -782,6 +782,69 @@ class SvgAsWindow(PageCase):
                     self.assertIn(situation[1], printed.get_attribute('textContent'))
 
 
+    def test_saved_svg_with_a_map_is_the_windows(self):
+        # The shared file's map, fitted to the page's view of 680 x 480: 1.6
+        # view pixels a map pixel, the map's (-12.5, 0) at the top left.
+        tool = os.environ.get('ZONE_SVG', '')
+        if not os.access(tool, os.X_OK):
+            self.skipTest('the window\'s zone_svg is not built: ' + tool)
+        self.fake_picker()
+        path = os.path.join(FIXTURES, 'plan.sdyav.json')
+        self.el('Edit1').send_keys(Keys.F2)
+        self.driver.find_element(By.ID, 'OpenSituationFile').send_keys(path)
+        wait_for(lambda: not self.driver.execute_script(
+            'return document.getElementById("Map").hidden'), what='the map')
+        self.el('SaveImage').send_keys(Keys.ENTER)
+        page = bytes(self.saved(1)[-1]).decode('utf-8')
+        window = subprocess.run(
+            [tool, '--map', path, '1.6', '-12.5', '0', '680', '480', '1', '0', '0', '1', '0',
+             '500', '1000'],
+            check=True, capture_output=True, timeout=60,
+            env=dict(os.environ, QT_QPA_PLATFORM='offscreen')).stdout.decode('utf-8')
+        # The map's part each front end encoded: the same pixels.
+        href = re.compile(r'href="(data:image/png;base64,[^"]*)"')
+        self.assertEqual(len(href.findall(page)), 1)
+        self.assertEqual(href.sub('href=""', page), href.sub('href=""', window))
+        self.assertIn('class="zone-shape"', page)
+        same = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            const pixels = async (url) => {
+              const image = new Image();
+              image.src = url;
+              await image.decode();
+              const c = document.createElement('canvas');
+              c.width = image.naturalWidth;
+              c.height = image.naturalHeight;
+              const g = c.getContext('2d');
+              g.drawImage(image, 0, 0);
+              return [c.width, c.height, [...g.getImageData(0, 0, c.width, c.height).data]];
+            };
+            Promise.all([pixels(arguments[0]), pixels(arguments[1])]).then(([a, b]) =>
+              done([a[0], a[1], b[0], b[1], a[2].length === b[2].length &&
+                    a[2].every((v, i) => v === b[2][i])]));
+        """, href.search(page).group(1), href.search(window).group(1))
+        self.assertEqual(same, [400, 300, 400, 300, True])
+        # The PNG is drawn from the same picture, at twice its size: the
+        # grey beyond the map at the left, the white map, the source black.
+        self.driver.execute_script("window.pickerAnswer = 'карта.png'")
+        self.el('SaveImage').send_keys(Keys.ENTER)
+        png = bytes(self.saved(2)[-1])
+        self.assertEqual(png[:8], b'\x89PNG\r\n\x1a\n')
+        colours = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            createImageBitmap(new Blob([new Uint8Array(arguments[0])])).then((b) => {
+              const c = document.createElement('canvas');
+              c.width = b.width;
+              c.height = b.height;
+              const g = c.getContext('2d');
+              g.drawImage(b, 0, 0);
+              const at = (x, y) => [...g.getImageData(x, y, 1, 1).data.slice(0, 3)];
+              done([b.width, b.height, at(10, 480), at(200, 700), at(680, 480)]);
+            });
+        """, list(png))
+        self.assertEqual(colours, [1360, 960, [0xE0, 0xE0, 0xE0], [255, 255, 255], [0, 0, 0]])
+
+
 class Commands(PageCase):
     """The window's commands: each key from a number field, the menu of the
     right button, the help and the copy of the report."""
@@ -1118,6 +1181,66 @@ class Offline(unittest.TestCase):
 
 FIXTURES = os.path.realpath(os.path.join(os.path.dirname(__file__), '..', 'fixtures'))
 
+# A map of one colour that no mark of the overlay has, and the zone's fill
+# (#f4a261 at 0.45) over it.
+MAP_COLOUR = (0x3C, 0x8D, 0x2F)
+ZONE_OVER_MAP = tuple(round(0.45 * z + 0.55 * m) for z, m in zip((0xF4, 0xA2, 0x61), MAP_COLOUR))
+
+
+def png_of_one_colour(width, height, colour):
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body))
+    rows = b''.join(b'\0' + bytes(colour) * width for _ in range(height))
+    return (b'\x89PNG\r\n\x1a\n'
+            + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+
+
+def situation_with_map(png):
+    """The shared situation file with another map of its size inside it."""
+    import base64
+    with open(os.path.join(FIXTURES, 'plan.sdyav.json'), encoding='utf-8') as f:
+        situation = json.load(f)
+    situation['map']['image'] = 'data:image/png;base64,' + base64.b64encode(png).decode()
+    path = os.path.join(tempfile.mkdtemp(prefix='sdyav-map-'), 'green.sdyav.json')
+    with open(path, 'w', encoding='utf-8') as f:
+        json.dump(situation, f, ensure_ascii=False)
+    return path
+
+
+def ppm_pixels(data):
+    """(width, height, bytes of RGB) of a binary PPM as pdftoppm writes it."""
+    fields = []
+    at = 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    assert fields[0] == b'P6' and fields[3] == b'255', fields
+    return int(fields[1]), int(fields[2]), data[at + 1:]
+
+
+def colour_rows(width, height, pixels, colour, by=3):
+    """How many pixels are near the colour, and the first and last row."""
+    count, top, bottom = 0, None, None
+    for y in range(height):
+        row = pixels[y * width * 3:(y + 1) * width * 3]
+        n = sum(1 for x in range(0, len(row), 3)
+                if all(abs(row[x + i] - colour[i]) <= by for i in range(3)))
+        if n:
+            count += n
+            top = y if top is None else top
+            bottom = y
+    return count, top, bottom
+
 
 class Situation(PageCase):
     """The situation file the window's test opens, opened in the page."""
@@ -1172,7 +1295,6 @@ class Situation(PageCase):
         self.assertEqual(saved, original)
 
     def test_a_map_with_its_world_file(self):
-        import base64
         with open(os.path.join(FIXTURES, 'plan.sdyav.json'), encoding='utf-8') as f:
             url = json.load(f)['map']['image']
         folder = tempfile.mkdtemp(prefix='sdyav-map-')
@@ -1195,6 +1317,46 @@ class Situation(PageCase):
         self.assertGreater(north['from'][1], north['to'][1])
         self.assertEqual(saved['source'], [200, 150])
         self.assertTrue(saved['map']['image'].startswith('data:image/png;base64,'))
+
+    def test_the_printed_report_shows_the_map_under_the_zone(self):
+        self.open_situation(situation_with_map(png_of_one_colour(400, 300, MAP_COLOUR)))
+        wait_for(lambda: not self.driver.execute_script(
+            'return document.getElementById("Map").hidden'), what='the map')
+        # Convection: a zone wide enough to read on the map.
+        self.choose('ComboBox2', 2)
+        self.driver.execute_script("window.dispatchEvent(new Event('beforeprint'))")
+        report = self.el('Report')
+        pictures = report.find_elements(By.CSS_SELECTOR, 'svg')
+        self.assertEqual(len(pictures), 1)
+        self.assertTrue(self.driver.execute_script("""
+            const svg = arguments[0];
+            const image = svg.querySelector('.map-image image');
+            return image !== null && image.getAttribute('href').startsWith('data:image/png;base64,')
+              && svg.querySelector('.zone-shape') !== null
+              && svg.querySelectorAll('circle.object').length > 0;
+        """, pictures[0]))
+        # Printed by the browser itself: the map's pixels in the picture,
+        # under the zone, below the report's texts.
+        pdf = base64.b64decode(self.driver.execute_cdp_cmd(
+            'Page.printToPDF', {'preferCSSPageSize': True})['data'])
+        folder = tempfile.mkdtemp(prefix='sdyav-report-')
+        try:
+            with open(os.path.join(folder, 'report.pdf'), 'wb') as f:
+                f.write(pdf)
+            subprocess.run(['pdftoppm', '-r', '48', '-f', '1', '-l', '1', '-singlefile',
+                            os.path.join(folder, 'report.pdf'), os.path.join(folder, 'page')],
+                           check=True, timeout=60)
+            with open(os.path.join(folder, 'page.ppm'), 'rb') as f:
+                width, height, pixels = ppm_pixels(f.read())
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+        count, top, bottom = colour_rows(width, height, pixels, MAP_COLOUR)
+        self.assertGreater(count, width * height // 20)
+        self.assertGreater(top, height // 5)
+        over, over_top, over_bottom = colour_rows(width, height, pixels, ZONE_OVER_MAP)
+        self.assertGreater(over, count // 20)
+        self.assertGreaterEqual(over_top, top)
+        self.assertLessEqual(over_bottom, bottom)
 
     def test_a_refused_file_changes_nothing_and_says_why(self):
         with open(os.path.join(FIXTURES, 'plan.sdyav.json'), encoding='utf-8') as f:
