@@ -114,8 +114,9 @@ TReportDetailsDialog::TReportDetailsDialog(const sdyav::ReportDetails& d,
   Facility = Field(d.Facility, this);
   Place = Field(d.Place, this);
   AccidentKnown = new QCheckBox(QStringLiteral("известны"), this);
-  AccidentKnown->setChecked(true);
+  AccidentKnown->setChecked(!d.AccidentTimeUnknown);
   AccidentTime = new QDateTimeEdit(this);
+  AccidentTime->setEnabled(!d.AccidentTimeUnknown);
   AccidentTime->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
   AccidentTime->setCalendarPopup(true);
   if (d.AccidentTime) {
@@ -163,6 +164,7 @@ sdyav::ReportDetails TReportDetailsDialog::Details() const {
   d.Organisation = Utf8(Organisation->text());
   d.Facility = Utf8(Facility->text());
   d.Place = Utf8(Place->text());
+  d.AccidentTimeUnknown = !AccidentKnown->isChecked();
   if (AccidentKnown->isChecked()) {
     const QDateTime t = AccidentTime->dateTime();
     d.AccidentTime =

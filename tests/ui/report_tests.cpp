@@ -507,6 +507,57 @@ TEST_F(Commands, PdfObjectsTableFollowsWhereItFits) {
   }
 }
 
+// A time said to be unknown stays so when the dialog is opened again for
+// another detail: never the clock's time in its place.
+TEST_F(Commands, DetailsDialogKeepsAnUnknownAccidentTimeUnknown) {
+  g_modals->Expect([](QWidget* w) {
+    auto* dialog = qobject_cast<TReportDetailsDialog*>(w);
+    ASSERT_NE(dialog, nullptr) << ModalDriver::Describe(w).toStdString();
+    dialog->AccidentKnown->setChecked(false);
+    EXPECT_FALSE(dialog->AccidentTime->isEnabled());
+    dialog->accept();
+  });
+  Key(Qt::Key_D, Qt::ControlModifier);
+  ASSERT_TRUE(g_modals->AllAnswered());
+  EXPECT_FALSE(form->Actions->Details.AccidentTime.has_value());
+  g_modals->Expect([](QWidget* w) {
+    auto* dialog = qobject_cast<TReportDetailsDialog*>(w);
+    ASSERT_NE(dialog, nullptr) << ModalDriver::Describe(w).toStdString();
+    EXPECT_FALSE(dialog->AccidentKnown->isChecked());
+    EXPECT_FALSE(dialog->AccidentTime->isEnabled());
+    dialog->Organisation->setText(QStringLiteral("ООО «Химпром»"));
+    dialog->accept();
+  });
+  Key(Qt::Key_D, Qt::ControlModifier);
+  ASSERT_TRUE(g_modals->AllAnswered());
+  EXPECT_EQ(form->Actions->Details.Organisation, "ООО «Химпром»");
+  EXPECT_FALSE(form->Actions->Details.AccidentTime.has_value());
+  Key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(
+      QStringLiteral("Дата и время аварии: __.__.____ __:__")));
+  // Set again, it is offered as set.
+  g_modals->Expect([](QWidget* w) {
+    auto* dialog = qobject_cast<TReportDetailsDialog*>(w);
+    ASSERT_NE(dialog, nullptr) << ModalDriver::Describe(w).toStdString();
+    dialog->AccidentKnown->setChecked(true);
+    dialog->AccidentTime->setDateTime(
+        QDateTime(QDate(2026, 12, 22), QTime(8, 15)));
+    dialog->accept();
+  });
+  Key(Qt::Key_D, Qt::ControlModifier);
+  g_modals->Expect([](QWidget* w) {
+    auto* dialog = qobject_cast<TReportDetailsDialog*>(w);
+    ASSERT_NE(dialog, nullptr) << ModalDriver::Describe(w).toStdString();
+    EXPECT_TRUE(dialog->AccidentKnown->isChecked());
+    EXPECT_TRUE(dialog->AccidentTime->isEnabled());
+    dialog->reject();
+  });
+  Key(Qt::Key_D, Qt::ControlModifier);
+  ASSERT_TRUE(g_modals->AllAnswered());
+  ASSERT_TRUE(form->Actions->Details.AccidentTime.has_value());
+  EXPECT_EQ(form->Actions->Details.AccidentTime->Minute, 15);
+}
+
 TEST_F(Commands, PdfOverAnotherFileAsksAndAFailureHarmsNothing) {
   const QString path = dir.filePath(QStringLiteral("kept.pdf"));
   ASSERT_TRUE(testfiles::Write(path, "earlier"));

@@ -1123,6 +1123,24 @@ class ReportDetails(PageCase):
         self.wait_no_box()
         self.assertIn('Организация: ООО «Химпром»', self.report_text())
 
+    def test_an_unknown_accident_time_stays_unknown(self):
+        # Opened again for another detail, the dialog never puts the clock's
+        # time in its place.
+        self.open_details()
+        self.driver.execute_script("document.getElementById('Details-known').click()")
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog.box[open] button[value="ok"]').click()
+        self.wait_no_box()
+        self.open_details()
+        again = self.values()
+        self.assertFalse(again['known'])
+        self.assertTrue(self.el('Details-accident').get_property('disabled'))
+        self.set_values({'organisation': 'ООО «Химпром»'})
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog.box[open] button[value="ok"]').click()
+        self.wait_no_box()
+        text = self.report_text()
+        self.assertIn('Организация: ООО «Химпром»', text)
+        self.assertIn('Дата и время аварии: __.__.____ __:__', text)
+
     def test_no_substance_no_zone_in_the_report_and_the_picture(self):
         self.type_number('Edit2', '0')
         self.type_number('Edit1', '0')

@@ -46,6 +46,9 @@ struct ReportDetails {
   std::string Facility;  // the object of the economy
   std::string Place;     // of the accident
   std::optional<ReportTime> AccidentTime;
+  // Said to be unknown ("известны" cleared): the dialog opens so again
+  // rather than offering the clock's time.
+  bool AccidentTimeUnknown = false;
   int HorizonHours = kDefaultHorizonHours;
   std::string MadeByName;
   std::string MadeByPosition;
