@@ -1021,6 +1021,11 @@ TEST(BatchTool, RussianMessagesAndHelp) {
   EXPECT_EQ(help.status, kExitOk);
   EXPECT_TRUE(help.out.starts_with("Использование: sdyav-batch")) << help.out;
   EXPECT_NE(help.out.find("\n  --details "), std::string::npos);
+  // Russian typography, as in the messages: a dash, never a hyphen, between
+  // words and in a range ("1–5 цифр").
+  EXPECT_EQ(help.out.find(" - "), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("1-5"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("Код возврата: 0 — "), std::string::npos);
   EXPECT_EQ(RunScript("LC_ALL=ru_RU.UTF-8 $BATCH --help >/dev/full").err,
             "sdyav-batch: не удаётся записать стандартный вывод: на "
             "устройстве не осталось свободного места\n");
