@@ -26,6 +26,7 @@ std::string_view EntryText(Choice choice, int position) {
 }
 
 constexpr std::string_view kBelowOneSecond = "менее 1 с";
+constexpr std::string_view kNoTime = "0 с";
 
 // Down by a hair more than a double's error in scaling a decimal: 0.057 m
 // in tenths of a millimetre is 569.999..., which is written 570.
@@ -113,6 +114,10 @@ std::string ArrivalPhrase(const std::string& arrivalText) {
   if (arrivalText == kBelowOneSecond) {
     return "менее чем через 1 с";
   }
+  // At the source: as the objects table says it.
+  if (arrivalText == kNoTime) {
+    return "сразу";
+  }
   return "через " + arrivalText;
 }
 
@@ -136,7 +141,7 @@ ForecastData DescribeShownForecast(const ForecastState& state,
 
 std::string FormatHoursMinutes(double seconds) {
   if (!(seconds > 0)) {
-    return "0 с";
+    return std::string(kNoTime);
   }
   const double rounded = std::floor(seconds + 0.5);
   if (rounded < 1) {

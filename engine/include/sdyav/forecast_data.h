@@ -99,7 +99,8 @@ std::string FormatLength(double metres, std::string_view separator,
 // "в 102 раза", "в 12 раз".
 std::string_view TimesWord(std::int64_t count);
 
-// When the cloud comes: "через 8 мин 20 с", "менее чем через 1 с".
+// When the cloud comes: "через 8 мин 20 с", "менее чем через 1 с", "сразу"
+// at the source.
 std::string ArrivalPhrase(const std::string& arrivalText);
 
 // The angle of the zone of possible contamination at a wind speed (m/s).
