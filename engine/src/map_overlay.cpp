@@ -50,6 +50,37 @@ void Label(std::vector<Primitive>& items, Point baseline,
       TextAt(baseline, text, kTextSize, FontWeight::Regular, anchor, Rgb(ink)));
 }
 
+// The box that Label's backing takes.
+ZoneBox LabelBox(Point baseline, const std::string& text,
+                 TextAnchor anchor = TextAnchor::Start) {
+  const double width = TextWidth(text, kTextSize, FontWeight::Regular);
+  double left = baseline.X;
+  if (anchor == TextAnchor::Middle) {
+    left -= width / 2;
+  } else if (anchor == TextAnchor::End) {
+    left -= width;
+  }
+  const FontLineMetrics font = LineMetrics(kTextSize, FontWeight::Regular);
+  return {left - 2, baseline.Y - font.Ascent - 1, width + 4, font.Height + 2};
+}
+
+ZoneBox Union(const ZoneBox& a, const ZoneBox& b) {
+  const double left = std::min(a.Left, b.Left);
+  const double top = std::min(a.Top, b.Top);
+  return {left, top, std::max(a.Right(), b.Right()) - left,
+          std::max(a.Bottom(), b.Bottom()) - top};
+}
+
+// Free of what is taken, and inside the area but for the backing.
+bool FitsAmong(const ZoneBox& box, const ZoneBox& area,
+               const std::vector<ZoneBox>& taken) {
+  return box.Left + 2 >= area.Left && box.Top + 1 >= area.Top &&
+         box.Right() - 2 <= area.Right() && box.Bottom() - 1 <= area.Bottom() &&
+         std::none_of(taken.begin(), taken.end(), [&](const ZoneBox& t) {
+           return ZoneBoxesOverlap(box, t);
+         });
+}
+
 struct ViewFrame {
   MapFrame Frame;
   MapViewport View;
@@ -320,16 +351,50 @@ void AddSchematicSituation(ZonePicture& picture,
   Group g;
   g.Name = "situation";
   g.Clip = Path::Rectangle(box.Left, box.Top, box.Width, box.Height);
-  // North as the wind turns it: the axis stays to the right.
+  // North as the wind turns it: the axis stays to the right. Top right,
+  // or the first place along the top, then the bottom, that the picture's
+  // texts leave free.
   const PictureDirection n = SchematicDirection(0, windFrom);
-  const Point centre{box.Right() - kMargin - kArrow / 2,
-                     box.Top + kMargin + kArrow / 2 + 14};
-  const Point tip{centre.X + kArrow / 2 * n.X, centre.Y + kArrow / 2 * n.Y};
-  Arrow(g.Items, {centre.X - kArrow / 2 * n.X, centre.Y - kArrow / 2 * n.Y},
-        tip, 0, "north-arrow");
-  Label(g.Items, {tip.X + 10 * n.X, tip.Y + 10 * n.Y + 4}, "С",
-        TextAnchor::Middle);
+  std::vector<ZoneBox> taken = l.Taken;
+  struct North {
+    Point Tail, Tip, Text;
+    ZoneBox Box;
+  };
+  const auto north = [&](Point centre) {
+    North a;
+    a.Tail = {centre.X - kArrow / 2 * n.X, centre.Y - kArrow / 2 * n.Y};
+    a.Tip = {centre.X + kArrow / 2 * n.X, centre.Y + kArrow / 2 * n.Y};
+    a.Text = {a.Tip.X + 10 * n.X, a.Tip.Y + 10 * n.Y + 4};
+    const double head = 5;
+    const ZoneBox arrow{std::min(a.Tail.X, a.Tip.X) - head,
+                        std::min(a.Tail.Y, a.Tip.Y) - head,
+                        std::fabs(a.Tip.X - a.Tail.X) + 2 * head,
+                        std::fabs(a.Tip.Y - a.Tail.Y) + 2 * head};
+    a.Box = Union(arrow, LabelBox(a.Text, "С", TextAnchor::Middle));
+    return a;
+  };
+  const double right = box.Right() - kMargin - kArrow / 2;
+  North arrow = north({right, box.Top + kMargin + kArrow / 2 + 14});
+  bool placed = false;
+  for (const double y : {box.Top + kMargin + kArrow / 2 + 14,
+                         box.Bottom() - kMargin - kArrow / 2 - 14}) {
+    for (double x = right; x > box.Left + box.Width / 2 && !placed; x -= 20) {
+      const North at = north({x, y});
+      if (FitsAmong(at.Box, box, taken)) {
+        arrow = at;
+        placed = true;
+      }
+    }
+  }
+  Arrow(g.Items, arrow.Tail, arrow.Tip, 0, "north-arrow");
+  Label(g.Items, arrow.Text, "С", TextAnchor::Middle);
+  taken.push_back(arrow.Box);
   if (!l.AxisBreak) {
+    struct Mark {
+      const ObjectRow* Row;
+      Point At;
+    };
+    std::vector<Mark> marks;
     for (const ObjectRow& row : rows) {
       if (row.Main) {
         continue;
@@ -338,11 +403,53 @@ void AddSchematicSituation(ZonePicture& picture,
           SchematicDirection(row.Place.Azimuth, windFrom);
       const Point at{l.Source.X + row.Place.Distance * l.Scale * dir.X,
                      l.Source.Y + row.Place.Distance * l.Scale * dir.Y};
+      marks.push_back({&row, at});
+      taken.push_back({at.X - kObjectRadius, at.Y - kObjectRadius,
+                       2 * kObjectRadius, 2 * kObjectRadius});
+    }
+    // Each name to the right of its object, or the first place round it
+    // that is free.
+    const FontLineMetrics font = LineMetrics(kTextSize, FontWeight::Regular);
+    for (const Mark& m : marks) {
       g.Items.push_back(
-          Named(Circle(at, kObjectRadius, Rgb(VerdictColour(row.Place.Verdict)),
-                       Line(0)),
+          Named(Circle(m.At, kObjectRadius,
+                       Rgb(VerdictColour(m.Row->Place.Verdict)), Line(0)),
                 "object"));
-      Label(g.Items, {at.X + kObjectRadius + 3, at.Y + 4}, row.Name);
+      // Beside it, or farther out where that is taken (objects that fall
+      // together fan their names out); left out where there is no room at
+      // all, as the objects table names it. Beyond the picture, where it
+      // is clipped away, as ever.
+      const bool seen = m.At.X >= box.Left && m.At.X <= box.Right() &&
+                        m.At.Y >= box.Top && m.At.Y <= box.Bottom();
+      if (!seen) {
+        Label(g.Items, {m.At.X + kObjectRadius + 3, m.At.Y + 4}, m.Row->Name);
+        continue;
+      }
+      for (int step = 0; step < 4; ++step) {
+        const double r = kObjectRadius + 3 + 12 * step;
+        const double up = m.At.Y - r - font.Descent - 1;
+        const double down = m.At.Y + r + font.Ascent + 1;
+        const double side = r * 0.7;
+        const std::pair<Point, TextAnchor> places[] = {
+            {{m.At.X + r, m.At.Y + 4}, TextAnchor::Start},
+            {{m.At.X - r, m.At.Y + 4}, TextAnchor::End},
+            {{m.At.X, up}, TextAnchor::Middle},
+            {{m.At.X, down}, TextAnchor::Middle},
+            {{m.At.X + side, up + r - side}, TextAnchor::Start},
+            {{m.At.X + side, down - r + side}, TextAnchor::Start},
+            {{m.At.X - side, up + r - side}, TextAnchor::End},
+            {{m.At.X - side, down - r + side}, TextAnchor::End}};
+        const auto* free = std::find_if(
+            std::begin(places), std::end(places), [&](const auto& place) {
+              return FitsAmong(LabelBox(place.first, m.Row->Name, place.second),
+                               box, taken);
+            });
+        if (free != std::end(places)) {
+          Label(g.Items, free->first, m.Row->Name, free->second);
+          taken.push_back(LabelBox(free->first, m.Row->Name, free->second));
+          break;
+        }
+      }
     }
   }
   picture.Picture.Groups.push_back(std::move(g));

@@ -72,20 +72,11 @@ class Painter {
   // A label beside a point, kept inside its bounds; broken into lines only
   // where it does not fit.
   void Label(const ZoneLabel& label) {
-    const double wrap = label.Bounds.Width * label.Share;
-    std::vector<std::string> lines =
-        WrapText(label.Text, kZoneTextSize, FontWeight::Regular, wrap);
-    double width = 0;
-    for (const std::string& line : lines) {
-      width =
-          std::max(width, TextWidth(line, kZoneTextSize, FontWeight::Regular));
-    }
-    const double height = static_cast<double>(lines.size()) * font_.LineSpacing;
-    const ZoneBox box = PlaceZoneLabel(label, width, height);
-    Backdrop(box);
-    double top = box.Top;
-    for (std::string& line : lines) {
-      TextFromTop({box.Left, top}, std::move(line));
+    ZoneLabelLines laid = LayOutZoneLabel(label);
+    Backdrop(laid.Box);
+    double top = laid.Box.Top;
+    for (std::string& line : laid.Lines) {
+      TextFromTop({laid.Box.Left, top}, std::move(line));
       top += font_.LineSpacing;
     }
   }
@@ -257,11 +248,28 @@ ZonePicture DrawZone(const ForecastData& d, const ZonePictureOptions& o) {
   }
 
   if (l.HasTravelMark) {
-    p.Add(Named(Crisp(StrokedPath(Segment({l.TravelX, l.TravelTop},
-                                          {l.TravelX, l.TravelBottom}),
-                                  Line(pal::kTravel, 2, {6, 3}))),
-                "zone-travel"));
-    p.Label(l.TravelLabel);
+    Path mark = Segment({l.TravelX, l.TravelTop}, {l.TravelX, l.TravelBottom});
+    if (!l.TravelGaps.empty()) {
+      mark = {};
+      double from = l.TravelTop;
+      for (const auto& [top, bottom] : l.TravelGaps) {
+        if (top > from) {
+          mark.MoveTo({l.TravelX, from}).LineTo({l.TravelX, top});
+        }
+        from = std::max(from, bottom);
+      }
+      if (from < l.TravelBottom) {
+        mark.MoveTo({l.TravelX, from}).LineTo({l.TravelX, l.TravelBottom});
+      }
+    }
+    if (!mark.Segments.empty()) {
+      p.Add(Named(
+          Crisp(StrokedPath(std::move(mark), Line(pal::kTravel, 2, {6, 3}))),
+          "zone-travel"));
+    }
+    if (l.HasTravelLabel) {
+      p.Label(l.TravelLabel);
+    }
   }
 
   p.Object(l.Object, d.InZone, "zone-object");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "sdyav/text_metrics.h"
 #include "sdyav/zone_drawing.h"
@@ -44,6 +45,195 @@ ZoneScaleBar ScaleBar(ZonePoint left, double scale, double room,
     bar.Text = FormatLength(length, separator);
   }
   return bar;
+}
+
+double Width(std::string_view text) {
+  return TextWidth(text, kZoneTextSize, FontWeight::Regular);
+}
+
+// A label's box with the backdrop it is drawn on.
+ZoneBox Backed(const ZoneBox& b) {
+  return {b.Left - 2, b.Top, b.Width + 4, b.Height};
+}
+
+bool Within(const ZoneBox& box, const ZoneBox& area) {
+  return box.Left >= area.Left && box.Top >= area.Top &&
+         box.Right() <= area.Right() && box.Bottom() <= area.Bottom();
+}
+
+// Whether the segment from a to b passes through the box.
+bool Meets(ZonePoint a, ZonePoint b, const ZoneBox& r) {
+  double t0 = 0;
+  double t1 = 1;
+  const double dx = b.X - a.X;
+  const double dy = b.Y - a.Y;
+  for (const auto& [p, q] :
+       {std::pair{-dx, a.X - r.Left}, std::pair{dx, r.Right() - a.X},
+        std::pair{-dy, a.Y - r.Top}, std::pair{dy, r.Bottom() - a.Y}}) {
+    if (p == 0) {
+      if (q < 0) {
+        return false;
+      }
+    } else if (p < 0) {
+      t0 = std::max(t0, q / p);
+    } else {
+      t1 = std::min(t1, q / p);
+    }
+  }
+  return t0 < t1;
+}
+
+bool Free(const ZoneBox& box, const std::vector<ZoneBox>& taken) {
+  return std::none_of(taken.begin(), taken.end(), [&](const ZoneBox& t) {
+    return ZoneBoxesOverlap(box, t);
+  });
+}
+
+// Each line of a label by itself: beside a short line there is room.
+void TakeLines(const ZoneLabelLines& label, double spacing,
+               std::vector<ZoneBox>& taken) {
+  double top = label.Box.Top;
+  for (const std::string& line : label.Lines) {
+    taken.push_back(Backed({label.Box.Left, top, Width(line), spacing}));
+    top += spacing;
+  }
+}
+
+// A label that PlaceZoneLabel puts exactly at box, inside its bounds.
+ZoneLabel LabelAt(ZoneLabel label, const ZoneBox& box) {
+  label.Anchor = {box.Left + box.Width / 2, box.Top - kObjectRadius - 3};
+  label.Above = false;
+  return label;
+}
+
+// Moves the travel limit's label and the sector's angle, in that order,
+// off what the other texts and marks take; each goes where it was planned
+// if that is free, and is left out where nothing is (the legend and the
+// report say both). Breaks the travel limit's mark where it would run
+// through a text drawn before it, and fills the plan's Taken.
+void ClearLabels(ZonePlan& l, const ZoneBox& diagram) {
+  const FontLineMetrics font = LineMetrics(kZoneTextSize, FontWeight::Regular);
+  const double spacing = font.LineSpacing;
+  std::vector<ZoneBox>& taken = l.Taken;
+  // The wind's text and its arrow.
+  taken.push_back(
+      {l.WindAt.X, l.WindAt.Y, Width(l.WindText) + 8 + 46, spacing});
+  // The source's mark, with the inset's frame round it, and its text.
+  taken.push_back({l.Source.X - 9, l.Source.Y - 9, 18, 18});
+  taken.push_back(
+      Backed({l.SourceAt.X, l.SourceAt.Y, Width(l.SourceText), spacing}));
+  if (l.AxisBreak) {
+    taken.push_back({l.BreakX - 6, l.Source.Y - 8, 12, 16});
+    TakeLines(LayOutZoneLabel(l.BreakLabel), spacing, taken);
+  }
+  if (l.Inset) {
+    taken.push_back(l.InsetBox);
+  }
+  taken.push_back({l.Object.X - kObjectRadius, l.Object.Y - kObjectRadius,
+                   2 * kObjectRadius, 2 * kObjectRadius});
+  TakeLines(LayOutZoneLabel(l.ObjectLabel), spacing, taken);
+  if (l.MainBar.Pixels > 0) {
+    taken.push_back({l.MainBar.Left.X - 2, l.MainBar.Left.Y - 4,
+                     std::max(l.MainBar.Pixels, Width(l.MainBar.Text)) + 4,
+                     8 + spacing});
+  }
+
+  // The lines that the sector's angle, drawn first without a backdrop,
+  // must stay clear of.
+  std::vector<std::pair<ZonePoint, ZonePoint>> lines;
+  if (l.Inset) {
+    lines.emplace_back(ZonePoint{l.Source.X + 9, l.Source.Y + 9},
+                       ZonePoint{l.InsetBox.Left, l.InsetBox.Top});
+  }
+
+  if (l.HasTravelMark) {
+    // Broken where it would run through the texts drawn before it.
+    std::vector<ZoneBox> under{
+        Backed({l.SourceAt.X, l.SourceAt.Y, Width(l.SourceText), spacing})};
+    if (l.Inset) {
+      under.push_back(l.InsetBox);
+    }
+    if (l.AxisBreak) {
+      under.push_back(Backed(LayOutZoneLabel(l.BreakLabel).Box));
+    }
+    std::sort(under.begin(), under.end(),
+              [](const ZoneBox& a, const ZoneBox& b) { return a.Top < b.Top; });
+    for (const ZoneBox& b : under) {
+      if (b.Left <= l.TravelX && l.TravelX <= b.Right() &&
+          b.Top < l.TravelBottom && l.TravelTop < b.Bottom()) {
+        if (!l.TravelGaps.empty() && l.TravelGaps.back().second >= b.Top) {
+          l.TravelGaps.back().second =
+              std::max(l.TravelGaps.back().second, b.Bottom() + 1);
+        } else {
+          l.TravelGaps.emplace_back(b.Top - 1, b.Bottom() + 1);
+        }
+      }
+    }
+    const ZoneBox planned = LayOutZoneLabel(l.TravelLabel).Box;
+    const double w = planned.Width;
+    const double h = planned.Height;
+    const double up = l.Source.Y - l.TravelTop;
+    const double down = l.TravelBottom - l.Source.Y;
+    std::vector<ZoneLabel> places{l.TravelLabel};
+    ZoneLabel below = l.TravelLabel;
+    below.Anchor = {l.TravelX, l.TravelBottom};
+    below.Above = false;
+    places.push_back(below);
+    // Beside the mark, on its upper half, then its lower.
+    for (const double y : {l.Source.Y - up / 2, l.Source.Y + down / 2}) {
+      for (const double left : {l.TravelX + 6, l.TravelX - 6 - w}) {
+        places.push_back(LabelAt(l.TravelLabel, {left, y - h / 2, w, h}));
+      }
+    }
+    for (const ZoneLabel& place : places) {
+      const ZoneBox box = Backed(LayOutZoneLabel(place).Box);
+      if (Within(box, diagram) && Free(box, taken)) {
+        l.TravelLabel = place;
+        l.HasTravelLabel = true;
+        taken.push_back(box);
+        break;
+      }
+    }
+    lines.emplace_back(ZonePoint{l.TravelX, l.TravelTop},
+                       ZonePoint{l.TravelX, l.TravelBottom});
+  }
+
+  if (l.HasSectorText) {
+    // Where planned, or the same place mirrored below the axis, as clear
+    // of the sector's edges and arc.
+    const double w = Width(l.SectorText);
+    l.HasSectorText = false;
+    for (const double baseline :
+         {l.SectorAt.Y,
+          2 * l.Source.Y - l.SectorAt.Y + font.Ascent - font.Descent}) {
+      const ZoneBox box{l.SectorAt.X, baseline - font.Ascent, w, font.Height};
+      const bool crossed =
+          std::any_of(lines.begin(), lines.end(), [&](const auto& line) {
+            return Meets(line.first, line.second, box);
+          });
+      if (Within(box, diagram) && Free(box, taken) && !crossed) {
+        l.SectorAt.Y = baseline;
+        l.HasSectorText = true;
+        taken.push_back(box);
+        break;
+      }
+    }
+  }
+  // The lines, for what is added later: in short pieces, each its box.
+  for (const auto& [from, to] : lines) {
+    const double length = std::hypot(to.X - from.X, to.Y - from.Y);
+    const int pieces = std::max(1, static_cast<int>(std::ceil(length / 8)));
+    for (int i = 0; i < pieces; ++i) {
+      const double t0 = static_cast<double>(i) / pieces;
+      const double t1 = static_cast<double>(i + 1) / pieces;
+      const ZonePoint a{from.X + (to.X - from.X) * t0,
+                        from.Y + (to.Y - from.Y) * t0};
+      const ZonePoint b{from.X + (to.X - from.X) * t1,
+                        from.Y + (to.Y - from.Y) * t1};
+      taken.push_back({std::min(a.X, b.X) - 1, std::min(a.Y, b.Y) - 1,
+                       std::fabs(b.X - a.X) + 2, std::fabs(b.Y - a.Y) + 2});
+    }
+  }
 }
 
 }  // namespace
@@ -193,6 +383,7 @@ ZonePlan PlanZone(const ForecastData& d, const ZoneBox& diagram,
   }
   l.MainBar = ScaleBar({diagram.Left + 10, diagram.Bottom() - 28}, l.Scale,
                        diagram.Width / 4, separator);
+  ClearLabels(l, diagram);
   return l;
 }
 
@@ -215,6 +406,26 @@ ZoneBox PlaceZoneLabel(const ZoneLabel& label, double width, double height) {
     box.Top = b.Bottom() - 2 - height;
   }
   return box;
+}
+
+ZoneLabelLines LayOutZoneLabel(const ZoneLabel& label) {
+  ZoneLabelLines out;
+  out.Lines = WrapText(label.Text, kZoneTextSize, FontWeight::Regular,
+                       label.Bounds.Width * label.Share);
+  double width = 0;
+  for (const std::string& line : out.Lines) {
+    width = std::max(width, Width(line));
+  }
+  const double height =
+      static_cast<double>(out.Lines.size()) *
+      LineMetrics(kZoneTextSize, FontWeight::Regular).LineSpacing;
+  out.Box = PlaceZoneLabel(label, width, height);
+  return out;
+}
+
+bool ZoneBoxesOverlap(const ZoneBox& a, const ZoneBox& b) {
+  return a.Left < b.Right() && b.Left < a.Right() && a.Top < b.Bottom() &&
+         b.Top < a.Bottom();
 }
 
 }  // namespace sdyav

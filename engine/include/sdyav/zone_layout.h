@@ -6,6 +6,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "sdyav/drawing.h"
 #include "sdyav/forecast_data.h"
@@ -74,12 +76,20 @@ struct ZonePlan {
 
   // Where the depth passes the way the air goes in the forecast's horizon:
   // the mark across the sector at that way's end, from TravelTop to
-  // TravelBottom at TravelX, and its label.
+  // TravelBottom at TravelX, and its label where there is room for it.
   bool HasTravelMark = false;
   double TravelX = 0;
   double TravelTop = 0;
   double TravelBottom = 0;
+  // Where the mark is left out, from top to bottom, not to run through what
+  // is drawn before it (the source's text, the inset).
+  std::vector<std::pair<double, double>> TravelGaps;
+  bool HasTravelLabel = false;
   ZoneLabel TravelLabel;
+
+  // What the texts, marks and lines above take of the diagram, for whoever
+  // adds to the picture and must keep clear of them.
+  std::vector<ZoneBox> Taken;
 };
 
 // The diagram's part of a picture of the given area, above the legend;
@@ -95,6 +105,16 @@ ZonePlan PlanZone(const ForecastData& data, const ZoneBox& diagram,
 // Where a label of the measured size goes: beside its anchor, moved inside
 // its bounds.
 ZoneBox PlaceZoneLabel(const ZoneLabel& label, double width, double height);
+
+// A label's lines in the picture's font and the box they take.
+struct ZoneLabelLines {
+  std::vector<std::string> Lines;
+  ZoneBox Box;
+};
+ZoneLabelLines LayOutZoneLabel(const ZoneLabel& label);
+
+// Whether two boxes share more than an edge.
+bool ZoneBoxesOverlap(const ZoneBox& a, const ZoneBox& b);
 
 // The largest 1, 2 or 5 times a power of ten that is at most limit; 0 when
 // there is none.
