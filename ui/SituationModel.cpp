@@ -100,7 +100,7 @@ safesave::Result SituationModel::Save(const QString& path) const {
   return safesave::Write(path, QByteArray::fromStdString(text));
 }
 
-QString SituationModel::OpenMap(const QString& path) {
+QString SituationModel::OpenMap(const QString& path, QString* worldNote) {
   QString problem;
   QImage image = ReadMapImage(path, &problem);
   if (image.isNull()) {
@@ -111,28 +111,36 @@ QString SituationModel::OpenMap(const QString& path) {
   map.Image = QFileInfo(path).fileName().toStdString();
   map.Scale = {{0, 0}, {static_cast<double>(image.width()), 0}};
   map.Metres = image.width();
-  // A world file beside it: plan.pgw, plan.jgw, plan.tfw or plan.wld.
+  // A world file beside it: plan.pgw, plan.jgw, plan.tfw or plan.wld, the
+  // first found the one read.
   const QFileInfo info(path);
   const QString suffix = info.suffix().toLower();
-  QStringList worlds{QStringLiteral("wld")};
+  QStringList names;
   if (suffix.size() >= 2) {
-    worlds.prepend(suffix.left(1) + suffix.right(1) + u'w');
+    const QString w = suffix.left(1) + suffix.right(1) + u'w';
+    names << w << w.toUpper();
   }
-  for (const QString& w : worlds) {
-    for (const QString& name : {w, w.toUpper()}) {
-      QFile world(info.dir().filePath(info.completeBaseName() + u'.' + name));
-      if (world.open(QIODevice::ReadOnly)) {
-        try {
-          const sdyav::WorldFileMap m = sdyav::ReadWorldFile(
-              world.read(4096).toStdString(), image.width(), image.height());
-          map.Scale = m.Scale;
-          map.Metres = m.Metres;
-          map.North = m.North;
-        } catch (const sdyav::SituationError&) {
-          // Not in metres: the scale is then set by two clicks.
-        }
+  names << QStringLiteral("wld") << QStringLiteral("WLD");
+  for (const QString& name : names) {
+    const QString file = info.completeBaseName() + u'.' + name;
+    QFile world(info.dir().filePath(file));
+    if (!world.open(QIODevice::ReadOnly)) {
+      continue;
+    }
+    try {
+      const sdyav::WorldFileMap m =
+          sdyav::ReadWorldFile(world.read(4096).toStdString(), image.width(),
+                               image.height(), file.toStdString());
+      map.Scale = m.Scale;
+      map.Metres = m.Metres;
+      map.North = m.North;
+    } catch (const sdyav::SituationError& e) {
+      // The map still opens; its scale and north are then set by clicks.
+      if (worldNote != nullptr) {
+        *worldNote = QString::fromUtf8(e.what());
       }
     }
+    break;
   }
   Data.Map = map;
   Data.Source = {image.width() / 2.0, image.height() / 2.0};

@@ -29,8 +29,9 @@ class SituationModel {
   safesave::Result Save(const QString& path) const;
   // A map image: scale and north from a world file beside it when there
   // is one in metres, else one metre a pixel and north up, the source at
-  // its centre. Returns the message when it cannot be read.
-  QString OpenMap(const QString& path);
+  // its centre. Returns the message when it cannot be read; a world file
+  // that is refused leaves the map open and its message in worldNote.
+  QString OpenMap(const QString& path, QString* worldNote = nullptr);
 
   sdyav::MapFrame Frame() const;
   std::vector<sdyav::ObjectRow> Rows(

@@ -533,7 +533,8 @@ bool ZoneWindow::OpenSituation(const QString& path) {
 }
 
 bool ZoneWindow::OpenMap(const QString& path) {
-  const QString problem = situation_->OpenMap(path);
+  QString worldNote;
+  const QString problem = situation_->OpenMap(path, &worldNote);
   if (!problem.isEmpty()) {
     ShowMessage(problem);
     return false;
@@ -541,6 +542,9 @@ bool ZoneWindow::OpenMap(const QString& path) {
   map_->SetMap(nullptr);
   stack_->setCurrentWidget(view_);
   Refresh();
+  if (!worldNote.isEmpty()) {
+    ShowMessage(worldNote);  // over the map just opened
+  }
   return true;
 }
 

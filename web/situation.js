@@ -160,12 +160,13 @@
           return;
         }
         situation.setMap(url, size.width, size.height);
-        if (world) {
-          // Not in metres: the map opens a metre a pixel, as in the window.
-          situation.applyWorldFile(new TextDecoder().decode(await readAs(world, 'bytes')));
-        }
+        // A refused one leaves the map a metre a pixel, as in the window,
+        // and the user is told so over the map.
+        const refused = world ? situation.applyWorldFile(
+          new TextDecoder().decode(await readAs(world, 'bytes')), world.name) : '';
         panel.open = true;
         showMap(url, size);
+        if (refused) showError(refused);
       }, true);
     const showMap = (url, size) => {
       mapSize = size;

@@ -63,13 +63,14 @@ void WebSituation::SetMap(const std::string& dataUrl, double width,
   });
 }
 
-std::string WebSituation::ApplyWorldFile(const std::string& text) {
+std::string WebSituation::ApplyWorldFile(const std::string& text,
+                                         const std::string& name) {
   if (!data_.Map) {
     return "Сначала откройте карту";
   }
   try {
     const sdyav::WorldFileMap m =
-        sdyav::ReadWorldFile(text, mapWidth_, mapHeight_);
+        sdyav::ReadWorldFile(text, mapWidth_, mapHeight_, name);
     data_.Map->Scale = m.Scale;
     data_.Map->Metres = m.Metres;
     data_.Map->North = m.North;

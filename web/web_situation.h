@@ -28,7 +28,7 @@ class WebSituation {
   void SetMap(const std::string& dataUrl, double width, double height);
   // A world file's scale and north for the map just set; the refusal's
   // message, else empty, and then nothing changed.
-  std::string ApplyWorldFile(const std::string& text);
+  std::string ApplyWorldFile(const std::string& text, const std::string& name);
   bool HasMap() const { return data_.Map.has_value(); }
   std::string Image() const { return data_.Map ? data_.Map->Image : ""; }
   int WindFrom() const { return data_.WindFrom; }

@@ -373,11 +373,20 @@ void CheckInside(PixelPoint p, std::string_view key, double width,
   }
 }
 
-double ReadWorldNumber(std::istringstream& in, int index) {
+// The world file is not used; the map opens a metre a pixel, north up.
+[[noreturn]] void RefuseWorldFile(std::string_view name,
+                                  std::string_view problem) {
+  throw SituationError("Файл привязки «" + std::string(name) +
+                       "» не использован: " + std::string(problem) +
+                       "; задайте масштаб и север двумя щелчками.");
+}
+
+double ReadWorldNumber(std::istringstream& in, int index,
+                       std::string_view name) {
   double value = 0;
   if (!(in >> value) || !std::isfinite(value)) {
-    Refuse("",
-           "в мировом файле нет числа " + std::to_string(index) + " из шести");
+    RefuseWorldFile(name, "в нём должно быть шесть чисел, а числа " +
+                              std::to_string(index) + " нет");
   }
   return value;
 }
@@ -563,25 +572,26 @@ MapPoint ObjectPoint(const SituationObject& object, const MapFrame& frame) {
   return PointAt(object.Distance, object.Azimuth);
 }
 
-WorldFileMap ReadWorldFile(std::string_view text, double width, double height) {
+WorldFileMap ReadWorldFile(std::string_view text, double width, double height,
+                           std::string_view name) {
   std::istringstream in{std::string(text)};
   in.imbue(std::locale::classic());
   // x' = A col + B row + C, y' = D col + E row + F, in the file's order.
-  const double a = ReadWorldNumber(in, 1);
-  const double d = ReadWorldNumber(in, 2);
-  const double b = ReadWorldNumber(in, 3);
-  const double e = ReadWorldNumber(in, 4);
-  ReadWorldNumber(in, 5);
-  ReadWorldNumber(in, 6);
+  const double a = ReadWorldNumber(in, 1, name);
+  const double d = ReadWorldNumber(in, 2, name);
+  const double b = ReadWorldNumber(in, 3, name);
+  const double e = ReadWorldNumber(in, 4, name);
+  ReadWorldNumber(in, 5, name);
+  ReadWorldNumber(in, 6, name);
   const double pixel = std::hypot(a, d);
   // Degrees of longitude and latitude give pixels far below a millimetre.
   if (pixel < 1e-3) {
-    Refuse("", "мировой файл не в метрах (пиксель " + Number(pixel) +
-                   "): масштаб задайте двумя щелчками");
+    RefuseWorldFile(name, "он не в метрах (пиксель " + Number(pixel) +
+                              ", похоже на градусы)");
   }
   const double det = a * e - b * d;
   if (!(det < 0)) {
-    Refuse("", "мировой файл зеркалит или вырождает изображение");
+    RefuseWorldFile(name, "он отражает карту зеркально или сводит её в линию");
   }
   WorldFileMap m;
   m.Scale = {{0, 0}, {width, 0}};

@@ -197,12 +197,25 @@ TEST_F(Situation, MapsOfEveryFormatAndWorldFiles) {
   EXPECT_DOUBLE_EQ(frame.MetresPerPixel(), 2.5);
   EXPECT_NEAR(frame.NorthDirection().X, 1, 1e-12);
   EXPECT_NEAR(frame.NorthDirection().Y, 0, 1e-12);
-  // One in degrees is no scale: the map opens a metre a pixel.
+  // One in degrees is no scale: the map opens a metre a pixel, and the user
+  // is told once, over the map, that the world file was not used.
   Write(QStringLiteral("m.bpw"), "0.00001\n0\n0\n-0.00001\n37.6\n55.7\n");
+  QString shown;
+  bool mapShown = false;
+  g_modals->Expect([&](QWidget* box) {
+    shown = ModalDriver::Describe(box);
+    mapShown = form->Actions->Situation.MapPath.endsWith(u"/m.bmp");
+    ModalDriver::Press(box, 0x00000400);
+  });
   ASSERT_TRUE(zone->OpenMap(dir.filePath(QStringLiteral("m.bmp"))));
+  EXPECT_TRUE(g_modals->AllAnswered());
+  EXPECT_TRUE(mapShown);
+  EXPECT_EQ(shown, QStringLiteral(
+                       "Обстановка|Файл привязки «m.bpw» не использован: он не "
+                       "в метрах (пиксель 1e-05, похоже на градусы); задайте "
+                       "масштаб и север двумя щелчками.|Warning|Ok"));
   EXPECT_DOUBLE_EQ(form->Actions->Situation.Frame().MetresPerPixel(), 1);
   // Not an image: the message, and the map before stays.
-  QString shown;
   g_modals->Expect([&shown](QWidget* box) {
     shown = ModalDriver::Describe(box);
     ModalDriver::Press(box, 0x00000400);

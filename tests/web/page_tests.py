@@ -1315,26 +1315,52 @@ class Situation(PageCase):
     def test_a_map_with_its_world_file(self):
         with open(os.path.join(FIXTURES, 'plan.sdyav.json'), encoding='utf-8') as f:
             url = json.load(f)['map']['image']
-        folder = tempfile.mkdtemp(prefix='sdyav-map-')
-        with open(os.path.join(folder, 'plan.png'), 'wb') as f:
-            f.write(base64.b64decode(url.split(',', 1)[1]))
-        with open(os.path.join(folder, 'plan.pgw'), 'w') as f:
-            f.write('2.5\n0\n0\n-2.5\n500000\n6000000\n')
         self.el('Edit1').send_keys(Keys.F2)
-        self.driver.find_element(By.ID, 'OpenMapFile').send_keys(
-            os.path.join(folder, 'plan.png') + '\n' + os.path.join(folder, 'plan.pgw'))
-        wait_for(lambda: not self.driver.execute_script(
-            'return document.getElementById("Map").hidden'), what='the map')
-        self.fake_picker()
-        self.el('SaveSituation').click()
-        saved = json.loads(bytes(self.saved(1)[0]).decode('utf-8'))
-        # 400 pixels of 2.5 m; north up; the source in the middle.
-        self.assertEqual(saved['map']['scale'], {'from': [0, 0], 'to': [400, 0], 'metres': 1000})
-        north = saved['map']['north']
-        self.assertEqual(north['from'][0], north['to'][0])
-        self.assertGreater(north['from'][1], north['to'][1])
-        self.assertEqual(saved['source'], [200, 150])
-        self.assertTrue(saved['map']['image'].startswith('data:image/png;base64,'))
+        # 400 pixels of 2.5 m, or refused: then a metre a pixel, and the
+        # user told once, over the map.
+        cases = [
+            ('2.5\n0\n0\n-2.5\n500000\n6000000\n', 1000, None),
+            ('2.5\n0\n0\n', 400, 'в нём должно быть шесть чисел, а числа 4 нет'),
+            ('0.00001\n0\n0\n-0.00001\n37.6\n55.7\n', 400,
+             'он не в метрах (пиксель 1e-05, похоже на градусы)'),
+        ]
+        for world, metres, why in cases:
+            with self.subTest(world=world):
+                folder = tempfile.mkdtemp(prefix='sdyav-map-')
+                with open(os.path.join(folder, 'plan.png'), 'wb') as f:
+                    f.write(base64.b64decode(url.split(',', 1)[1]))
+                with open(os.path.join(folder, 'plan.pgw'), 'w') as f:
+                    f.write(world)
+                self.driver.find_element(By.ID, 'OpenMapFile').send_keys(
+                    os.path.join(folder, 'plan.png') + '\n' + os.path.join(folder, 'plan.pgw'))
+                if why:
+                    title, text, buttons, _ = self.wait_box()
+                    self.assertEqual(text, 'Файл привязки «plan.pgw» не использован: ' + why +
+                                     '; задайте масштаб и север двумя щелчками.')
+                    self.assertEqual(buttons, ['OK'])
+                    self.assertFalse(self.driver.execute_script(
+                        'return document.getElementById("Map").hidden'))
+                    self.driver.find_element(
+                        By.CSS_SELECTOR, 'dialog.box[open] button[value="ok"]').click()
+                    self.wait_no_box()
+                else:
+                    wait_for(lambda: not self.driver.execute_script(
+                        'return document.getElementById("Map").hidden'), what='the map')
+                    self.assertIsNone(self.box())
+                self.fake_picker()
+                self.el('SaveSituation').click()
+                saved = json.loads(bytes(self.saved(1)[0]).decode('utf-8'))
+                self.assertEqual(saved['map']['scale'],
+                                 {'from': [0, 0], 'to': [400, 0], 'metres': metres})
+                # North up either way; the source in the middle.
+                if why:
+                    self.assertNotIn('north', saved['map'])
+                else:
+                    north = saved['map']['north']
+                    self.assertEqual(north['from'][0], north['to'][0])
+                    self.assertGreater(north['from'][1], north['to'][1])
+                self.assertEqual(saved['source'], [200, 150])
+                self.assertTrue(saved['map']['image'].startswith('data:image/png;base64,'))
 
     def test_the_printed_report_shows_the_map_under_the_zone(self):
         self.open_situation(situation_with_map(png_of_one_colour(400, 300, MAP_COLOUR)))
