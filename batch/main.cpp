@@ -17,6 +17,7 @@
 namespace {
 
 using sdyav::batch::WriteAll;
+using sdyav::batch::WriteText;
 
 constexpr int kIn = 0;
 constexpr int kOut = 1;
@@ -32,22 +33,22 @@ std::string Text(Say what, std::initializer_list<std::string_view> args = {}) {
 }
 
 int CannotWrite(int error) {
-  WriteAll(kErr, sdyav::batch::Message(
-                     Text(Say::CannotWrite,
-                          {sdyav::batch::SystemError(language, error)})));
+  WriteText(kErr, sdyav::batch::Message(
+                      Text(Say::CannotWrite,
+                           {sdyav::batch::SystemError(language, error)})));
   return sdyav::batch::kExitFailure;
 }
 
 // --help and --version: the text, every byte of it, or the failure.
 int Print(const std::string& text) {
-  if (!WriteAll(kOut, text)) {
+  if (!WriteText(kOut, text)) {
     return CannotWrite(errno);
   }
   return sdyav::batch::kExitOk;
 }
 
 int Fail(const std::string& text) {
-  WriteAll(kErr, sdyav::batch::Message(text));
+  WriteText(kErr, sdyav::batch::Message(text));
   return sdyav::batch::kExitFailure;
 }
 
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
         },
         [&](std::string_view lines) {
           if (writeError.load() == 0) {
-            WriteAll(kErr, lines);
+            WriteText(kErr, lines);
           }
         },
         options);
@@ -188,10 +189,10 @@ int main(int argc, char** argv) {
     }
     return status;
   } catch (const std::bad_alloc&) {
-    WriteAll(kErr, sdyav::batch::Message(Text(Say::OutOfMemory)));
+    WriteText(kErr, sdyav::batch::Message(Text(Say::OutOfMemory)));
     return sdyav::batch::kExitFailure;
   } catch (const std::exception& e) {
-    WriteAll(kErr, sdyav::batch::Message(e.what()));
+    WriteText(kErr, sdyav::batch::Message(e.what()));
     return sdyav::batch::kExitFailure;
   }
 }

@@ -111,6 +111,64 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+#if defined(_WIN32)
+std::wstring Utf16Of(std::string_view utf8) {
+  std::wstring wide;
+  while (!utf8.empty()) {
+    // In pieces the call can count (an int), each cut before a character.
+    std::size_t size = std::min<std::size_t>(utf8.size(), 1U << 30U);
+    for (int back = 0;
+         back < 3 && size < utf8.size() &&
+         (static_cast<unsigned char>(utf8[size]) & 0xC0U) == 0x80U;
+         ++back) {
+      --size;
+    }
+    const int bytes = static_cast<int>(size);
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), bytes, nullptr, 0);
+    const std::size_t start = wide.size();
+    wide.resize(start + static_cast<std::size_t>(n));
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), bytes, wide.data() + start, n);
+    utf8.remove_prefix(size);
+  }
+  return wide;
+}
+#endif
+
+bool WriteText(int fd, std::string_view utf8) {
+#if defined(_WIN32)
+  const HANDLE handle = HandleOf(fd);
+  DWORD mode = 0;
+  if (handle == nullptr || GetConsoleMode(handle, &mode) == 0) {
+    return WriteAll(fd, utf8);
+  }
+  const std::wstring wide = Utf16Of(utf8);
+  std::wstring_view rest = wide;
+  while (!rest.empty()) {
+    // Older consoles refuse one write much over 64 KiB.
+    std::size_t size = std::min<std::size_t>(rest.size(), 8192);
+    if (size < rest.size() && rest[size - 1] >= 0xD800 &&
+        rest[size - 1] < 0xDC00) {
+      --size;  // a surrogate pair kept whole
+    }
+    DWORD n = 0;
+    if (WriteConsoleW(handle, rest.data(), static_cast<DWORD>(size), &n,
+                      nullptr) == 0) {
+      errno = ErrnoOf(GetLastError());
+      return false;
+    }
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    rest.remove_prefix(n);
+  }
+  return true;
+#else
+  return WriteAll(fd, utf8);
+#endif
+}
+
 std::ptrdiff_t ReadSome(int fd, std::span<char> space) {
 #if defined(_WIN32)
   const HANDLE handle = HandleOf(fd);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace sdyav::batch {
@@ -14,6 +15,16 @@ namespace sdyav::batch {
 // Writes every byte to the descriptor (1 or 2); false with errno set when
 // that failed.
 bool WriteAll(int fd, std::string_view data);
+
+// Writes text in UTF-8 (the help, messages) as WriteAll does, except to a
+// Windows console: that shows bytes in its own code page, so there the text
+// goes as UTF-16. A file or a pipe gets the bytes as they are.
+bool WriteText(int fd, std::string_view utf8);
+
+#if defined(_WIN32)
+// The text as the console is given it; invalid bytes become U+FFFD.
+std::wstring Utf16Of(std::string_view utf8);
+#endif
 
 // Reads what is there, up to space.size() bytes: the count, 0 at the end of
 // the input, -1 with errno set when the read failed.
