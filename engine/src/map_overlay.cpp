@@ -30,26 +30,6 @@ void Arrow(std::vector<Primitive>& items, Point tail, Point tip,
             name));
 }
 
-// A text with a pale backing so that it reads on any map.
-void Label(std::vector<Primitive>& items, Point baseline,
-           const std::string& text, TextAnchor anchor = TextAnchor::Start,
-           std::uint32_t ink = 0) {
-  const double width = TextWidth(text, kTextSize, FontWeight::Regular);
-  double left = baseline.X;
-  if (anchor == TextAnchor::Middle) {
-    left -= width / 2;
-  } else if (anchor == TextAnchor::End) {
-    left -= width;
-  }
-  const FontLineMetrics font = LineMetrics(kTextSize, FontWeight::Regular);
-  items.push_back(
-      FilledPath(Path::Rectangle(left - 2, baseline.Y - font.Ascent - 1,
-                                 width + 4, font.Height + 2),
-                 Rgb(0xFFFFFF, 0.75)));
-  items.push_back(
-      TextAt(baseline, text, kTextSize, FontWeight::Regular, anchor, Rgb(ink)));
-}
-
 // The box that Label's backing takes.
 ZoneBox LabelBox(Point baseline, const std::string& text,
                  TextAnchor anchor = TextAnchor::Start) {
@@ -62,6 +42,18 @@ ZoneBox LabelBox(Point baseline, const std::string& text,
   }
   const FontLineMetrics font = LineMetrics(kTextSize, FontWeight::Regular);
   return {left - 2, baseline.Y - font.Ascent - 1, width + 4, font.Height + 2};
+}
+
+// A text with a pale backing so that it reads on any map.
+void Label(std::vector<Primitive>& items, Point baseline,
+           const std::string& text, TextAnchor anchor = TextAnchor::Start,
+           std::uint32_t ink = 0) {
+  const ZoneBox box = LabelBox(baseline, text, anchor);
+  items.push_back(
+      FilledPath(Path::Rectangle(box.Left, box.Top, box.Width, box.Height),
+                 Rgb(0xFFFFFF, 0.75)));
+  items.push_back(
+      TextAt(baseline, text, kTextSize, FontWeight::Regular, anchor, Rgb(ink)));
 }
 
 ZoneBox Union(const ZoneBox& a, const ZoneBox& b) {
