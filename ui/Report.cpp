@@ -86,10 +86,6 @@ QString ObjectsHtml(const ReportObjects& objects, bool withClock) {
   return html + QStringLiteral("</tbody></table>");
 }
 
-// The least height of the picture, as a share of its width, that still
-// leaves the zone readable beside the table on the first page.
-constexpr double kLeastShare = 0.3;
-
 // With a map open, the report's picture is the map round the source and
 // the zone, with them over it.
 std::optional<sdyav::Drawing> MapPicture(const sdyav::ForecastData& d,
@@ -165,19 +161,17 @@ void PaintReport(QPainter& p, QPagedPaintDevice& device,
           : nullptr;
   top->drawContents(&p);
 
-  // The picture takes the room between the text and the signatures, up to
-  // its own shape; the table follows the footer on this page when the
-  // picture, giving up room to it, is still big enough to read.
   const double line = QFontMetricsF(font).lineSpacing();
-  const double room =
-      page.height() - top->size().height() - end->size().height() - 2 * line;
-  const double largest = page.width() * 0.75;
-  const double withTable =
-      table ? std::min(room - table->size().height() - line, largest) : 0;
-  const bool tableHere = table && withTable >= page.width() * kLeastShare;
+  const sdyav::ReportPictureFit fit = sdyav::FitReportPicture(
+      page.width(),
+      page.height() - top->size().height() - end->size().height() - 2 * line,
+      table ? std::optional<double>(table->size().height() + line)
+            : std::nullopt,
+      line);
+  const bool tableHere = fit.TableHere;
   const QRectF picture(page.left(), top->size().height() + line, page.width(),
-                       tableHere ? withTable : std::min(room, largest));
-  if (picture.height() > line * 8) {
+                       fit.Height);
+  if (fit.Drawn) {
     p.save();
     p.translate(picture.topLeft());
     if (const std::optional<sdyav::Drawing> map =

@@ -14,6 +14,7 @@
   const PICTURE = SdyavPage.PICTURE;
   const livePicture = SdyavPage.livePicture;
   const reportPage = SdyavPage.reportPage;
+  const fitReportPicture = SdyavPage.fitReportPicture;
   const reportDetails = SdyavPage.reportDetails;
   const editDetails = SdyavPage.editDetails;
   const installCommands = SdyavPage.installCommands;
@@ -227,9 +228,9 @@
   function reportPrinting(forecast, picture, objects) {
     window.addEventListener('beforeprint', () => {
       const old = document.getElementById('Report');
-      const page = reportPage(forecast(), () => picture.nodes(640, 400, true, 'report-clip'),
-        objects);
+      const page = reportPage(forecast(), objects);
       if (old) old.replaceWith(page); else document.body.append(page);
+      fitReportPicture(page, (width, height) => picture.nodes(width, height, true, 'report-clip'));
     });
     return () => {
       const d = forecast();

@@ -112,12 +112,11 @@
   }
 
   // The report of the current forecast as a page of its own for printing:
-  // the engine's words, laid out here.
-  // pictureNodes() gives the engine's picture for the report, objects() the
-  // engine's objects table, which follows the footer when the report carries
-  // it: on the same page when it fits there whole, else from the next, as in
-  // the window's.
-  function reportPage(d, pictureNodes, objects) {
+  // the engine's words, laid out here, and room kept for the picture, which
+  // fitReportPicture() draws once the page is in the document. objects()
+  // gives the engine's objects table, which follows the footer when the
+  // report carries it.
+  function reportPage(d, objects) {
     const page = element('article', {id: 'Report'});
     const r = d.report;
     page.append(element('h1', {}, r.title));
@@ -130,7 +129,7 @@
       page.append(element('h2', {}, section.heading));
       for (const row of section.rows) page.append(element('p', {}, row));
     }
-    page.append(zonePicture(pictureNodes()));
+    page.append(element('div', {class: 'picture'}));
     for (const s of r.signatures) {
       page.append(element('p', {class: 'signature'}, s.line));
       if (s.hint) page.append(element('p', {class: 'hint'}, s.hint));
@@ -160,5 +159,31 @@
     return page;
   }
 
-  Object.assign(SdyavPage, {reportPage, reportDetails, editDetails, clockTime});
+  // The picture takes the room the first printed page leaves it between the
+  // text and the signatures, as in the window's report: measured on the
+  // page laid out at the printed page's size, the engine says how tall, and
+  // draws it at that size with pictureNodes(width, height); the objects
+  // table follows on the first page when it fits there beside a readable
+  // picture, else from the next page on.
+  function fitReportPicture(page, pictureNodes) {
+    const room = page.querySelector('.picture');
+    if (!room) return;
+    page.classList.add('measure');
+    const sheet = page.getBoundingClientRect();
+    const footer = page.querySelector('.footer').getBoundingClientRect();
+    const part = page.querySelector('#ReportObjects');
+    const table = part ? part.getBoundingClientRect().bottom - footer.bottom : null;
+    const width = Math.floor(room.clientWidth);
+    const line = parseFloat(getComputedStyle(room).fontSize) * 1.25;
+    page.classList.remove('measure');
+    // A few pixels spare: the browser's print rounds its page a little.
+    const spare = 4;
+    const fit = Module.fitReportPicture(width, sheet.height - (footer.bottom - sheet.top) - spare,
+      table, line);
+    if (fit.drawn) room.replaceWith(zonePicture(pictureNodes(width, Math.floor(fit.height))));
+    else room.remove();
+    if (part && !fit.tableHere) part.classList.add('next-page');
+  }
+
+  Object.assign(SdyavPage, {reportPage, fitReportPicture, reportDetails, editDetails, clockTime});
 })();

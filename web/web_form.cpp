@@ -543,6 +543,21 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
   emscripten::function(
       "filterDigits",
       +[](const std::string& text) { return sdyav::FilterDigits(text); });
+  // table: the objects table's height with its gap, null without one.
+  emscripten::function(
+      "fitReportPicture",
+      +[](double width, double room, val table, double line) {
+        const sdyav::ReportPictureFit fit = sdyav::FitReportPicture(
+            width, room,
+            table.isNumber() ? std::optional<double>(table.as<double>())
+                             : std::nullopt,
+            line);
+        val out = val::object();
+        out.set("height", fit.Height);
+        out.set("tableHere", fit.TableHere);
+        out.set("drawn", fit.Drawn);
+        return out;
+      });
   emscripten::function("layoutJson", &sdyav::web::LayoutJson);
   emscripten::function("commands", &CommandList);
   emscripten::function(

@@ -1,5 +1,6 @@
 #include "sdyav/report_content.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -190,6 +191,28 @@ std::optional<ReportTime> AddSeconds(const ReportTime& t, double seconds,
                     static_cast<int>(static_cast<unsigned>(shown.month())),
                     static_cast<int>(static_cast<unsigned>(shown.day())),
                     static_cast<int>(ofDay / 60), static_cast<int>(ofDay % 60)};
+}
+
+ReportPictureFit FitReportPicture(double width, double room,
+                                  std::optional<double> table, double line) {
+  // The least share of the width that still leaves the zone readable beside
+  // the table, and the picture's own shape.
+  constexpr double kLeastShare = 0.3;
+  constexpr double kShape = 0.75;
+  const double largest = width * kShape;
+  ReportPictureFit fit;
+  if (table) {
+    const double withTable = std::min(room - *table, largest);
+    fit.TableHere = withTable >= width * kLeastShare;
+    if (fit.TableHere) {
+      fit.Height = withTable;
+    }
+  }
+  if (!fit.TableHere) {
+    fit.Height = std::min(room, largest);
+  }
+  fit.Drawn = fit.Height > line * 8;
+  return fit;
 }
 
 }  // namespace sdyav

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,31 @@ TEST(ReportContent, MadeLinePadsEveryFieldAsTheWindowShowsIt) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReportMadeLine(c.made), c.line);
+  }
+}
+
+// The picture's height on the first page of a report 600 wide, a line 15.
+TEST(ReportContent, PictureTakesTheRoomLeftAndGivesItUpToAShortTable) {
+  struct Case {
+    const char* what;
+    double room;
+    std::optional<double> table;
+    ReportPictureFit fit;
+  };
+  const Case cases[] = {
+      {"all the room", 400, std::nullopt, {400, false, true}},
+      {"up to its shape", 900, std::nullopt, {450, false, true}},
+      {"room too small to draw in", 100, std::nullopt, {100, false, false}},
+      {"a short table beside", 700, 200, {450, true, true}},
+      {"the room the table leaves", 500, 200, {300, true, true}},
+      {"just big enough to read", 380, 200, {180, true, true}},
+      {"a long table from the next page", 379, 200, {379, false, true}},
+  };
+  for (const Case& c : cases) {
+    const ReportPictureFit fit = FitReportPicture(600, c.room, c.table, 15);
+    EXPECT_DOUBLE_EQ(fit.Height, c.fit.Height) << c.what;
+    EXPECT_EQ(fit.TableHere, c.fit.TableHere) << c.what;
+    EXPECT_EQ(fit.Drawn, c.fit.Drawn) << c.what;
   }
 }
 

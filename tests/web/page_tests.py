@@ -103,6 +103,28 @@ def wait_for(condition, timeout=10.0, what='condition'):
         time.sleep(0.02)
 
 
+def printed_pdf(driver):
+    """The page as Chromium prints it, to PDF."""
+    driver.execute_script("window.dispatchEvent(new Event('beforeprint'))")
+    return base64.b64decode(driver.execute_cdp_cmd(
+        'Page.printToPDF', {'preferCSSPageSize': True})['data'])
+
+
+def printed_pages(driver):
+    """The page as Chromium prints it, each page's text with its spaces made
+    single. SDYAV_PRINTED names a folder to keep each PDF in, to look at."""
+    pdf = printed_pdf(driver)
+    keep = os.environ.get('SDYAV_PRINTED')
+    if keep:
+        with tempfile.NamedTemporaryFile(dir=keep, prefix='printed-', suffix='.pdf',
+                                         delete=False) as f:
+            f.write(pdf)
+    text = subprocess.run(['pdftotext', '-layout', '-', '-'], input=pdf,
+                          capture_output=True, check=True).stdout.decode()
+    return ['\n'.join(' '.join(line.split()) for line in page.split('\n'))
+            for page in text.split('\f')[:-1]]
+
+
 class PageCase(unittest.TestCase):
     language = 'ru'
     separator = ','
@@ -1015,15 +1037,17 @@ class Commands(PageCase):
         # row once.
         footer = 'Составлено программой'
         columns = ' '.join(table.split('\n')[0].split('\t'))
-        pages = self.printed_pages()
+        pages = printed_pages(self.driver)
         on = [i for i, p in enumerate(pages) if heading in p]
         self.assertEqual(on, [i for i, p in enumerate(pages) if footer in p])
+        self.assertEqual(len(pages), 1, pages)
         for _ in range(59):
             self.el('AddObject').click()
         wait_for(lambda: self.driver.execute_script(
             "return document.getElementById('Objects').rows.length === 62"), what='60 objects')
-        pages = self.printed_pages()
+        pages = printed_pages(self.driver)
         after = [i for i, p in enumerate(pages) if footer in p][0] + 1
+        self.assertEqual(after, 1, pages)
         self.assertGreater(len(pages), after + 1, pages)
         self.assertEqual([i for i, p in enumerate(pages) if heading in p], [after])
         self.assertEqual([i for i, p in enumerate(pages) if columns in p],
@@ -1032,17 +1056,6 @@ class Commands(PageCase):
         rows = [re.match(r'Объект (\d+) \d+ \d+ ', line) for p in pages for line in p.split('\n')]
         rows = [m.group(1) for m in rows if m]
         self.assertEqual(rows, [str(n) for n in range(1, 61)])
-
-    def printed_pages(self):
-        """The page as Chromium prints it, each page's text with its spaces
-        made single."""
-        self.driver.execute_script("window.dispatchEvent(new Event('beforeprint'))")
-        pdf = base64.b64decode(self.driver.execute_cdp_cmd(
-            'Page.printToPDF', {'preferCSSPageSize': True})['data'])
-        text = subprocess.run(['pdftotext', '-layout', '-', '-'], input=pdf,
-                              capture_output=True, check=True).stdout.decode()
-        return ['\n'.join(' '.join(line.split()) for line in page.split('\n'))
-                for page in text.split('\f')[:-1]]
 
     def test_the_lines_are_read_when_they_change(self):
         self.assertEqual(self.driver.execute_script(
@@ -1122,6 +1135,36 @@ class ReportDetails(PageCase):
         self.keys(Keys.ESCAPE)
         self.wait_no_box()
         self.assertIn('Организация: ООО «Химпром»', self.report_text())
+
+    def test_the_report_with_every_detail_is_one_sheet(self):
+        # The default forecast: the travel-limit warning and the notes in it.
+        self.open_details()
+        self.set_values({
+            'organisation': 'ООО «Химпром»', 'facility': 'Склад аммиака № 2',
+            'place': 'г. Новомосковск, ул. Заводская, 5', 'accident': '2026-12-22T08:15',
+            'horizon': '4', 'madeByName': 'Иванов И. И.', 'madeByPosition': 'Начальник штаба ГО',
+            'approvedBy': 'Директор Петров П. П.'})
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog.box[open] button[value="ok"]').click()
+        self.wait_no_box()
+        pages = printed_pages(self.driver)
+        self.assertEqual(len(pages), 1, pages)
+        for line in ['Прогноз химической обстановки при аварии со СДЯВ',
+                     'Организация: ООО «Химпром»', 'Объект: Склад аммиака № 2',
+                     'Место аварии: г. Новомосковск, ул. Заводская, 5',
+                     'Дата и время аварии: 22.12.2026 08:15',
+                     'больше пути, который заражённый воздух пройдёт за 4 ч',
+                     '1. Зона возможного заражения', '2. Путь заражённого воздуха',
+                     'Прогноз составил: Начальник штаба ГО Иванов И. И.',
+                     'Прогноз утвердил: Директор Петров П. П.', 'Составлено программой sdyav ']:
+            self.assertIn(line, pages[0])
+        # Drawn by the engine at the size it is printed, the printed page's
+        # width (210 mm less 33 mm of margins) in CSS pixels, less its frame:
+        # its texts as big as on the screen.
+        width, height = self.driver.execute_script("""
+            const svg = document.querySelector('#Report svg');
+            return [svg.width.baseVal.value, svg.height.baseVal.value];""")
+        self.assertAlmostEqual(width, 177 / 25.4 * 96 - 2, delta=1.5)
+        self.assertGreater(height, 300)
 
     def test_an_unknown_accident_time_stays_unknown(self):
         # Opened again for another detail, the dialog never puts the clock's
@@ -1381,8 +1424,7 @@ class Situation(PageCase):
         """, pictures[0]))
         # Printed by the browser itself: the map's pixels in the picture,
         # under the zone, below the report's texts.
-        pdf = base64.b64decode(self.driver.execute_cdp_cmd(
-            'Page.printToPDF', {'preferCSSPageSize': True})['data'])
+        pdf = printed_pdf(self.driver)
         folder = tempfile.mkdtemp(prefix='sdyav-report-')
         try:
             with open(os.path.join(folder, 'report.pdf'), 'wb') as f:

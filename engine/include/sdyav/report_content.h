@@ -93,4 +93,20 @@ std::string ReportMadeLine(const ReportTime& made);
 std::optional<ReportTime> AddSeconds(const ReportTime& time, double seconds,
                                      bool roundUp = false);
 
+// The picture's place on the report's first page, in the units of the page.
+struct ReportPictureFit {
+  double Height = 0;
+  bool TableHere = false;  // the objects table follows on the first page
+  bool Drawn = false;      // tall enough to be drawn at all
+};
+
+// The picture takes the room the first page leaves between the text above
+// and the signatures below, up to its own shape; the objects table (its
+// height with the gap before it, none without a table) follows the footer
+// on that page when the picture, giving up room to it, is still big enough
+// to read, else it goes from the next page on. line: the text's line
+// height.
+ReportPictureFit FitReportPicture(double width, double room,
+                                  std::optional<double> table, double line);
+
 }  // namespace sdyav
