@@ -1,6 +1,7 @@
 #include "sdyav/map_overlay.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -71,6 +72,110 @@ bool FitsAmong(const ZoneBox& box, const ZoneBox& area,
          std::none_of(taken.begin(), taken.end(), [&](const ZoneBox& t) {
            return ZoneBoxesOverlap(box, t);
          });
+}
+
+// Where a text goes.
+struct LabelPlace {
+  Point Baseline;
+  TextAnchor Anchor = TextAnchor::Start;
+};
+
+// Round a point at r: to its right, its left, above, below, then the
+// corners between.
+std::array<LabelPlace, 8> PlacesRound(Point at, double r) {
+  const FontLineMetrics font = LineMetrics(kTextSize, FontWeight::Regular);
+  const double up = at.Y - r - font.Descent - 1;
+  const double down = at.Y + r + font.Ascent + 1;
+  const double side = r * 0.7;
+  return {{{{at.X + r, at.Y + 4}, TextAnchor::Start},
+           {{at.X - r, at.Y + 4}, TextAnchor::End},
+           {{at.X, up}, TextAnchor::Middle},
+           {{at.X, down}, TextAnchor::Middle},
+           {{at.X + side, up + r - side}, TextAnchor::Start},
+           {{at.X + side, down - r + side}, TextAnchor::Start},
+           {{at.X - side, up + r - side}, TextAnchor::End},
+           {{at.X - side, down - r + side}, TextAnchor::End}}};
+}
+
+// What the overlay's labels must keep clear of: the labels already placed,
+// and the marks and their lines. A backing may lie over a mark's edge; the
+// letters, a pixel in from their line's box, may not.
+struct Room {
+  ZoneBox Area;
+  std::vector<ZoneBox> Labels;
+  std::vector<ZoneBox> Marks;
+  std::vector<std::pair<Point, Point>> Lines;
+
+  bool Free(const ZoneBox& box) const {
+    const ZoneBox ink{box.Left + 3, box.Top + 2, box.Width - 6, box.Height - 4};
+    return FitsAmong(box, Area, Labels) &&
+           std::none_of(
+               Marks.begin(), Marks.end(),
+               [&](const ZoneBox& m) { return ZoneBoxesOverlap(ink, m); }) &&
+           std::none_of(Lines.begin(), Lines.end(), [&](const auto& line) {
+             return ZoneSegmentMeets(line.first, line.second, ink);
+           });
+  }
+  // The place moved as little as keeps its text inside the area.
+  LabelPlace Inside(LabelPlace p, const std::string& text) const {
+    const ZoneBox b = LabelBox(p.Baseline, text, p.Anchor);
+    if (b.Left + 2 < Area.Left) {
+      p.Baseline.X += Area.Left - b.Left - 2;
+    } else if (b.Right() - 2 > Area.Right()) {
+      p.Baseline.X -= b.Right() - 2 - Area.Right();
+    }
+    if (b.Top + 1 < Area.Top) {
+      p.Baseline.Y += Area.Top - b.Top - 1;
+    } else if (b.Bottom() - 1 > Area.Bottom()) {
+      p.Baseline.Y -= b.Bottom() - 1 - Area.Bottom();
+    }
+    return p;
+  }
+  // The first free place, taken; with inside, each also moved into the
+  // area, after all of them as they are.
+  std::optional<LabelPlace> Take(const std::string& text,
+                                 const std::vector<LabelPlace>& places,
+                                 bool inside) {
+    for (const bool move : {false, true}) {
+      if (move && !inside) {
+        break;
+      }
+      for (const LabelPlace& place : places) {
+        const LabelPlace p = move ? Inside(place, text) : place;
+        const ZoneBox box = LabelBox(p.Baseline, text, p.Anchor);
+        if (Free(box)) {
+          Labels.push_back(box);
+          return p;
+        }
+      }
+    }
+    return std::nullopt;
+  }
+};
+
+// The places round a point, nearest first, in steps of 12 pixels out.
+std::vector<LabelPlace> RingsRound(Point at, double r, int steps) {
+  std::vector<LabelPlace> out;
+  for (int step = 0; step < steps; ++step) {
+    const auto ring = PlacesRound(at, r + 12 * step);
+    out.insert(out.end(), ring.begin(), ring.end());
+  }
+  return out;
+}
+
+// The box of Arrow's head.
+ZoneBox HeadBox(Point tail, Point tip) {
+  const double a = std::atan2(tip.Y - tail.Y, tip.X - tail.X);
+  ZoneBox box{tip.X, tip.Y, 0, 0};
+  for (const double spread : {-0.45, 0.45}) {
+    box = Union(box, {tip.X - 9 * std::cos(a + spread),
+                      tip.Y - 9 * std::sin(a + spread), 0, 0});
+  }
+  return box;
+}
+
+ZoneBox AroundPoint(Point p, double r) {
+  return {p.X - r, p.Y - r, 2 * r, 2 * r};
 }
 
 struct ViewFrame {
@@ -150,79 +255,148 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
   zoneGroup.Name = "map-zone";
   drawing.Groups.push_back(std::move(zoneGroup));
 
-  Group marks;
-  marks.Name = "map-marks";
-  std::vector<Primitive>& items = marks.Items;
-  // The travel limit across the sector, where it is nearer than the depth.
-  if (d.TravelLimit > 0 && d.TravelLimit < zone.Depth() &&
-      d.TravelLimit * k <= reach + kMargin) {
-    const double half = zone.SectorHalfAngle() * std::numbers::pi / 180;
-    Path arc;
-    arc.ArcTo(source, d.TravelLimit * k, axis - half, 2 * half);
-    items.push_back(Named(
-        StrokedPath(std::move(arc), Line(mappalette::kTravelLimit, 2, {6, 3})),
-        "travel-limit"));
-    const Point at{source.X + d.TravelLimit * k * std::cos(axis),
-                   source.Y + d.TravelLimit * k * std::sin(axis)};
-    Label(items, {at.X + 4, at.Y - 4}, "Гп = " + d.TravelLimitText,
-          TextAnchor::Start, mappalette::kTravelLimit);
+  // Where each mark goes, first: every label then keeps clear of all of
+  // them, whichever is drawn first.
+  Room room;
+  room.Area = {0, 0, view.Width, view.Height};
+  const bool travel = d.TravelLimit > 0 && d.TravelLimit < zone.Depth() &&
+                      d.TravelLimit * k <= reach + kMargin;
+  const double half = zone.SectorHalfAngle() * std::numbers::pi / 180;
+  const Point travelAt{source.X + d.TravelLimit * k * std::cos(axis),
+                       source.Y + d.TravelLimit * k * std::sin(axis)};
+  if (travel) {
+    const auto on = [&](double angle) {
+      return Point{source.X + d.TravelLimit * k * std::cos(angle),
+                   source.Y + d.TravelLimit * k * std::sin(angle)};
+    };
+    const int steps =
+        std::max(1, static_cast<int>(std::ceil(half * 360 / std::numbers::pi)));
+    for (int i = 0; i < steps; ++i) {
+      room.Lines.emplace_back(on(axis - half + 2 * half * i / steps),
+                              on(axis - half + 2 * half * (i + 1) / steps));
+    }
   }
-
-  // The wind: an arrow blowing onto the source along the axis.
   const Point tail{source.X - (kArrow + 10) * std::cos(axis),
                    source.Y - (kArrow + 10) * std::sin(axis)};
   const Point tip{source.X - 10 * std::cos(axis),
                   source.Y - 10 * std::sin(axis)};
-  Arrow(items, tail, tip, 0x1D3557, "wind-arrow");
-  Label(items, {tail.X, tail.Y - 6},
-        "Ветер " + WindFromText(s.WindFrom) + ", " +
-            std::to_string(d.WindSpeed) + " м/с",
-        TextAnchor::Middle, 0x1D3557);
-
-  items.push_back(Named(
-      FilledPath(Path::Rectangle(source.X - 4, source.Y - 4, 8, 8), Rgb(0)),
-      "source"));
-
+  room.Lines.emplace_back(tail, tip);
+  room.Marks.push_back(HeadBox(tail, tip));
+  room.Marks.push_back(AroundPoint(source, 4));
+  std::vector<std::pair<const ObjectRow*, Point>> objects;
   for (const ObjectRow& row : rows) {
     const Point at = f.Ground(row.At);
     if (at.X < -kMargin || at.Y < -kMargin || at.X > view.Width + kMargin ||
         at.Y > view.Height + kMargin) {
       continue;
     }
-    items.push_back(
-        Named(Circle(at, kObjectRadius, Rgb(VerdictColour(row.Place.Verdict)),
-                     Line(0)),
-              "object"));
-    Label(items, {at.X + kObjectRadius + 3, at.Y + 4}, row.Name);
+    objects.emplace_back(&row, at);
+    room.Marks.push_back(AroundPoint(at, kObjectRadius));
   }
-
-  // North, top right.
   const double north = f.Angle(0);
   const Point centre{view.Width - kMargin - kArrow / 2,
                      kMargin + kArrow / 2 + 14};
+  const Point ntail{centre.X - kArrow / 2 * std::cos(north),
+                    centre.Y - kArrow / 2 * std::sin(north)};
   const Point ntip{centre.X + kArrow / 2 * std::cos(north),
                    centre.Y + kArrow / 2 * std::sin(north)};
-  Arrow(items,
-        {centre.X - kArrow / 2 * std::cos(north),
-         centre.Y - kArrow / 2 * std::sin(north)},
-        ntip, 0, "north-arrow");
-  Label(items,
-        {ntip.X + 10 * std::cos(north), ntip.Y + 10 * std::sin(north) + 4}, "С",
-        TextAnchor::Middle);
+  const Point northAt{ntip.X + 10 * std::cos(north),
+                      ntip.Y + 10 * std::sin(north) + 4};
+  room.Lines.emplace_back(ntail, ntip);
+  room.Marks.push_back(HeadBox(ntail, ntip));
+  room.Labels.push_back(LabelBox(northAt, "С", TextAnchor::Middle));
+  const double metres = NiceLength(kBarRoom / k);
+  const Point barLeft{kMargin, view.Height - kMargin};
+  const std::string barText =
+      metres > 0 ? FormatLength(metres, d.Separator) : std::string();
+  if (metres > 0) {
+    const Point barRight{barLeft.X + metres * k, barLeft.Y};
+    room.Lines.emplace_back(Point{barLeft.X, barLeft.Y - 5}, barLeft);
+    room.Lines.emplace_back(barLeft, barRight);
+    room.Lines.emplace_back(barRight, Point{barRight.X, barRight.Y - 5});
+    room.Labels.push_back(LabelBox({barLeft.X, barLeft.Y - 9}, barText));
+  }
+
+  // The wind's text above the arrow's tail, or the first place round the
+  // tail that is free, moved into the view where the tail is beyond it;
+  // the travel limit's beside the arc's middle, or round it. Each where
+  // it was if nothing is free.
+  const std::string windText = "Ветер " + WindFromText(s.WindFrom) + ", " +
+                               std::to_string(d.WindSpeed) + " м/с";
+  std::vector<LabelPlace> windPlaces{
+      {{tail.X, tail.Y - 6}, TextAnchor::Middle}};
+  for (const LabelPlace& p : RingsRound(tail, 6, 4)) {
+    windPlaces.push_back(p);
+  }
+  const LabelPlace wind =
+      room.Take(windText, windPlaces, true).value_or(windPlaces.front());
+  const std::string travelText = "Гп = " + d.TravelLimitText;
+  std::vector<LabelPlace> travelPlaces{
+      {{travelAt.X + 4, travelAt.Y - 4}, TextAnchor::Start}};
+  for (const LabelPlace& p : RingsRound(travelAt, 4, 4)) {
+    travelPlaces.push_back(p);
+  }
+  const LabelPlace travelLabel = travel
+                                     ? room.Take(travelText, travelPlaces, true)
+                                           .value_or(travelPlaces.front())
+                                     : travelPlaces.front();
+  // Each name to the right of its object, or the first place round it that
+  // is free; left out where none is, as the objects table names it.
+  std::vector<std::optional<LabelPlace>> names;
+  for (const auto& [row, at] : objects) {
+    names.push_back(
+        room.Take(row->Name, RingsRound(at, kObjectRadius + 3, 4), false));
+  }
+
+  Group marks;
+  marks.Name = "map-marks";
+  std::vector<Primitive>& items = marks.Items;
+  // The travel limit across the sector, where it is nearer than the depth.
+  if (travel) {
+    Path arc;
+    arc.ArcTo(source, d.TravelLimit * k, axis - half, 2 * half);
+    items.push_back(Named(
+        StrokedPath(std::move(arc), Line(mappalette::kTravelLimit, 2, {6, 3})),
+        "travel-limit"));
+    Label(items, travelLabel.Baseline, travelText, travelLabel.Anchor,
+          mappalette::kTravelLimit);
+  }
+
+  // The wind: an arrow blowing onto the source along the axis.
+  Arrow(items, tail, tip, 0x1D3557, "wind-arrow");
+  Label(items, wind.Baseline, windText, wind.Anchor, 0x1D3557);
+
+  items.push_back(Named(
+      FilledPath(Path::Rectangle(source.X - 4, source.Y - 4, 8, 8), Rgb(0)),
+      "source"));
+
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const auto& [row, at] = objects[i];
+    items.push_back(
+        Named(Circle(at, kObjectRadius, Rgb(VerdictColour(row->Place.Verdict)),
+                     Line(0)),
+              "object"));
+    if (names[i]) {
+      Label(items, names[i]->Baseline, row->Name, names[i]->Anchor);
+    }
+  }
+
+  // North, top right.
+  Arrow(items, ntail, ntip, 0, "north-arrow");
+  Label(items, northAt, "С", TextAnchor::Middle);
 
   // The scale bar, bottom left.
-  const double metres = NiceLength(kBarRoom / k);
   if (metres > 0) {
     const double pixels = metres * k;
-    const Point left{kMargin, view.Height - kMargin};
-    Primitive bar = StrokedPath(Path()
-                                    .MoveTo({left.X, left.Y - 5})
-                                    .LineTo(left)
-                                    .LineTo({left.X + pixels, left.Y})
-                                    .LineTo({left.X + pixels, left.Y - 5}),
-                                Line(0, 2));
+    Primitive bar =
+        StrokedPath(Path()
+                        .MoveTo({barLeft.X, barLeft.Y - 5})
+                        .LineTo(barLeft)
+                        .LineTo({barLeft.X + pixels, barLeft.Y})
+                        .LineTo({barLeft.X + pixels, barLeft.Y - 5}),
+                    Line(0, 2));
     items.push_back(Named(std::move(bar), "scale-bar"));
-    Label(items, {left.X, left.Y - 9}, FormatLength(metres, d.Separator));
+    Label(items, {barLeft.X, barLeft.Y - 9}, barText);
   }
   drawing.Groups.push_back(std::move(marks));
   return drawing;
@@ -401,7 +575,6 @@ void AddSchematicSituation(ZonePicture& picture,
     }
     // Each name to the right of its object, or the first place round it
     // that is free.
-    const FontLineMetrics font = LineMetrics(kTextSize, FontWeight::Regular);
     for (const Mark& m : marks) {
       g.Items.push_back(
           Named(Circle(m.At, kObjectRadius,
@@ -419,26 +592,16 @@ void AddSchematicSituation(ZonePicture& picture,
       }
       for (int step = 0; step < 4; ++step) {
         const double r = kObjectRadius + 3 + 12 * step;
-        const double up = m.At.Y - r - font.Descent - 1;
-        const double down = m.At.Y + r + font.Ascent + 1;
-        const double side = r * 0.7;
-        const std::pair<Point, TextAnchor> places[] = {
-            {{m.At.X + r, m.At.Y + 4}, TextAnchor::Start},
-            {{m.At.X - r, m.At.Y + 4}, TextAnchor::End},
-            {{m.At.X, up}, TextAnchor::Middle},
-            {{m.At.X, down}, TextAnchor::Middle},
-            {{m.At.X + side, up + r - side}, TextAnchor::Start},
-            {{m.At.X + side, down - r + side}, TextAnchor::Start},
-            {{m.At.X - side, up + r - side}, TextAnchor::End},
-            {{m.At.X - side, down - r + side}, TextAnchor::End}};
+        const auto places = PlacesRound(m.At, r);
         const auto* free = std::find_if(
-            std::begin(places), std::end(places), [&](const auto& place) {
-              return FitsAmong(LabelBox(place.first, m.Row->Name, place.second),
-                               box, taken);
+            places.begin(), places.end(), [&](const LabelPlace& place) {
+              return FitsAmong(
+                  LabelBox(place.Baseline, m.Row->Name, place.Anchor), box,
+                  taken);
             });
-        if (free != std::end(places)) {
-          Label(g.Items, free->first, m.Row->Name, free->second);
-          taken.push_back(LabelBox(free->first, m.Row->Name, free->second));
+        if (free != places.end()) {
+          Label(g.Items, free->Baseline, m.Row->Name, free->Anchor);
+          taken.push_back(LabelBox(free->Baseline, m.Row->Name, free->Anchor));
           break;
         }
       }

@@ -61,28 +61,6 @@ bool Within(const ZoneBox& box, const ZoneBox& area) {
          box.Right() <= area.Right() && box.Bottom() <= area.Bottom();
 }
 
-// Whether the segment from a to b passes through the box.
-bool Meets(ZonePoint a, ZonePoint b, const ZoneBox& r) {
-  double t0 = 0;
-  double t1 = 1;
-  const double dx = b.X - a.X;
-  const double dy = b.Y - a.Y;
-  for (const auto& [p, q] :
-       {std::pair{-dx, a.X - r.Left}, std::pair{dx, r.Right() - a.X},
-        std::pair{-dy, a.Y - r.Top}, std::pair{dy, r.Bottom() - a.Y}}) {
-    if (p == 0) {
-      if (q < 0) {
-        return false;
-      }
-    } else if (p < 0) {
-      t0 = std::max(t0, q / p);
-    } else {
-      t1 = std::min(t1, q / p);
-    }
-  }
-  return t0 < t1;
-}
-
 bool Free(const ZoneBox& box, const std::vector<ZoneBox>& taken) {
   return std::none_of(taken.begin(), taken.end(), [&](const ZoneBox& t) {
     return ZoneBoxesOverlap(box, t);
@@ -209,7 +187,7 @@ void ClearLabels(ZonePlan& l, const ZoneBox& diagram) {
       const ZoneBox box{l.SectorAt.X, baseline - font.Ascent, w, font.Height};
       const bool crossed =
           std::any_of(lines.begin(), lines.end(), [&](const auto& line) {
-            return Meets(line.first, line.second, box);
+            return ZoneSegmentMeets(line.first, line.second, box);
           });
       if (Within(box, diagram) && Free(box, taken) && !crossed) {
         l.SectorAt.Y = baseline;
@@ -421,6 +399,27 @@ ZoneLabelLines LayOutZoneLabel(const ZoneLabel& label) {
       LineMetrics(kZoneTextSize, FontWeight::Regular).LineSpacing;
   out.Box = PlaceZoneLabel(label, width, height);
   return out;
+}
+
+bool ZoneSegmentMeets(ZonePoint a, ZonePoint b, const ZoneBox& r) {
+  double t0 = 0;
+  double t1 = 1;
+  const double dx = b.X - a.X;
+  const double dy = b.Y - a.Y;
+  for (const auto& [p, q] :
+       {std::pair{-dx, a.X - r.Left}, std::pair{dx, r.Right() - a.X},
+        std::pair{-dy, a.Y - r.Top}, std::pair{dy, r.Bottom() - a.Y}}) {
+    if (p == 0) {
+      if (q < 0) {
+        return false;
+      }
+    } else if (p < 0) {
+      t0 = std::max(t0, q / p);
+    } else {
+      t1 = std::min(t1, q / p);
+    }
+  }
+  return t0 < t1;
 }
 
 bool ZoneBoxesOverlap(const ZoneBox& a, const ZoneBox& b) {

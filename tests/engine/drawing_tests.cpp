@@ -409,8 +409,10 @@ std::vector<std::pair<Point, Point>> Pieces(const Path& path) {
   return out;
 }
 
-// The texts that a line runs through, unhidden.
-std::vector<std::string> CrossedTexts(const Drawing& drawing) {
+// The texts that a line runs through, unhidden; the lines of the group
+// named ground lie under every text, as the map does.
+std::vector<std::string> CrossedTexts(const Drawing& drawing,
+                                      const std::string& ground = "") {
   struct Painted {
     const Primitive* Item;
     std::optional<Box> Clip;
@@ -422,6 +424,9 @@ std::vector<std::string> CrossedTexts(const Drawing& drawing) {
   std::vector<Painted> order;
   for (const Group& g : placed) {
     for (const Primitive& p : g.Items) {
+      if (!ground.empty() && g.Name == ground && p.Stroke) {
+        continue;
+      }
       order.push_back(
           {&p, g.Clip ? std::optional(Bounds(*g.Clip)) : std::nullopt});
     }
@@ -649,6 +654,122 @@ TEST(ZoneDrawing, NoTwoTextsOverlapAndAllLieInThePicture) {
                                a.Top + 0.5 < b.Bottom && b.Top + 0.5 < a.Bottom;
           EXPECT_FALSE(overlap) << "\"" << texts[i].Text << "\" over \""
                                 << texts[j].Text << "\", " << where;
+        }
+      }
+    }
+  }
+}
+
+// The overlay over the officer's map in the frames the window, the saved
+// picture and the report give it, with what the situations put on it: no
+// text over another, none crossed by a mark's line, none beyond the view.
+// The zone's own lines are ground, as the map is: a label's backing keeps
+// a name readable over them.
+TEST(MapOverlay, NoTwoTextsOverlapAndAllLieInTheView) {
+  struct Map {
+    const char* What;
+    SituationMap Map;
+    double Width, Height;
+    PixelPoint Source;
+  };
+  const Map maps[] = {
+      {"10 m a pixel",
+       {"m.png", {{0, 0}, {100, 0}}, 1000, std::nullopt},
+       1000,
+       800,
+       {500, 400}},
+      {"2 m a pixel, north turned 30°",
+       {"m.png", {{0, 0}, {500, 0}}, 1000, PixelLine{{0, 100}, {50, 13.4}}},
+       1000,
+       800,
+       {500, 400}},
+  };
+  struct Case {
+    const char* What;
+    std::array<int, kChoiceCount> Positions;
+    const char* Quantity;
+    int WindFrom = 0;
+    std::vector<SituationObject> Objects = {};
+  };
+  // Near the view's edges, inside and just outside them, for the whole
+  // map, 1:1 and 3:1 round the source.
+  std::vector<SituationObject> edges;
+  for (const auto& [x, y] : {std::pair{2.0, 400.0},
+                             {998, 10},
+                             {500, 798},
+                             {995, 795},
+                             {104, 400},
+                             {896, 126},
+                             {500, 676},
+                             {369, 400},
+                             {630, 309},
+                             {362, 450},
+                             {520, 496}}) {
+    edges.push_back({"У края " + std::to_string(static_cast<int>(x)) + "," +
+                         std::to_string(static_cast<int>(y)),
+                     PixelPoint{x, y}, 0, 0});
+  }
+  const Case cases[] = {
+      {"default", {0, 0, 0, 0, 0}, "10000"},
+      {"chlorine 10 t: the travel limit", {1, 0, 0, 0, 0}, "10000", 270},
+      {"quantity 0: no zone", {0, 0, 0, 0, 0}, "0", 90},
+      {"wind from 135°, objects",
+       {0, 0, 0, 0, 0},
+       "10000",
+       135,
+       {{"У источника", std::nullopt, 0, 0},
+        {"Школа", std::nullopt, 3000, 315},
+        {"Дом 1", std::nullopt, 1500, 300},
+        {"Дом 2", std::nullopt, 1540, 301},
+        {"Дом 3", std::nullopt, 1580, 299},
+        {"Больница", std::nullopt, 800, 45},
+        {"Ферма", std::nullopt, 400, 135}}},
+      {"objects near the view's edges", {1, 0, 0, 0, 0}, "10000", 180, edges},
+  };
+  for (const Map& m : maps) {
+    for (const Case& c : cases) {
+      const ForecastData d = Describe(c.Positions, c.Quantity, "1000");
+      Situation s;
+      s.Map = m.Map;
+      s.Source = m.Source;
+      s.WindFrom = c.WindFrom;
+      s.Objects = c.Objects;
+      const std::vector<ObjectRow> rows =
+          BuildObjectsTable(d, ZoneGeometry(d, c.WindFrom), s.Objects,
+                            MapFrame(*s.Map, s.Source));
+      const double w = 800;
+      const double h = 560;
+      const double whole = std::min(w / m.Width, h / m.Height);
+      const auto round = [&](double zoom) {
+        return MapViewport{
+            zoom, {m.Source.X - w / 2 / zoom, m.Source.Y - h / 2 / zoom}, w, h};
+      };
+      const std::pair<const char*, MapViewport> views[] = {
+          {"the whole map", {whole, {0, 0}, w, h}},
+          {"1:1", round(1)},
+          {"3:1", round(3)},
+          {"the report's", FitViewToZone(d, s, m.Width, m.Height, 700, 420)},
+      };
+      for (const auto& [view, v] : views) {
+        const std::string where =
+            std::string(m.What) + ", " + c.What + ", " + view;
+        const Drawing overlay = DrawMapOverlay(d, s, rows, v);
+        EXPECT_EQ(CrossedTexts(overlay, "map-zone"), std::vector<std::string>{})
+            << where;
+        const std::vector<PlacedText> texts = SeenTexts(overlay);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+          const Box& a = texts[i].Line;
+          EXPECT_TRUE(a.Left >= 0 && a.Top >= 0 && a.Right <= v.Width &&
+                      a.Bottom <= v.Height)
+              << "\"" << texts[i].Text << "\" leaves the view, " << where;
+          for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            const Box& b = texts[j].Line;
+            const bool overlap =
+                a.Left + 0.5 < b.Right && b.Left + 0.5 < a.Right &&
+                a.Top + 0.5 < b.Bottom && b.Top + 0.5 < a.Bottom;
+            EXPECT_FALSE(overlap) << "\"" << texts[i].Text << "\" over \""
+                                  << texts[j].Text << "\", " << where;
+          }
         }
       }
     }

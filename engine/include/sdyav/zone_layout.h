@@ -116,6 +116,9 @@ ZoneLabelLines LayOutZoneLabel(const ZoneLabel& label);
 // Whether two boxes share more than an edge.
 bool ZoneBoxesOverlap(const ZoneBox& a, const ZoneBox& b);
 
+// Whether the segment from a to b passes through the box.
+bool ZoneSegmentMeets(ZonePoint a, ZonePoint b, const ZoneBox& box);
+
 // The largest 1, 2 or 5 times a power of ten that is at most limit; 0 when
 // there is none.
 double NiceLength(double limit);
