@@ -366,9 +366,18 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
   Arrow(items, tail, tip, 0x1D3557, "wind-arrow");
   Label(items, wind.Baseline, windText, wind.Anchor, 0x1D3557);
 
-  items.push_back(Named(
+  // The source over an object that lies on it, where it would be hidden.
+  const Primitive sourceMark = Named(
       FilledPath(Path::Rectangle(source.X - 4, source.Y - 4, 8, 8), Rgb(0)),
-      "source"));
+      "source");
+  const bool covered =
+      std::any_of(objects.begin(), objects.end(), [&](const auto& object) {
+        return ZoneBoxesOverlap(AroundPoint(object.second, kObjectRadius),
+                                AroundPoint(source, 4));
+      });
+  if (!covered) {
+    items.push_back(sourceMark);
+  }
 
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const auto& [row, at] = objects[i];
@@ -379,6 +388,9 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
     if (names[i]) {
       Label(items, names[i]->Baseline, row->Name, names[i]->Anchor);
     }
+  }
+  if (covered) {
+    items.push_back(sourceMark);
   }
 
   // North, top right.

@@ -756,6 +756,19 @@ TEST(MapOverlay, NoTwoTextsOverlapAndAllLieInTheView) {
         const Drawing overlay = DrawMapOverlay(d, s, rows, v);
         EXPECT_EQ(CrossedTexts(overlay, "map-zone"), std::vector<std::string>{})
             << where;
+        // The source's mark over every object that lies on it.
+        const Point source{(m.Source.X - v.Origin.X) * v.Zoom,
+                           (m.Source.Y - v.Origin.Y) * v.Zoom};
+        bool sourceDrawn = false;
+        for (const Primitive& p : overlay.Groups.back().Items) {
+          sourceDrawn = sourceDrawn || p.Name == "source";
+          if (p.Name == "object" &&
+              std::fabs(p.Centre.X - source.X) < p.Radius + 4 &&
+              std::fabs(p.Centre.Y - source.Y) < p.Radius + 4) {
+            EXPECT_FALSE(sourceDrawn)
+                << "an object hides the source, " << where;
+          }
+        }
         const std::vector<PlacedText> texts = SeenTexts(overlay);
         for (std::size_t i = 0; i < texts.size(); ++i) {
           const Box& a = texts[i].Line;
