@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +43,38 @@ inline QByteArray Read(const QString& path) {
 inline bool Write(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// What a Linux tool of the tests (pdftotext, pdftoppm, rsvg-convert) wrote
+// to its standard output; Error says why when it is missing, did not finish
+// in time or failed, and is empty otherwise.
+struct ToolRun {
+  QByteArray Output;
+  QString Error;
+};
+
+inline ToolRun RunTool(const char* name, const QStringList& arguments,
+                       int waitMs = 60000) {
+  const QString tool = QStandardPaths::findExecutable(QString::fromUtf8(name));
+  if (tool.isEmpty()) {
+    return {{},
+            QStringLiteral("%1 missing: scripts/ensure-packages.sh installs it")
+                .arg(QString::fromUtf8(name))};
+  }
+  QProcess p;
+  p.start(tool, arguments);
+  if (!p.waitForFinished(waitMs)) {
+    return {{},
+            QStringLiteral("%1 did not finish").arg(QString::fromUtf8(name))};
+  }
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    return {{},
+            QStringLiteral("%1 failed (%2): %3")
+                .arg(QString::fromUtf8(name))
+                .arg(p.exitCode())
+                .arg(QString::fromUtf8(p.readAllStandardError()))};
+  }
+  return {p.readAllStandardOutput(), {}};
 }
 
 #ifdef _WIN32

@@ -22,11 +22,9 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -300,11 +298,6 @@ TEST_F(Commands, PdfHoldsEveryInputLineAndTheVerdictAsText) {
   if (keep.isEmpty()) {
     GTEST_SKIP() << "SDYAV_PDF_KEEP names no folder for the PDF's check";
   }
-  const QString pdftotext;
-#else
-  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-  ASSERT_FALSE(pdftotext.isEmpty())
-      << "pdftotext missing: scripts/ensure-packages.sh installs it";
 #endif
   Enter(kTinyZoneFarObject);
   const QString path = dir.filePath(QStringLiteral("report"));
@@ -325,11 +318,10 @@ TEST_F(Commands, PdfHoldsEveryInputLineAndTheVerdictAsText) {
   return;
 #endif
 
-  QProcess p;
-  p.start(pdftotext, {path + QStringLiteral(".pdf"), QStringLiteral("-")});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  ASSERT_EQ(p.exitCode(), 0);
-  const QString text = Words(QString::fromUtf8(p.readAllStandardOutput()));
+  const testfiles::ToolRun pdf = testfiles::RunTool(
+      "pdftotext", {path + QStringLiteral(".pdf"), QStringLiteral("-")}, 30000);
+  ASSERT_EQ(pdf.Error, QString());
+  const QString text = Words(QString::fromUtf8(pdf.Output));
   // Every line of the report, the picture aside, one page.
   for (const QString& line :
        WithVersion(kOutsideReport).split(QLatin1Char('\n'))) {
@@ -338,9 +330,10 @@ TEST_F(Commands, PdfHoldsEveryInputLineAndTheVerdictAsText) {
     }
   }
   EXPECT_FALSE(text.contains(QChar(0x0C) + QStringLiteral("П")));
-  p.start(QStringLiteral("pdfinfo"), {path + QStringLiteral(".pdf")});
-  if (p.waitForFinished(30000) && p.exitCode() == 0) {
-    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+  const testfiles::ToolRun pages =
+      testfiles::RunTool("pdfinfo", {path + QStringLiteral(".pdf")}, 30000);
+  if (pages.Error.isEmpty()) {
+    const QString info = QString::fromUtf8(pages.Output);
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n")))
         << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("A4"))) << info.toStdString();
@@ -406,15 +399,13 @@ TEST_F(Commands, DetailsDialogFillsTheReportAndItsPdf) {
   GTEST_SKIP() << "the PDF's text: pdftotext is a Linux program (the "
                   "report's PDF is read on the Linux side instead)";
 #endif
-  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-  ASSERT_FALSE(pdftotext.isEmpty());
   const QString path = dir.filePath(QStringLiteral("filed.pdf"));
   ExpectFileDialog(QStringLiteral("Экспорт отчёта"), path);
   Key(Qt::Key_E, Qt::ControlModifier);
-  QProcess p;
-  p.start(pdftotext, {path, QStringLiteral("-")});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  const QString pdf = Words(QString::fromUtf8(p.readAllStandardOutput()));
+  const testfiles::ToolRun pdfText =
+      testfiles::RunTool("pdftotext", {path, QStringLiteral("-")}, 30000);
+  ASSERT_EQ(pdfText.Error, QString());
+  const QString pdf = Words(QString::fromUtf8(pdfText.Output));
   for (const char* line : {
            "Организация: ООО «Химпром»",
            "Объект: Склад аммиака № 2",
@@ -433,9 +424,9 @@ TEST_F(Commands, DetailsDialogFillsTheReportAndItsPdf) {
                            QString::fromUtf8(sdyav::ProgramVersion().data())))
       << pdf.toStdString();
   EXPECT_FALSE(pdf.contains(QStringLiteral("Колличество")));
-  p.start(QStringLiteral("pdfinfo"), {path});
-  if (p.waitForFinished(30000) && p.exitCode() == 0) {
-    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput())
+  const testfiles::ToolRun info = testfiles::RunTool("pdfinfo", {path}, 30000);
+  if (info.Error.isEmpty()) {
+    EXPECT_TRUE(QString::fromUtf8(info.Output)
                     .contains(QRegularExpression("Pages:\\s+1\\n")));
   }
 }
@@ -464,13 +455,11 @@ TEST_F(Commands, PdfObjectsTableFollowsWhereItFits) {
     EXPECT_EQ(bytes.count(QRegularExpression("/Type\\s*/Page\\b(?!s)")),
               c.pages);
 #ifndef _WIN32
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    ASSERT_EQ(p.exitCode(), 0);
-    QStringList pages =
-        QString::fromUtf8(p.readAllStandardOutput()).split(QChar(0x0C));
+    const testfiles::ToolRun text = testfiles::RunTool(
+        "pdftotext", {QStringLiteral("-layout"), path, QStringLiteral("-")},
+        30000);
+    ASSERT_EQ(text.Error, QString());
+    QStringList pages = QString::fromUtf8(text.Output).split(QChar(0x0C));
     pages.removeLast();  // after the last page's form feed
     ASSERT_EQ(pages.size(), c.pages);
     const QString title = QString::fromUtf8(sdyav::kObjectsTableTitle.data());
@@ -1087,9 +1076,6 @@ TEST_F(Picture, SavedSvgDrawsNothingOutsideItsClips) {
   GTEST_SKIP() << "rsvg-convert is a Linux program; the engine writes the "
                   "same SVG on every system";
 #endif
-  const QString rsvg = QStandardPaths::findExecutable("rsvg-convert");
-  ASSERT_FALSE(rsvg.isEmpty())
-      << "rsvg-convert missing: scripts/ensure-packages.sh installs it";
   for (const Inputs& in : {kDefault, kHugeZoneNearObject, kTinyZoneFarObject}) {
     Enter(in);
     const sdyav::ForecastData d = form->Actions->Forecast();
@@ -1110,11 +1096,12 @@ TEST_F(Picture, SavedSvgDrawsNothingOutsideItsClips) {
                        QStringLiteral("<text[^>]*>[^<]*</text>")))
                    .toUtf8());
     file.close();
-    QProcess p;
-    p.start(rsvg,
-            {QStringLiteral("--zoom=2"), QStringLiteral("-o"), raster, svg});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    ASSERT_EQ(testfiles::RunTool("rsvg-convert",
+                                 {QStringLiteral("--zoom=2"),
+                                  QStringLiteral("-o"), raster, svg},
+                                 30000)
+                  .Error,
+              QString());
     const QImage fromSvg = QImage(raster).convertToFormat(QImage::Format_RGB32);
     const QImage png =
         QImage::fromData(

@@ -16,11 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +36,7 @@
 #include "Unit1.h"
 #include "ZonePicture.h"
 #include "ZoneWindow.h"
+#include "file_helpers.h"
 #include "modal_driver.h"
 #include "qt_test_main.h"
 #include "sdyav/map_overlay.h"
@@ -284,21 +283,6 @@ bool Near(QColor a, QColor b, int by = 4) {
 
 QString ColourText(QColor c) { return c.name(); }
 
-// Runs a Linux tool of the tests; its standard error on failure.
-QString RunTool(const char* name, const QStringList& arguments) {
-  const QString tool = QStandardPaths::findExecutable(QString::fromUtf8(name));
-  if (tool.isEmpty()) {
-    return QStringLiteral("%1 missing: scripts/ensure-packages.sh installs it")
-        .arg(QString::fromUtf8(name));
-  }
-  QProcess p;
-  p.start(tool, arguments);
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-    return QString::fromUtf8(p.readAllStandardError());
-  }
-  return {};
-}
-
 // A raster turned and clipped as the engine places it: the same pixels
 // from QPainter and from the SVG as librsvg draws it.
 TEST(ImagePrimitive, PaintedAndWrittenAlike) {
@@ -342,10 +326,11 @@ TEST(ImagePrimitive, PaintedAndWrittenAlike) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(QByteArray::fromStdString(sdyav::WriteSvg(d)));
   file.close();
-  ASSERT_EQ(
-      RunTool("rsvg-convert", {QStringLiteral("-b"), QStringLiteral("white"),
-                               QStringLiteral("-o"), raster, svg}),
-      QString());
+  ASSERT_EQ(testfiles::RunTool("rsvg-convert",
+                               {QStringLiteral("-b"), QStringLiteral("white"),
+                                QStringLiteral("-o"), raster, svg})
+                .Error,
+            QString());
   const QImage drawn = QImage(raster).convertToFormat(QImage::Format_RGB32);
   const struct {
     QPoint at;
@@ -399,7 +384,9 @@ TEST_F(Situation, TheSavedSvgIsTheMapAsShownUnderTheOverlay) {
   GTEST_SKIP() << "rsvg-convert is a Linux program";
 #endif
   const QString raster = dir.filePath(QStringLiteral("shown-svg.png"));
-  ASSERT_EQ(RunTool("rsvg-convert", {QStringLiteral("-o"), raster, svgPath}),
+  ASSERT_EQ(testfiles::RunTool("rsvg-convert",
+                               {QStringLiteral("-o"), raster, svgPath})
+                .Error,
             QString());
   const QImage drawn = QImage(raster).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(drawn.size(), png.size());
@@ -437,13 +424,14 @@ TEST_F(Situation, TheReportShowsTheMapUnderTheZone) {
   const auto firstPage = [&](const QString& name) {
     const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
     EXPECT_EQ(form->Actions->WritePdf(pdf), safesave::Result::Written);
-    EXPECT_EQ(
-        RunTool("pdftoppm", {QStringLiteral("-r"), QStringLiteral("48"),
-                             QStringLiteral("-f"), QStringLiteral("1"),
-                             QStringLiteral("-l"), QStringLiteral("1"),
-                             QStringLiteral("-singlefile"),
-                             QStringLiteral("-png"), pdf, dir.filePath(name)}),
-        QString());
+    EXPECT_EQ(testfiles::RunTool(
+                  "pdftoppm", {QStringLiteral("-r"), QStringLiteral("48"),
+                               QStringLiteral("-f"), QStringLiteral("1"),
+                               QStringLiteral("-l"), QStringLiteral("1"),
+                               QStringLiteral("-singlefile"),
+                               QStringLiteral("-png"), pdf, dir.filePath(name)})
+                  .Error,
+              QString());
     return QImage(dir.filePath(name + QStringLiteral(".png")))
         .convertToFormat(QImage::Format_RGB32);
   };
@@ -614,13 +602,12 @@ TEST_F(Situation, TheReportCarriesTheObjectsTable) {
   GTEST_SKIP() << "the PDF's text: pdftotext is a Linux program (the "
                   "report's PDF is read on the Linux side instead)";
 #endif
-  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-  ASSERT_FALSE(pdftotext.isEmpty());
-  QProcess p;
-  p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  ASSERT_TRUE(p.waitForFinished(30000));
+  const testfiles::ToolRun pdfText = testfiles::RunTool(
+      "pdftotext", {QStringLiteral("-layout"), pdf, QStringLiteral("-")},
+      30000);
+  ASSERT_EQ(pdfText.Error, QString());
   const QStringList pages =
-      QString::fromUtf8(p.readAllStandardOutput()).split(QChar(0x0C));
+      QString::fromUtf8(pdfText.Output).split(QChar(0x0C));
   // A short table: on the report's page, a row a line.
   ASSERT_EQ(pages.size(), 2);  // the one page and what follows its form feed
   const QString table = pages[0];
@@ -783,14 +770,11 @@ TEST_F(Situation, TheSavedAndPrintedPictureCarriesTheSituation) {
 #ifdef _WIN32
   GTEST_SKIP() << "the PDF's text: pdftotext is a Linux program";
 #endif
-  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-  ASSERT_FALSE(pdftotext.isEmpty());
-  QProcess p;
-  p.start(pdftotext, {pdf, QStringLiteral("-")});
-  ASSERT_TRUE(p.waitForFinished(30000));
+  const testfiles::ToolRun text =
+      testfiles::RunTool("pdftotext", {pdf, QStringLiteral("-")}, 30000);
+  ASSERT_EQ(text.Error, QString());
   // The first page, the picture's: the object's label on it.
-  const QString first =
-      QString::fromUtf8(p.readAllStandardOutput()).split(QChar(0x0C))[0];
+  const QString first = QString::fromUtf8(text.Output).split(QChar(0x0C))[0];
   EXPECT_TRUE(first.contains(QStringLiteral("Водозабор")))
       << first.toStdString();
 }
