@@ -192,16 +192,9 @@ void TFormActions::ZoneInputsChanged() {
   }
 }
 
-std::optional<int> TFormActions::AccidentSeconds() const {
-  if (!Details.AccidentTime) {
-    return std::nullopt;
-  }
-  return Details.AccidentTime->Hour * 3600 + Details.AccidentTime->Minute * 60;
-}
-
 std::vector<sdyav::ObjectRow> TFormActions::Objects(
     const sdyav::ForecastData& data) const {
-  return Situation.Rows(data, AccidentSeconds());
+  return Situation.Rows(data, Details.AccidentSecondsOfDay());
 }
 
 QList<const QWidget*> TFormActions::InputFields() const {
@@ -217,7 +210,7 @@ ZoneWindow* TFormActions::EnsureZone() {
         [this](const sdyav::SituationFacility& f) { form_->SetFacility(f); },
         form_);
     // Every command works from the zone window too, by key and by menu.
-    zone_->AccidentSeconds = [this] { return AccidentSeconds(); };
+    zone_->AccidentSeconds = [this] { return Details.AccidentSecondsOfDay(); };
     zone_->addActions(form_->actions());
     zone_->setContextMenuPolicy(Qt::ActionsContextMenu);
     PlaceBesideMain(zone_, form_, InputFields(),

@@ -190,8 +190,7 @@ class WebForm final : public sdyav::ForecastHost {
   // {error: message}: a report never mixes the figures of two inputs.
   val Forecast() const {
     try {
-      const sdyav::ForecastData d = sdyav::DescribeShownForecast(
-          engine_.State(), *this, details_.HorizonHours);
+      const sdyav::ForecastData d = Shown();
       val out = ForecastObject(d);
       out.set("report",
               ReportObject(sdyav::MakeReport(d, details_, reportMade_)));
@@ -213,8 +212,7 @@ class WebForm final : public sdyav::ForecastHost {
   sdyav::Drawing ZoneDrawing(const WebSituation& situation, double width,
                              double height, bool report) const {
     try {
-      const sdyav::ForecastData d = sdyav::DescribeShownForecast(
-          engine_.State(), *this, details_.HorizonHours);
+      const sdyav::ForecastData d = Shown();
       sdyav::ZonePicture picture = sdyav::DrawZone(
           d, {width, height,
               report ? sdyav::ZoneLegend::SymbolsOnly : sdyav::ZoneLegend::Full,
@@ -241,23 +239,13 @@ class WebForm final : public sdyav::ForecastHost {
     return sdyav::WriteSvg(ZoneDrawing(situation, width, height, false));
   }
 
-  // The accident's time of day in seconds, when the details give it.
-  std::optional<int> AccidentSeconds() const {
-    if (!details_.AccidentTime) {
-      return std::nullopt;
-    }
-    return details_.AccidentTime->Hour * 3600 +
-           details_.AccidentTime->Minute * 60;
-  }
-
   // The situation's objects table for the forecast the lines show, with
   // the clock times when the report's details give the accident's time;
   // {error} while a number field does not convert.
   val ObjectsTable(const WebSituation& situation) const {
     try {
-      const sdyav::ForecastData d = sdyav::DescribeShownForecast(
-          engine_.State(), *this, details_.HorizonHours);
-      return situation.Table(d, AccidentSeconds());
+      const sdyav::ForecastData d = Shown();
+      return situation.Table(d, details_.AccidentSecondsOfDay());
     } catch (const std::exception& e) {
       val out = val::object();
       out.set("error", std::string(e.what()));
@@ -274,8 +262,7 @@ class WebForm final : public sdyav::ForecastHost {
     drawing.Width = width;
     drawing.Height = height;
     try {
-      const sdyav::ForecastData d = sdyav::DescribeShownForecast(
-          engine_.State(), *this, details_.HorizonHours);
+      const sdyav::ForecastData d = Shown();
       drawing = situation.Overlay(d, zoom, originX, originY, width, height);
     } catch (const std::exception&) {
     }
@@ -286,10 +273,7 @@ class WebForm final : public sdyav::ForecastHost {
   val ReportMapView(const WebSituation& situation, double width,
                     double height) const {
     try {
-      return situation.ReportView(
-          sdyav::DescribeShownForecast(engine_.State(), *this,
-                                       details_.HorizonHours),
-          width, height);
+      return situation.ReportView(Shown(), width, height);
     } catch (const std::exception& e) {
       val out = val::object();
       out.set("error", std::string(e.what()));
@@ -305,10 +289,8 @@ class WebForm final : public sdyav::ForecastHost {
                                 double height, const std::string& href,
                                 bool frame) const {
     try {
-      return situation.MapView(
-          sdyav::DescribeShownForecast(engine_.State(), *this,
-                                       details_.HorizonHours),
-          zoom, originX, originY, width, height, href, frame);
+      return situation.MapView(Shown(), zoom, originX, originY, width, height,
+                               href, frame);
     } catch (const std::exception& e) {
       return sdyav::DrawZoneMessage(width, height, e.what());
     }
@@ -368,12 +350,11 @@ class WebForm final : public sdyav::ForecastHost {
                  int hour, int minute) const {
     val out = val::object();
     try {
-      const sdyav::ForecastData d = sdyav::DescribeShownForecast(
-          engine_.State(), *this, details_.HorizonHours);
+      const sdyav::ForecastData d = Shown();
       out.set("text", sdyav::ReportPlainText(
                           sdyav::MakeReport(d, details_,
                                             {year, month, day, hour, minute}),
-                          situation.Rows(d, AccidentSeconds()),
+                          situation.Rows(d, details_.AccidentSecondsOfDay()),
                           details_.AccidentTime.has_value()));
     } catch (const std::exception& e) {
       out.set("error", std::string(e.what()));
@@ -422,6 +403,13 @@ class WebForm final : public sdyav::ForecastHost {
   std::string DecimalSeparator() const override { return separator_; }
 
  private:
+  // The forecast the lines show, with the report's horizon; throws the
+  // conversion error of a number field that does not convert.
+  sdyav::ForecastData Shown() const {
+    return sdyav::DescribeShownForecast(engine_.State(), *this,
+                                        details_.HorizonHours);
+  }
+
   // What was written before a failure shows, as in the window.
   template <typename F>
   std::string Guard(F&& handler) {

@@ -53,6 +53,14 @@ struct ReportDetails {
   std::string MadeByName;
   std::string MadeByPosition;
   std::string ApprovedBy;
+  // The accident's time of day in seconds, when it is given: what the
+  // objects table's clock times count from.
+  std::optional<int> AccidentSecondsOfDay() const {
+    if (!AccidentTime) {
+      return std::nullopt;
+    }
+    return AccidentTime->Hour * 3600 + AccidentTime->Minute * 60;
+  }
 };
 
 // A signature line and, under it, what to write there by hand (empty when
