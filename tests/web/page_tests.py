@@ -198,6 +198,11 @@ class PageCase(unittest.TestCase):
     def wait_no_box(self):
         wait_for(lambda: self.box() is None, what='the box to close')
 
+    def press_ok(self):
+        """OK in the open box, and the box gone."""
+        self.driver.find_element(By.CSS_SELECTOR, 'dialog.box[open] button[value="ok"]').click()
+        self.wait_no_box()
+
     def fake_picker(self):
         self.driver.execute_script("""
             window.saved = []; window.pickerCalls = []; window.pickerAnswer = 'Итог.txt';
@@ -1102,8 +1107,7 @@ class ReportDetails(PageCase):
             'place': 'г. Новомосковск', 'accident': '2026-12-22T08:15',
             'madeByName': 'Иванов И. И.', 'madeByPosition': 'Начальник штаба ГО',
             'approvedBy': 'Директор Петров П. П.'})
-        self.driver.find_element(By.CSS_SELECTOR, 'dialog.box[open] button[value="ok"]').click()
-        self.wait_no_box()
+        self.press_ok()
         text = self.report_text()
         for line in ['Организация: ООО «Химпром»', 'Объект: Склад аммиака № 2',
                      'Место аварии: г. Новомосковск', 'Дата и время аварии: 22.12.2026 08:15',
@@ -1124,8 +1128,7 @@ class ReportDetails(PageCase):
         self.assertEqual((kept['organisation'], kept['madeByName'], kept['facility'],
                           kept['place']), ('ООО «Химпром»', 'Иванов И. И.', '', ''))
         self.set_values({'horizon': '6'})
-        self.driver.find_element(By.CSS_SELECTOR, 'dialog.box[open] button[value="ok"]').click()
-        self.wait_no_box()
+        self.press_ok()
         text = self.report_text()
         self.assertIn('Срок прогноза, ч: 6', text)
         self.assertIn('пройдёт за 6 ч: 43,2 км', text)
@@ -1144,8 +1147,7 @@ class ReportDetails(PageCase):
             'place': 'г. Новомосковск, ул. Заводская, 5', 'accident': '2026-12-22T08:15',
             'horizon': '4', 'madeByName': 'Иванов И. И.', 'madeByPosition': 'Начальник штаба ГО',
             'approvedBy': 'Директор Петров П. П.'})
-        self.driver.find_element(By.CSS_SELECTOR, 'dialog.box[open] button[value="ok"]').click()
-        self.wait_no_box()
+        self.press_ok()
         pages = printed_pages(self.driver)
         self.assertEqual(len(pages), 1, pages)
         for line in ['Прогноз химической обстановки при аварии со СДЯВ',
@@ -1171,15 +1173,13 @@ class ReportDetails(PageCase):
         # time in its place.
         self.open_details()
         self.driver.execute_script("document.getElementById('Details-known').click()")
-        self.driver.find_element(By.CSS_SELECTOR, 'dialog.box[open] button[value="ok"]').click()
-        self.wait_no_box()
+        self.press_ok()
         self.open_details()
         again = self.values()
         self.assertFalse(again['known'])
         self.assertTrue(self.el('Details-accident').get_property('disabled'))
         self.set_values({'organisation': 'ООО «Химпром»'})
-        self.driver.find_element(By.CSS_SELECTOR, 'dialog.box[open] button[value="ok"]').click()
-        self.wait_no_box()
+        self.press_ok()
         text = self.report_text()
         self.assertIn('Организация: ООО «Химпром»', text)
         self.assertIn('Дата и время аварии: __.__.____ __:__', text)
@@ -1383,9 +1383,7 @@ class Situation(PageCase):
                     self.assertEqual(buttons, ['OK'])
                     self.assertFalse(self.driver.execute_script(
                         'return document.getElementById("Map").hidden'))
-                    self.driver.find_element(
-                        By.CSS_SELECTOR, 'dialog.box[open] button[value="ok"]').click()
-                    self.wait_no_box()
+                    self.press_ok()
                 else:
                     wait_for(lambda: not self.driver.execute_script(
                         'return document.getElementById("Map").hidden'), what='the map')
