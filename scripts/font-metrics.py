@@ -8,7 +8,7 @@ this script and kept in the source tree, so that builds without the fonts or
 fontTools (Windows, WebAssembly) get the same numbers; a test regenerates it
 and compares the bytes.
 
-    scripts/font-metrics.py [FONT_DIR] > engine/src/font_metrics_table.cpp
+    scripts/font-metrics.py [FONT_DIR] > engine/text/src/font_metrics_table.cpp
 """
 import sys
 

@@ -11,7 +11,7 @@ name=$1 file=$2
 shift 2
 
 # The places of the two inputs and the button in the window, from the
-# layout's pixels (engine/src/layout.cpp): the panel at (5, 5), the quantity
+# layout's pixels (engine/shell/src/layout.cpp): the panel at (5, 5), the quantity
 # at (15, 193) in it, the substance at (15, 70).
 quantity=(40 208)
 substance=(85 85)
