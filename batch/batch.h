@@ -90,9 +90,4 @@ class BatchRun {
   std::unique_ptr<Impl> impl_;
 };
 
-// --help text.
-std::string Usage(Language language = Language::English);
-// --version text.
-std::string Version();
-
 }  // namespace sdyav::batch

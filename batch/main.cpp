@@ -13,6 +13,7 @@
 #include "cores.h"
 #include "messages.h"
 #include "standard_streams.h"
+#include "usage.h"
 
 namespace {
 

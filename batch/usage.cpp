@@ -1,0 +1,221 @@
+#include "usage.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "columns.h"
+#include "sdyav/tables.h"
+
+namespace sdyav::batch {
+namespace {
+
+// What a column holds, as the help lists it: a column of choices, or a
+// number in the given words.
+struct Row {
+  std::size_t column;
+  std::string_view number;  // empty: the engine's choices
+};
+
+struct Words {
+  std::string_view before;  // up to the rows
+  std::string_view windUnit;
+  std::array<Row, Columns::kNeeded> rows;
+  std::string_view after;  // up to the contact line
+  std::string_view reportBugs;
+};
+
+constexpr Words kRussian{
+    R"(Использование: sdyav-batch [ПАРАМЕТР]... < сценарии.csv > результаты.csv
+
+Прогноз химической обстановки сразу для многих сценариев, с теми же цифрами,
+что показывает окно sdyav.
+
+Вход (стандартный ввод, CSV): первая строка называет столбцы
+  Вещество, Устойчивость, Ветер, Хранилище, Местность, Расстояние, Количество
+(или substance, stability, wind, storage, terrain, distance, quantity) в
+любом порядке, через "," или через ";", как пишут русские табличные
+программы; регистр букв и пробелы вокруг названий не важны. Другие столбцы —
+столбцы пользователя: они выводятся без изменений на своих местах. Далее по
+сценарию в строке:
+)",
+    "(м/с)",
+    {Row{0, {}}, Row{1, {}}, Row{2, {}}, Row{3, {}}, Row{4, {}},
+     Row{6, "м, от 1 до 5 десятичных цифр"},
+     Row{5, "кг, от 1 до 5 десятичных цифр"}},
+    R"(Регистр букв и пробелы вокруг значений не важны (в том числе неразрывные).
+В числах тысячи можно отделить пробелом ("10 000"); дробь, знак, порядок или
+единица измерения — ошибка. Поля могут быть в кавычках, как допускает CSV;
+концы строк LF или CR LF; пустые строки пропускаются. Текст в UTF-8, с
+меткой порядка байтов или без неё, или в Windows-1251: кодировку решает весь
+текст вне ASCII в первых 64 КиБ входа.
+
+Выход (стандартный вывод, CSV): столбцы входа, за ними глубина, ширина,
+площадь, время и продолжительность с двумя знаками после запятой: глубина и
+ширина в м, площадь в м2, время в с, продолжительность в ч. Заголовок ответов
+на языке заголовка входа. Вывод пишется так же, как вход: тот же
+разделитель, кодировка, метка и концы строк; при ";" числа с десятичной
+запятой, иначе с точкой.
+
+Параметры:
+  --details                добавить вывод, время подхода и продолжительность
+                           действия в часах и минутах, скорость переноса
+                           заражённого воздуха, угол сектора, путь Гп,
+                           который этот воздух пройдёт за 4 ч, и
+                           предупреждение, когда глубина больше Гп, как в
+                           отчёте окна
+  --encoding=utf-8|cp1251  читать и писать в этой кодировке, какой бы ни был
+                           вход
+  --delimiter=,|;          этот разделитель, какой бы ни был заголовок
+  --jobs N                 отвечать в N потоков, от 1 до 1024 (по
+                           умолчанию: сколько ядер доступно процессу, в
+                           Windows не больше 4); вывод от N не зависит
+  --no-header              не выводить строку заголовка
+  -h, --help               показать эту справку и выйти
+  --version                показать версию и выйти
+
+Сообщения и справка на русском языке, когда LC_ALL, LC_MESSAGES или LANG
+называют русский язык, иначе на английском.
+
+Плохая строка (неизвестный выбор, не то число полей, число не из 1–5 цифр,
+незакрытая кавычка) называется в стандартном потоке ошибок как
+"sdyav-batch: строка N: ..." и пропускается; все остальные строки получают
+ответ, по порядку.
+
+Слишком большой вход можно разрезать на части, каждая со строкой заголовка,
+и обработать отдельно (GNU parallel --pipe --header : раздаёт их ядрам и
+машинам): одна строка заголовка и выводы частей с --no-header, по порядку,
+дают вывод одного запуска. Номера строк в сообщениях тогда считаются внутри
+части.
+
+Код возврата: 0 — все строки получили ответ; 1 — были плохие строки; 2 —
+строки заголовка нет или в ней нет нужных столбцов, аргумент не понят либо
+ошибка ввода или вывода.
+)",
+    "Об ошибках сообщайте по адресу: ",
+};
+
+constexpr Words kEnglish{
+    R"(Usage: sdyav-batch [OPTION]... < scenarios.csv > results.csv
+
+Forecasts the chemical situation for many scenarios at once, with exactly the
+figures the sdyav window shows.
+
+Input (standard input, CSV): the first line names the columns
+  substance, stability, wind, storage, terrain, quantity, distance
+(or Вещество, Устойчивость, Ветер, Хранилище, Местность, Количество,
+Расстояние) in any order, with "," or ";" between them, as Russian
+spreadsheet programs write it; case and the spaces around the names do not
+matter. Any other column is the user's own and is written out unchanged, in
+its place. Then one scenario per line:
+)",
+    "(m/s)",
+    {Row{0, {}}, Row{1, {}}, Row{2, {}}, Row{3, {}}, Row{4, {}},
+     Row{5, "kg, 1 to 5 decimal digits (leading zeros allowed)"},
+     Row{6, "m, 1 to 5 decimal digits (leading zeros allowed)"}},
+    R"(Case and the spaces around a value (no-break ones too) do not matter. A
+number's thousands may be split off by a space ("10 000"); a fraction, a
+sign, an exponent or a unit is an error. Fields may be quoted as CSV allows;
+LF or CR LF line ends; empty lines are ignored. The text is UTF-8, with or
+without a byte-order mark, or Windows-1251: all the text outside ASCII in
+the first 64 KiB of input tells which.
+
+Output (standard output, CSV): the input's columns, then depth, width, area,
+time and duration with two decimals: depth and width in m, area in m2, time
+in s, duration in h. The answers' header is in the language of the input's.
+It is written as the input was: the same separator, encoding, byte-order
+mark and line ends; with ";" the figures have a decimal comma, else a point.
+
+Options:
+  --details                add the verdict, the arrival time and the
+                           duration in hours and minutes, the speed of the
+                           contaminated air, the sector angle, the way that
+                           air goes in 4 h (the travel limit) and a warning
+                           where the depth passes it, as the window's report
+                           gives them
+  --encoding=utf-8|cp1251  read and write this encoding, whatever the input
+  --delimiter=,|;          use this separator, whatever the header
+  --jobs N                 answer on N threads, 1 to 1024 (default: the
+                           cores this process may use, on Windows at most
+                           4); the output is the same whatever N
+  --no-header              leave the header line out of the output
+  -h, --help               show this text and exit
+  --version                show the version and exit
+
+Messages and this text are in Russian where LC_ALL, LC_MESSAGES or LANG
+name Russian, in English otherwise.
+
+A bad line (unknown choice, wrong number of fields, a number that is not 1 to
+5 digits, a quote left open) is reported on standard error as
+"sdyav-batch: line N: ..." and skipped; every other line is still answered,
+in order.
+
+An input too large for one run may be cut into pieces that each begin with
+the header line, run apart (GNU parallel --pipe --header : spreads them over
+cores and machines): one header line and the pieces' outputs with
+--no-header, in order, are the output of one run. Line numbers in messages
+then count within a piece.
+
+Exit status: 0 all lines answered; 1 some lines were bad; 2 the header line
+is missing or lacks a column, an argument was not understood, or input or
+output failed.
+)",
+    "Report bugs to ",
+};
+
+// Characters, not bytes: the rows line up on a terminal.
+std::size_t Chars(std::string_view utf8) {
+  std::size_t n = 0;
+  for (const char c : utf8) {
+    n += (static_cast<unsigned char>(c) & 0xC0U) != 0x80U ? 1 : 0;
+  }
+  return n;
+}
+
+// "  name  value" for each column, the values one under another.
+std::string Rows(const Words& words, Language language) {
+  std::size_t width = 0;
+  for (const Row& row : words.rows) {
+    width = std::max(width, Chars(ColumnName(language, row.column)));
+  }
+  std::string out;
+  for (const Row& row : words.rows) {
+    const std::string_view name = ColumnName(language, row.column);
+    out += "  ";
+    out += name;
+    out.append(width + 2 - Chars(name), ' ');
+    if (!row.number.empty()) {
+      out += row.number;
+    } else {
+      const ChoiceList& list = ChoiceEntries(static_cast<Choice>(row.column));
+      for (std::size_t i = 0; i < list.Entries.size(); ++i) {
+        out += i == 0 ? "" : " | ";
+        out += list.Entries[i];
+      }
+      if (static_cast<Choice>(row.column) == Choice::Wind) {
+        out += "   ";
+        out += words.windUnit;
+      }
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Usage(Language language) {
+  const Words& words = language == Language::Russian ? kRussian : kEnglish;
+  std::string out(words.before);
+  out += Rows(words, language);
+  out += words.after;
+  out += '\n';
+  out += words.reportBugs;
+  out += SDYAV_BUG_REPORTS ".\n";
+  return out;
+}
+
+std::string Version() { return "sdyav-batch " SDYAV_VERSION "\n"; }
+
+}  // namespace sdyav::batch

@@ -1,0 +1,90 @@
+// One record's answer line, --details included.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "../support/memory_host.h"
+#include "batch_test_support.h"
+#include "columns.h"
+#include "sdyav/cp1251.h"
+#include "sdyav/forecast_data.h"
+#include "sdyav/format.h"
+
+namespace sdyav::batch {
+namespace {
+
+// --details: the verdict, the times in hours and minutes, the air's speed
+// and the sector's angle, the texts and figures of the window's report for
+// the same inputs, in the dialect's encoding and decimal separator.
+TEST(Batch, DetailsAreTheReportsFigures) {
+  struct Case {
+    std::array<int, kChoiceCount> positions;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 0, 0},
+       {"Аммиак", "Инверсия", "1", "Открытое", "Открытая", "10000", "1000"}},
+      {{1, 1, 2, 1, 1},
+       {"Хлор", "Изотермия", "3", "Обвалованное", "Закрытая", "500", "99999"}},
+      {{2, 2, 5, 0, 0},
+       {"Фосген", "Конвекция", "6", "Открытое", "Открытая", "0", "0"}},
+  };
+  const auto join = [](const std::vector<std::string>& fields, char sep) {
+    std::string out;
+    for (const std::string& f : fields) {
+      const bool quote = f.find(sep) != std::string::npos;
+      out += (out.empty() ? "" : std::string(1, sep)) +
+             (quote ? "\"" + f + "\"" : f);
+    }
+    return out;
+  };
+  std::vector<std::string> names = {"substance", "stability", "wind",
+                                    "storage",   "terrain",   "quantity",
+                                    "distance"};
+  for (const std::string_view name : AnswerNames(Language::English, true)) {
+    names.emplace_back(name);
+  }
+  for (const char separator : {',', ';'}) {
+    const std::string decimal = separator == ';' ? "," : ".";
+    for (const Case& c : cases) {
+      testing::MemoryHost host;
+      host.separator = decimal;
+      ForecastEngine engine(host);
+      engine.StartUp();
+      host.positions = c.positions;
+      host.quantity = c.fields[5];
+      host.distance = c.fields[6];
+      engine.LoadAllFactors();
+      engine.Recalculate();
+      const ForecastData d = DescribeShownForecast(engine.State(), host);
+      std::vector<std::string> answer = c.fields;
+      for (const std::string& text : d.Lines) {
+        const std::size_t colon = text.find(": ");
+        answer.push_back(text.substr(colon + 2, text.rfind(' ') - colon - 2));
+      }
+      answer.insert(
+          answer.end(),
+          {d.Verdict, d.ArrivalText, d.DurationText,
+           FormatFixed2(d.AirSpeed, decimal), std::to_string(d.SectorAngle),
+           FormatFixed2(static_cast<float>(d.TravelLimit), decimal),
+           d.TravelWarning});
+      BatchOptions options;
+      options.details = true;
+      const Outcome o = RunBatch(
+          EncodeCp1251(join({names.begin(), names.begin() + 7}, separator) +
+                       "\r\n" + join(c.fields, separator) + "\r\n")
+              .value(),
+          1U << 20U, options);
+      EXPECT_EQ(o.out, EncodeCp1251(join(names, separator) + "\r\n" +
+                                    join(answer, separator) + "\r\n")
+                           .value())
+          << c.fields[0] << separator;
+      EXPECT_EQ(o.err, "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sdyav::batch
