@@ -114,9 +114,9 @@ TReportDetailsDialog::TReportDetailsDialog(const sdyav::ReportDetails& d,
   Facility = Field(d.Facility, this);
   Place = Field(d.Place, this);
   AccidentKnown = new QCheckBox(QStringLiteral("известны"), this);
-  AccidentKnown->setChecked(!d.AccidentTimeUnknown);
+  AccidentKnown->setChecked(d.AccidentTime.has_value());
   AccidentTime = new QDateTimeEdit(this);
-  AccidentTime->setEnabled(!d.AccidentTimeUnknown);
+  AccidentTime->setEnabled(d.AccidentTime.has_value());
   AccidentTime->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
   AccidentTime->setCalendarPopup(true);
   if (d.AccidentTime) {
@@ -124,6 +124,7 @@ TReportDetailsDialog::TReportDetailsDialog(const sdyav::ReportDetails& d,
     AccidentTime->setDateTime(
         QDateTime(QDate(t.Year, t.Month, t.Day), QTime(t.Hour, t.Minute)));
   } else {
+    // Only where the field starts once "известны" is ticked.
     AccidentTime->setDateTime(now);
   }
   connect(AccidentKnown, &QCheckBox::toggled, AccidentTime,
@@ -164,7 +165,6 @@ sdyav::ReportDetails TReportDetailsDialog::Details() const {
   d.Organisation = Utf8(Organisation->text());
   d.Facility = Utf8(Facility->text());
   d.Place = Utf8(Place->text());
-  d.AccidentTimeUnknown = !AccidentKnown->isChecked();
   if (AccidentKnown->isChecked()) {
     const QDateTime t = AccidentTime->dateTime();
     d.AccidentTime =

@@ -9,8 +9,8 @@
   // Kept between visits, as the window keeps them in its settings file.
   const LASTING = ['organisation', 'madeByName', 'madeByPosition', 'approvedBy'];
   // Of this accident: for as long as the page is open.
-  // accidentUnknown: "известны" cleared, and offered so again.
-  const session = {facility: '', place: '', accident: null, accidentUnknown: false};
+  // accident: unknown (null) until the user gives it, and offered so.
+  const session = {facility: '', place: '', accident: null};
   const MIN_HORIZON = 1;
   const MAX_HORIZON = 72;
   const LONGEST_TEXT = 200;
@@ -77,8 +77,8 @@
     const when = element('input', {id: 'Details-accident', type: 'datetime-local'});
     when.value = localValue(d.accident || clockTime(new Date()));
     const known = element('input', {id: 'Details-known', type: 'checkbox'});
-    known.checked = !d.accidentUnknown;
-    when.disabled = d.accidentUnknown;
+    known.checked = Boolean(d.accident);
+    when.disabled = !known.checked;
     known.addEventListener('change', () => { when.disabled = !known.checked; });
     const whenRow = element('span', {class: 'when'});
     whenRow.append(when, known, element('label', {for: known.id}, 'известны'));
@@ -106,7 +106,6 @@
     session.place = details.place;
     session.accident = known.checked && m ? {year: +m[1], month: +m[2], day: +m[3],
       hour: +m[4], minute: +m[5]} : null;
-    session.accidentUnknown = !known.checked;
     storeDetails(details);
     return true;
   }

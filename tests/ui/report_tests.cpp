@@ -349,9 +349,12 @@ TEST_F(Commands, DetailsDialogFillsTheReportAndItsPdf) {
     auto* dialog = qobject_cast<TReportDetailsDialog*>(w);
     ASSERT_NE(dialog, nullptr) << ModalDriver::Describe(w).toStdString();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Сведения для отчёта"));
-    // Offered: the clock's time and the method's 4 h.
+    // Offered: no accident time, the clock's once "известны" is ticked,
+    // and the method's 4 h.
+    EXPECT_FALSE(dialog->AccidentKnown->isChecked());
     EXPECT_EQ(dialog->AccidentTime->dateTime(), kMade);
-    EXPECT_TRUE(dialog->AccidentKnown->isChecked());
+    dialog->AccidentKnown->setChecked(true);
+    EXPECT_TRUE(dialog->AccidentTime->isEnabled());
     EXPECT_EQ(dialog->Horizon->value(), 4);
     // A label without a buddy shows its '&' as typed.
     for (const QLabel* label : dialog->findChildren<QLabel*>()) {
@@ -496,12 +499,34 @@ TEST_F(Commands, PdfObjectsTableFollowsWhereItFits) {
   }
 }
 
-// A time said to be unknown stays so when the dialog is opened again for
-// another detail: never the clock's time in its place.
-TEST_F(Commands, DetailsDialogKeepsAnUnknownAccidentTimeUnknown) {
+// The accident's time is unknown until the user gives it: OK pressed to
+// fill in another detail puts no time of the clock's into the report, and a
+// time cleared stays so when the dialog is opened again.
+TEST_F(Commands, DetailsDialogOffersNoAccidentTimeUntilOneIsGiven) {
   g_modals->Expect([](QWidget* w) {
     auto* dialog = qobject_cast<TReportDetailsDialog*>(w);
     ASSERT_NE(dialog, nullptr) << ModalDriver::Describe(w).toStdString();
+    EXPECT_FALSE(dialog->AccidentKnown->isChecked());
+    EXPECT_FALSE(dialog->AccidentTime->isEnabled());
+    dialog->Facility->setText(QStringLiteral("Склад № 2"));
+    dialog->accept();
+  });
+  Key(Qt::Key_D, Qt::ControlModifier);
+  ASSERT_TRUE(g_modals->AllAnswered());
+  EXPECT_FALSE(form->Actions->Details.AccidentTime.has_value());
+  Key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  {
+    const QString report = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(report.contains(QStringLiteral("Объект: Склад № 2")));
+    EXPECT_TRUE(report.contains(
+        QStringLiteral("Дата и время аварии: __.__.____ __:__")));
+    EXPECT_FALSE(report.contains(
+        QStringLiteral("Подход заражённого воздуха к объекту:")));
+  }
+  g_modals->Expect([](QWidget* w) {
+    auto* dialog = qobject_cast<TReportDetailsDialog*>(w);
+    ASSERT_NE(dialog, nullptr) << ModalDriver::Describe(w).toStdString();
+    dialog->AccidentKnown->setChecked(true);
     dialog->AccidentKnown->setChecked(false);
     EXPECT_FALSE(dialog->AccidentTime->isEnabled());
     dialog->accept();

@@ -1099,9 +1099,13 @@ class ReportDetails(PageCase):
         self.open_page()
         self.open_details()
         offered = self.values()
+        # No accident time until one is given: the clock's only in the field
+        # that "известны" opens.
         self.assertEqual((offered['horizon'], offered['known'], offered['organisation']),
-                         ('4', True, ''))
+                         ('4', False, ''))
+        self.assertTrue(self.el('Details-accident').get_property('disabled'))
         self.assertRegex(offered['accident'], r'^\d{4}-\d\d-\d\dT\d\d:\d\d$')
+        self.el('Details-known').click()
         self.set_values({
             'organisation': 'ООО «Химпром»', 'facility': 'Склад аммиака № 2',
             'place': 'г. Новомосковск', 'accident': '2026-12-22T08:15',
@@ -1142,6 +1146,7 @@ class ReportDetails(PageCase):
     def test_the_report_with_every_detail_is_one_sheet(self):
         # The default forecast: the travel-limit warning and the notes in it.
         self.open_details()
+        self.el('Details-known').click()
         self.set_values({
             'organisation': 'ООО «Химпром»', 'facility': 'Склад аммиака № 2',
             'place': 'г. Новомосковск, ул. Заводская, 5', 'accident': '2026-12-22T08:15',
@@ -1169,10 +1174,18 @@ class ReportDetails(PageCase):
         self.assertGreater(height, 300)
 
     def test_an_unknown_accident_time_stays_unknown(self):
-        # Opened again for another detail, the dialog never puts the clock's
-        # time in its place.
+        # OK pressed for another detail puts no time of the clock's into the
+        # report; opened again, the dialog offers none.
         self.open_details()
-        self.driver.execute_script("document.getElementById('Details-known').click()")
+        self.set_values({'facility': 'Склад № 2'})
+        self.press_ok()
+        text = self.report_text()
+        self.assertIn('Объект: Склад № 2', text)
+        self.assertIn('Дата и время аварии: __.__.____ __:__', text)
+        self.assertNotIn('Подход заражённого воздуха к объекту:', text)
+        self.open_details()
+        self.el('Details-known').click()
+        self.el('Details-known').click()
         self.press_ok()
         self.open_details()
         again = self.values()

@@ -45,10 +45,9 @@ struct ReportDetails {
   std::string Organisation;
   std::string Facility;  // the object of the economy
   std::string Place;     // of the accident
+  // Unknown until the user gives it: the dialog opens with "известны"
+  // cleared while there is none, never with a time nobody typed.
   std::optional<ReportTime> AccidentTime;
-  // Said to be unknown ("известны" cleared): the dialog opens so again
-  // rather than offering the clock's time.
-  bool AccidentTimeUnknown = false;
   int HorizonHours = kDefaultHorizonHours;
   std::string MadeByName;
   std::string MadeByPosition;
