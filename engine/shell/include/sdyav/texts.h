@@ -1,0 +1,134 @@
+// The texts the front ends show beyond the main window's layout and
+// commands: the boxes, the zone window and its map tools, the details
+// dialog, with the limits and colours they keep. Each is spelt here once;
+// the window shows them as they are, the page by the names of Texts().
+// A "&" marks the window's mnemonic letter (see PlainText).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace sdyav::texts {
+
+// The exit question.
+inline constexpr std::string_view kExitTitle = "Завершение работы";
+inline constexpr std::string_view kExitQuestion =
+    "Вы действительно хотите закончить работу с программой?";
+
+// The two buttons' hints, each ending with where the other commands are.
+inline constexpr std::string_view kMenuHint =
+    "Другие команды — в меню правой кнопки мыши.";
+std::string SaveButtonTip();
+std::string ExitButtonTip();
+
+inline constexpr std::string_view kUnknownError = "Неизвестная ошибка.";
+inline constexpr std::string_view kWriteErrorTitle = "Ошибка записи файла";
+inline constexpr std::string_view kWriteErrorText = "Ошибка!";
+
+// What a save offers or an opening takes, by the extension of the file.
+struct FileKind {
+  std::string_view Description;
+  std::string_view Extension;  // without the dot
+  std::string_view Mime;
+};
+inline constexpr FileKind kTextFile{"Текстовый файл", "txt", "text/plain"};
+inline constexpr FileKind kPngPicture{"Изображение PNG", "png", "image/png"};
+inline constexpr FileKind kSvgPicture{"Рисунок SVG", "svg", "image/svg+xml"};
+inline constexpr FileKind kPdfFile{"Документ PDF", "pdf", "application/pdf"};
+inline constexpr FileKind kSituationFile{"Обстановка", "sdyav.json",
+                                         "application/json"};
+inline constexpr FileKind kJsonFile{"JSON", "json", "application/json"};
+// "Текстовый файл (*.txt)".
+std::string FileFilter(const FileKind& kind);
+
+// The images a map may be, and the world files that may go with it.
+std::span<const std::string_view> MapExtensions();
+std::span<const std::string_view> WorldFileExtensions();
+inline constexpr std::string_view kMapFiles = "Карта";
+// "Карта (*.png *.jpg ...)".
+std::string MapFileFilter();
+
+inline constexpr std::string_view kSaveResultsTitle = "Сохранить...";
+
+// The zone window.
+inline constexpr std::string_view kZoneTitle = "Схема зоны заражения";
+inline constexpr std::string_view kSaveImage = "Сохранить изображение...";
+inline constexpr std::string_view kOpenMap = "Открыть карту...";
+inline constexpr std::string_view kOpenMapTitle = "Открыть карту";
+inline constexpr std::string_view kPickScale = "Масштаб";
+inline constexpr std::string_view kPickNorth = "Север";
+inline constexpr std::string_view kPickSource = "Источник";
+inline constexpr std::string_view kPickObject = "Объект на карте";
+inline constexpr std::string_view kAddObject = "Добавить объект";
+inline constexpr std::string_view kRemoveObject = "Удалить объект";
+inline constexpr std::string_view kSaveSituation = "Сохранить обстановку...";
+inline constexpr std::string_view kSaveSituationTitle = "Сохранить обстановку";
+inline constexpr std::string_view kOpenSituation = "Открыть обстановку...";
+inline constexpr std::string_view kOpenSituationTitle = "Открыть обстановку";
+inline constexpr std::string_view kWindFromLabel = "Ветер дует с:";
+// The situation's messages.
+inline constexpr std::string_view kSituationTitle = "Обстановка";
+// What the scale and an object placed on the map ask for.
+inline constexpr std::string_view kAskMetresTitle = kPickScale;
+inline constexpr std::string_view kAskMetres = "Расстояние между точками, м:";
+inline constexpr std::string_view kAskNameTitle = "Объект";
+inline constexpr std::string_view kAskName = "Название объекта:";
+
+// The hint over the map while a map tool waits for a click.
+enum class PickStep { ScaleFrom, ScaleTo, NorthFrom, NorthTo, Source, Object };
+std::string_view PickHint(PickStep step);
+
+// A situation file or a map that does not open, with the reason.
+std::string SituationFileUnreadable(std::string_view path,
+                                    std::string_view problem);
+std::string MapUnreadable(std::string_view name, std::string_view problem);
+// The reasons.
+inline constexpr std::string_view kNoSuchFile = "файла нет";
+inline constexpr std::string_view kNotBase64 = "нужен data: URL в base64";
+inline constexpr std::string_view kNotAnImage = "не изображение";
+inline constexpr std::string_view kPageReadsNoFiles =
+    "страница не читает файлы с диска";
+
+// The page's panel of the situation, folded until used.
+inline constexpr std::string_view kSituationPanel = "Обстановка на карте";
+inline constexpr std::string_view kMapImage = "Карта";
+inline constexpr std::string_view kWindFromField = "Ветер дует с, градусов";
+
+// The dialog "Сведения для отчёта".
+inline constexpr std::string_view kDetailsTitle = "Сведения для отчёта";
+inline constexpr std::string_view kOrganisationLabel = "&Организация:";
+inline constexpr std::string_view kFacilityLabel = "О&бъект:";
+inline constexpr std::string_view kPlaceLabel = "&Место аварии:";
+inline constexpr std::string_view kAccidentLabel = "&Дата и время аварии:";
+inline constexpr std::string_view kAccidentKnown = "известны";
+inline constexpr std::string_view kHorizonLabel = "&Срок прогноза:";
+inline constexpr std::string_view kHorizonUnit = " ч";
+inline constexpr std::string_view kMadeByNameLabel =
+    "Составил (&фамилия, инициалы):";
+inline constexpr std::string_view kMadeByPositionLabel = "Д&олжность:";
+inline constexpr std::string_view kApprovedByLabel =
+    "&Утвердил (должность, фамилия):";
+// Longer than anyone's name or title: a file made elsewhere cannot fill the
+// report with a book.
+inline constexpr int kDetailsMaxText = 200;
+
+// The colour of the report's last line, the program's name.
+inline constexpr std::uint32_t kReportFooterColour = 0x555555;
+// "#555555".
+std::string ColourText(std::uint32_t colour);
+
+// The text without its mnemonic mark: "&Организация:" is "Организация:",
+// "&&" one "&".
+std::string PlainText(std::string_view text);
+
+// Every text above by a name for the page's script ("exitQuestion",
+// "pickScale", ...), mnemonic marks removed.
+struct NamedText {
+  std::string_view Name;
+  std::string Text;
+};
+std::span<const NamedText> Texts();
+
+}  // namespace sdyav::texts

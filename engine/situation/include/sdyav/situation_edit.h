@@ -1,0 +1,157 @@
+// The situation as the user changes it, in the zone window and the page
+// alike: opening a file and a map with its world file, the scale, north and
+// source set by clicks, the wind turned by its axis, objects placed, typed,
+// edited, renamed and removed, the table of them and the pictures with them
+// on. The front ends read files and images and show what this gives; every
+// rule of what may change and how is here.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sdyav/drawing.h"
+#include "sdyav/forecast_data.h"
+#include "sdyav/map_geometry.h"
+#include "sdyav/map_overlay.h"
+#include "sdyav/objects_table.h"
+#include "sdyav/situation.h"
+#include "sdyav/zone_drawing.h"
+
+namespace sdyav {
+
+// The columns of the objects table that may be edited; the rest are the
+// forecast's.
+enum class ObjectColumn { Name = 0, Distance = 1, Azimuth = 2 };
+
+// The metres a scale line may stand for.
+inline constexpr double kScaleMinMetres = 0.001;
+inline constexpr double kScaleMaxMetres = 1e7;
+// The metres offered for a scale line.
+inline constexpr double kScaleOfferedMetres = 1000;
+
+// A number as the user types it: a point or a comma before the fraction,
+// blanks round it; nothing for any other text.
+std::optional<double> ReadTypedNumber(std::string_view text);
+
+// The world files that may lie beside a map, in the order they are looked
+// for: plan.png gives plan.pgw, plan.PGW, plan.wld, plan.WLD.
+std::vector<std::string> WorldFileNames(std::string_view mapFileName);
+// Whether a file's name is one of a world file (.pgw, .jgw, .tfw, .wld, in
+// any case).
+bool IsWorldFileName(std::string_view name);
+
+// One row of the objects table as shown: its cells in the headings' order,
+// which of them may be edited, and where to change it.
+struct ObjectsTableRow {
+  ObjectRow Row;
+  std::vector<std::string> Cells;
+  std::vector<bool> Editable;
+};
+
+struct ObjectsTableView {
+  std::vector<std::string> Headings;
+  std::vector<ObjectsTableRow> Rows;
+  std::string Text;       // as copied: the headings and rows between tabs
+  bool InReport = false;  // the report carries the table
+};
+
+class SituationEditor {
+ public:
+  SituationEditor() = default;
+
+  const Situation& Data() const { return data_; }
+  bool HasMap() const { return data_.Map.has_value(); }
+  // The map's size in pixels; 0 without a map.
+  double MapWidth() const { return mapWidth_; }
+  double MapHeight() const { return mapHeight_; }
+  MapFrame Frame() const;
+
+  // A situation file, in two steps: its text read and held, then taken
+  // with the size of the map it names once the front end has read that.
+  // The refusal's message, else empty; a refused file changes nothing.
+  std::string Read(std::string_view text);
+  // The map the held file names (a path relative to the file, or a data:
+  // URL); none without a map or a file held.
+  std::optional<std::string> HeldImage() const;
+  std::string Accept(double mapWidth, double mapHeight);
+  // The held file's map could not be read, for this reason: its message,
+  // and the file is dropped.
+  std::string RefuseHeldMap(std::string_view problem);
+  // The file's text, the map's image given as it is to be written.
+  std::string FileText() const;
+  std::string FileText(std::string_view image) const;
+
+  // A map of width x height pixels named image: a metre a pixel, north up,
+  // the source at its centre, and objects placed on another map gone.
+  void SetMap(std::string image, double width, double height);
+  // A world file's scale and north for the map: the refusal's message
+  // (the map stays as it was), else empty.
+  std::string ApplyWorldFile(std::string_view text, std::string_view name);
+
+  // Whether a click falls on the map: only there can anything be placed.
+  bool OnMap(PixelPoint p) const;
+  // Whether two clicks make a line: two points of the map apart.
+  bool IsLine(PixelLine line) const;
+  // Each true when taken; false, and nothing changed, when refused.
+  bool SetScale(PixelLine line, double metres);
+  bool SetNorth(PixelLine line);
+  bool SetSource(PixelPoint p);
+  bool AddObjectAt(std::string_view name, PixelPoint p);
+
+  void SetWindFrom(int azimuth);  // any azimuth, brought into 0 to 359
+  // The zone's axis dragged to a point of the map: the wind then blows from
+  // the other side. True when that turned it.
+  bool TurnAxisTo(PixelPoint p);
+  // Where the axis may be taken to turn it, in the map's pixels: from the
+  // source to the zone's end, never shorter than 40 pixels; none without a
+  // map.
+  std::optional<PixelLine> AxisHandle(const ForecastData& data) const;
+
+  // An object by distance and azimuth, 1000 m down the wind's axis.
+  void AddTypedObject();
+  // The index is the object's in Data().Objects, as ObjectRow::Index gives.
+  bool CellEditable(const ObjectRow& row, int column) const;
+  // A cell's new text: a name not blank, a distance of 0 or more, an
+  // azimuth from 0 to below 360, only where the cell may be edited.
+  bool EditCell(int index, int column, std::string_view text);
+  bool Rename(int index, std::string_view name);
+  bool Remove(int index);
+
+  // The objects table of a forecast, with the clock times when the
+  // accident's time of day (seconds after midnight) is known.
+  std::vector<ObjectRow> Rows(
+      const ForecastData& data,
+      std::optional<int> accidentSeconds = std::nullopt) const;
+  ObjectsTableView Table(const ForecastData& data,
+                         std::optional<int> accidentSeconds) const;
+
+  // The schematic picture with the north turned to the wind and the
+  // objects on it.
+  ZonePicture SchematicPicture(const ForecastData& data,
+                               const ZonePictureOptions& options) const;
+  void Decorate(ZonePicture& picture, const ForecastData& data) const;
+  // What is drawn over a view of the map.
+  Drawing Overlay(const ForecastData& data, const MapViewport& view) const;
+  // The part of the map a view shows, for the front end to cut from its
+  // image; none without a map or with none of it in view.
+  std::optional<MapCut> Cut(const MapViewport& view) const;
+  // The report's view of the map, round the source and the zone.
+  MapViewport ReportView(const ForecastData& data, double width,
+                         double height) const;
+  // The view as one picture, the saved and printed one: the map's cut as
+  // the front end encoded it (Href empty: none) under the overlay.
+  Drawing MapPicture(const ForecastData& data, const MapViewport& view,
+                     std::string_view href, bool frame) const;
+
+ private:
+  SituationObject* Object(int index);
+
+  Situation data_;
+  double mapWidth_ = 0;
+  double mapHeight_ = 0;
+  std::optional<Situation> held_;
+};
+
+}  // namespace sdyav

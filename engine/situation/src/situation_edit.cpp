@@ -1,0 +1,391 @@
+#include "sdyav/situation_edit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <locale>
+#include <sstream>
+#include <utility>
+
+namespace sdyav {
+namespace {
+
+// The length of the blank that text holds at its start (at its end with
+// fromEnd), 0 where none: ASCII white space, and the no-break space that a
+// cell of the page's table may hold.
+std::size_t BlankAt(std::string_view text, bool fromEnd) {
+  if (text.empty()) {
+    return 0;
+  }
+  const auto c = static_cast<unsigned char>(fromEnd ? text.back() : text[0]);
+  if (c == ' ' || (c >= '\t' && c <= '\r')) {
+    return 1;
+  }
+  constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+  return (fromEnd ? text.ends_with(kNoBreakSpace)
+                  : text.starts_with(kNoBreakSpace))
+             ? kNoBreakSpace.size()
+             : 0;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (const std::size_t n = BlankAt(text, false)) {
+    text.remove_prefix(n);
+  }
+  while (const std::size_t n = BlankAt(text, true)) {
+    text.remove_suffix(n);
+  }
+  return text;
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+std::string Cased(std::string text, char (*to)(char)) {
+  std::transform(text.begin(), text.end(), text.begin(), to);
+  return text;
+}
+
+}  // namespace
+
+std::optional<double> ReadTypedNumber(std::string_view text) {
+  std::string number(Trimmed(text));
+  const std::size_t comma = number.find(',');
+  if (comma != std::string::npos) {
+    if (number.find_first_of(",.", comma + 1) != std::string::npos ||
+        number.find('.') < comma) {
+      return std::nullopt;
+    }
+    number[comma] = '.';
+  }
+  // The classic locale: a program's own locale may take the comma for the
+  // point, or the point for a thousands' separator.
+  std::istringstream in(number);
+  in.imbue(std::locale::classic());
+  double value = 0;
+  in >> value;
+  if (number.empty() || in.fail() || in.peek() != EOF ||
+      !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::vector<std::string> WorldFileNames(std::string_view mapFileName) {
+  const std::size_t dot = mapFileName.rfind('.');
+  const std::string base(mapFileName.substr(0, dot));
+  std::vector<std::string> names;
+  if (dot != std::string_view::npos && mapFileName.size() - dot > 2) {
+    const std::string_view suffix = mapFileName.substr(dot + 1);
+    std::string w{AsciiLower(suffix.front()), AsciiLower(suffix.back()), 'w'};
+    names.push_back(base + '.' + w);
+    names.push_back(base + '.' + Cased(w, AsciiUpper));
+  }
+  names.push_back(base + ".wld");
+  names.push_back(base + ".WLD");
+  return names;
+}
+
+bool IsWorldFileName(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) {
+    return false;
+  }
+  const std::string suffix =
+      Cased(std::string(name.substr(dot + 1)), AsciiLower);
+  return suffix == "pgw" || suffix == "jgw" || suffix == "tfw" ||
+         suffix == "wld";
+}
+
+MapFrame SituationEditor::Frame() const {
+  return data_.Map ? MapFrame(*data_.Map, data_.Source) : MapFrame();
+}
+
+std::string SituationEditor::Read(std::string_view text) {
+  try {
+    held_ = ReadSituation(text);
+  } catch (const SituationError& e) {
+    held_.reset();
+    return e.what();
+  }
+  return {};
+}
+
+std::optional<std::string> SituationEditor::HeldImage() const {
+  if (!held_ || !held_->Map) {
+    return std::nullopt;
+  }
+  return held_->Map->Image;
+}
+
+std::string SituationEditor::Accept(double mapWidth, double mapHeight) {
+  if (!held_) {
+    return "Файл обстановки не прочитан";
+  }
+  try {
+    CheckSituationImage(*held_, mapWidth, mapHeight);
+  } catch (const SituationError& e) {
+    held_.reset();
+    return e.what();
+  }
+  data_ = std::move(*held_);
+  held_.reset();
+  mapWidth_ = data_.Map ? mapWidth : 0;
+  mapHeight_ = data_.Map ? mapHeight : 0;
+  return {};
+}
+
+std::string SituationEditor::RefuseHeldMap(std::string_view problem) {
+  const std::string image = HeldImage().value_or("");
+  held_.reset();
+  return MissingImageMessage(image, problem);
+}
+
+std::string SituationEditor::FileText() const { return WriteSituation(data_); }
+
+std::string SituationEditor::FileText(std::string_view image) const {
+  Situation out = data_;
+  if (out.Map) {
+    out.Map->Image = image;
+  }
+  return WriteSituation(out);
+}
+
+void SituationEditor::SetMap(std::string image, double width, double height) {
+  data_.Map =
+      SituationMap{std::move(image), {{0, 0}, {width, 0}}, width, std::nullopt};
+  data_.Source = {width / 2, height / 2};
+  mapWidth_ = width;
+  mapHeight_ = height;
+  // Objects placed on another map have no place on this one.
+  std::erase_if(data_.Objects,
+                [](const SituationObject& o) { return o.At.has_value(); });
+}
+
+std::string SituationEditor::ApplyWorldFile(std::string_view text,
+                                            std::string_view name) {
+  if (!data_.Map) {
+    return "Сначала откройте карту";
+  }
+  try {
+    const WorldFileMap m = ReadWorldFile(text, mapWidth_, mapHeight_, name);
+    data_.Map->Scale = m.Scale;
+    data_.Map->Metres = m.Metres;
+    data_.Map->North = m.North;
+  } catch (const SituationError& e) {
+    return e.what();
+  }
+  return {};
+}
+
+bool SituationEditor::OnMap(PixelPoint p) const {
+  // The file's own rule for a point of the map, edges included.
+  return data_.Map && p.X >= 0 && p.X <= mapWidth_ && p.Y >= 0 &&
+         p.Y <= mapHeight_;
+}
+
+bool SituationEditor::IsLine(PixelLine line) const {
+  return OnMap(line.From) && OnMap(line.To) && line.From != line.To;
+}
+
+bool SituationEditor::SetScale(PixelLine line, double metres) {
+  if (!IsLine(line) ||
+      !(metres >= kScaleMinMetres && metres <= kScaleMaxMetres)) {
+    return false;
+  }
+  data_.Map->Scale = line;
+  data_.Map->Metres = metres;
+  return true;
+}
+
+bool SituationEditor::SetNorth(PixelLine line) {
+  if (!IsLine(line)) {
+    return false;
+  }
+  data_.Map->North = line;
+  return true;
+}
+
+bool SituationEditor::SetSource(PixelPoint p) {
+  if (!OnMap(p)) {
+    return false;
+  }
+  data_.Source = p;
+  return true;
+}
+
+bool SituationEditor::AddObjectAt(std::string_view name, PixelPoint p) {
+  const std::string_view trimmed = Trimmed(name);
+  if (!OnMap(p) || trimmed.empty()) {
+    return false;
+  }
+  data_.Objects.push_back({std::string(trimmed), p, 0, 0});
+  return true;
+}
+
+void SituationEditor::SetWindFrom(int azimuth) {
+  data_.WindFrom = NormalAzimuth(azimuth);
+}
+
+bool SituationEditor::TurnAxisTo(PixelPoint p) {
+  if (!data_.Map) {
+    return false;
+  }
+  const MapPoint ground = Frame().ToGround(p);
+  if (ground.East == 0 && ground.North == 0) {
+    return false;
+  }
+  // The axis points where the wind blows to; it blows from the other side.
+  const int from =
+      NormalAzimuth(static_cast<int>(std::lround(AzimuthOf(ground))) + 180);
+  if (from == data_.WindFrom) {
+    return false;
+  }
+  data_.WindFrom = from;
+  return true;
+}
+
+std::optional<PixelLine> SituationEditor::AxisHandle(
+    const ForecastData& data) const {
+  if (!data_.Map) {
+    return std::nullopt;
+  }
+  const ZoneGeometry zone(data, data_.WindFrom);
+  const MapFrame frame = Frame();
+  const PixelPoint end = frame.ToImage(PointAt(
+      std::max(zone.Depth(), frame.MetresPerPixel() * 40), zone.AxisAzimuth()));
+  return PixelLine{data_.Source, end};
+}
+
+void SituationEditor::AddTypedObject() {
+  data_.Objects.push_back(NewTypedObject(data_));
+}
+
+SituationObject* SituationEditor::Object(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= data_.Objects.size()) {
+    return nullptr;
+  }
+  return &data_.Objects[static_cast<std::size_t>(index)];
+}
+
+bool SituationEditor::CellEditable(const ObjectRow& row, int column) const {
+  if (row.Index < 0 ||
+      static_cast<std::size_t>(row.Index) >= data_.Objects.size()) {
+    return false;
+  }
+  // A placed object's distance and azimuth are where it stands on the map.
+  const bool typed = !data_.Objects[static_cast<std::size_t>(row.Index)].At;
+  return column == static_cast<int>(ObjectColumn::Name) ||
+         (typed && (column == static_cast<int>(ObjectColumn::Distance) ||
+                    column == static_cast<int>(ObjectColumn::Azimuth)));
+}
+
+bool SituationEditor::EditCell(int index, int column, std::string_view text) {
+  SituationObject* o = Object(index);
+  ObjectRow row;
+  row.Index = index;
+  if (o == nullptr || !CellEditable(row, column)) {
+    return false;
+  }
+  if (column == static_cast<int>(ObjectColumn::Name)) {
+    return Rename(index, text);
+  }
+  const std::optional<double> v = ReadTypedNumber(text);
+  if (column == static_cast<int>(ObjectColumn::Distance)) {
+    if (!v || *v < 0) {
+      return false;
+    }
+    o->Distance = *v + 0.0;  // never a "-0" in the file
+    return true;
+  }
+  if (!v || *v < 0 || *v >= 360) {
+    return false;
+  }
+  o->Azimuth = *v + 0.0;
+  return true;
+}
+
+bool SituationEditor::Rename(int index, std::string_view name) {
+  SituationObject* o = Object(index);
+  const std::string_view trimmed = Trimmed(name);
+  if (o == nullptr || trimmed.empty()) {
+    return false;
+  }
+  o->Name = trimmed;
+  return true;
+}
+
+bool SituationEditor::Remove(int index) {
+  if (Object(index) == nullptr) {
+    return false;
+  }
+  data_.Objects.erase(data_.Objects.begin() + index);
+  return true;
+}
+
+std::vector<ObjectRow> SituationEditor::Rows(
+    const ForecastData& data, std::optional<int> accidentSeconds) const {
+  return BuildObjectsTable(data, ZoneGeometry(data, data_.WindFrom),
+                           data_.Objects, Frame(), accidentSeconds);
+}
+
+ObjectsTableView SituationEditor::Table(
+    const ForecastData& data, std::optional<int> accidentSeconds) const {
+  const bool clock = accidentSeconds.has_value();
+  const std::vector<ObjectRow> rows = Rows(data, accidentSeconds);
+  ObjectsTableView view;
+  view.Headings = ObjectsTableHeadings(clock);
+  view.Rows.reserve(rows.size());
+  for (const ObjectRow& row : rows) {
+    ObjectsTableRow r;
+    r.Row = row;
+    r.Cells = ObjectsTableCells(row, clock);
+    for (std::size_t c = 0; c < r.Cells.size(); ++c) {
+      r.Editable.push_back(CellEditable(row, static_cast<int>(c)));
+    }
+    view.Rows.push_back(std::move(r));
+  }
+  view.Text = ObjectsTableText(rows, clock);
+  view.InReport = ReportHasObjects(rows);
+  return view;
+}
+
+ZonePicture SituationEditor::SchematicPicture(
+    const ForecastData& data, const ZonePictureOptions& options) const {
+  ZonePicture picture = DrawZone(data, options);
+  Decorate(picture, data);
+  return picture;
+}
+
+void SituationEditor::Decorate(ZonePicture& picture,
+                               const ForecastData& data) const {
+  AddSchematicSituation(picture, Rows(data), data_.WindFrom);
+}
+
+Drawing SituationEditor::Overlay(const ForecastData& data,
+                                 const MapViewport& view) const {
+  return DrawMapOverlay(data, data_, Rows(data), view);
+}
+
+std::optional<MapCut> SituationEditor::Cut(const MapViewport& view) const {
+  if (!data_.Map) {
+    return std::nullopt;
+  }
+  return CutForView(mapWidth_, mapHeight_, view);
+}
+
+MapViewport SituationEditor::ReportView(const ForecastData& data, double width,
+                                        double height) const {
+  return FitViewToZone(data, data_, mapWidth_, mapHeight_, width, height);
+}
+
+Drawing SituationEditor::MapPicture(const ForecastData& data,
+                                    const MapViewport& view,
+                                    std::string_view href, bool frame) const {
+  std::optional<MapRaster> raster;
+  if (const std::optional<MapCut> cut = Cut(view); cut && !href.empty()) {
+    raster = MapRaster{*cut, std::string(href)};
+  }
+  return DrawMapView(data, data_, Rows(data), view, raster, frame);
+}
+
+}  // namespace sdyav

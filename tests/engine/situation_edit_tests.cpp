@@ -1,0 +1,348 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../support/memory_host.h"
+#include "sdyav/situation_edit.h"
+#include "sdyav/texts.h"
+
+namespace sdyav {
+namespace {
+
+using ::testing::HasSubstr;
+
+// The default forecast (ammonia, inversion, wind 1 m/s: a depth of
+// 128934.84 m) at 1000 m.
+ForecastData Default() {
+  testing::MemoryHost host;
+  ForecastEngine engine(host);
+  engine.StartUp();
+  return DescribeShownForecast(engine.State(), host);
+}
+
+// A map of 400 x 300 pixels, 10 m a pixel, the source in the middle, one
+// object typed and one placed on it.
+SituationEditor Editor() {
+  SituationEditor e;
+  e.SetMap("plan.png", 400, 300);
+  EXPECT_TRUE(e.SetScale({{50, 250}, {150, 250}}, 1000));
+  e.SetWindFrom(-90);  // from the west: the zone lies east
+  e.AddTypedObject();  // "Объект 1", 1000 m east
+  EXPECT_TRUE(e.AddObjectAt("Школа", {260, 150}));
+  return e;
+}
+
+TEST(SituationEdit, TypedNumbers) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  };
+  for (const Case& c :
+       {Case{"2500", 2500}, Case{" 12,5 ", 12.5}, Case{"12.5", 12.5},
+        Case{"\xC2\xA0"
+             "7",
+             7},
+        Case{"-3", -3}, Case{"", std::nullopt}, Case{" ", std::nullopt},
+        Case{"12,5,1", std::nullopt}, Case{"1.2,5", std::nullopt},
+        Case{"12м", std::nullopt}, Case{"inf", std::nullopt},
+        Case{"nan", std::nullopt}, Case{"1e999", std::nullopt}}) {
+    EXPECT_EQ(ReadTypedNumber(c.text), c.value) << c.text;
+  }
+}
+
+// Which cells of a row may be edited: the name of any object of the
+// situation, the distance and azimuth of a typed one only, nothing of the
+// main object or of the forecast's columns.
+TEST(SituationEdit, EditableCells) {
+  const SituationEditor e = Editor();
+  const ObjectsTableView table = e.Table(Default(), std::nullopt);
+  ASSERT_EQ(table.Rows.size(), 3U);
+  std::vector<std::vector<bool>> editable;
+  std::vector<std::string> names;
+  for (const ObjectsTableRow& r : table.Rows) {
+    editable.push_back(r.Editable);
+    names.push_back(r.Cells[0]);
+  }
+  // By arrival: the school 600 m east, the typed object 1000 m down wind.
+  EXPECT_EQ(names, (std::vector<std::string>{"Объект экономики", "Школа",
+                                             "Объект 1"}));
+  EXPECT_EQ(editable,
+            (std::vector<std::vector<bool>>{{false, false, false, false, false},
+                                            {true, false, false, false, false},
+                                            {true, true, true, false, false}}));
+  EXPECT_EQ(table.Headings, ObjectsTableHeadings(false));
+  EXPECT_TRUE(table.InReport);
+  EXPECT_EQ(table.Text, ObjectsTableText(e.Rows(Default()), false));
+  // With the accident's time a sixth column, never editable.
+  const ObjectsTableView clock = e.Table(Default(), 14 * 3600);
+  EXPECT_EQ(clock.Rows[2].Editable.size(), 6U);
+  EXPECT_FALSE(clock.Rows[2].Editable[5]);
+}
+
+// A cell's new text: taken when it is a name, a distance or an azimuth,
+// else refused and the object as it was.
+TEST(SituationEdit, EditsAndTheirRefusals) {
+  struct Case {
+    const char* what;
+    int index;  // 0 the typed object, 1 the placed one
+    int column;
+    const char* text;
+    bool taken;
+    SituationObject after;
+  };
+  const SituationObject typed{"Объект 1", std::nullopt, 1000, 90};
+  const SituationObject placed{"Школа", PixelPoint{260, 150}, 0, 0};
+  const Case cases[] = {
+      {"a name",
+       0,
+       0,
+       "  Водозабор ",
+       true,
+       {"Водозабор", std::nullopt, 1000, 90}},
+      {"a blank name", 0, 0, " \t", false, typed},
+      {"a distance",
+       0,
+       1,
+       "50000",
+       true,
+       {"Объект 1", std::nullopt, 50000, 90}},
+      {"a distance with a comma",
+       0,
+       1,
+       "12,5",
+       true,
+       {"Объект 1", std::nullopt, 12.5, 90}},
+      {"no distance", 0, 1, "далеко", false, typed},
+      {"an empty distance", 0, 1, "", false, typed},
+      {"a negative distance", 0, 1, "-1", false, typed},
+      {"a zero distance", 0, 1, "-0", true, {"Объект 1", std::nullopt, 0, 90}},
+      {"an azimuth",
+       0,
+       2,
+       "359,5",
+       true,
+       {"Объект 1", std::nullopt, 1000, 359.5}},
+      {"a full circle", 0, 2, "360", false, typed},
+      {"a negative azimuth", 0, 2, "-10", false, typed},
+      {"the verdict", 0, 3, "в зоне заражения", false, typed},
+      {"a placed object's name",
+       1,
+       0,
+       "Школа № 3",
+       true,
+       {"Школа № 3", PixelPoint{260, 150}, 0, 0}},
+      {"a placed object's distance", 1, 1, "100", false, placed},
+      {"a placed object's azimuth", 1, 2, "100", false, placed},
+      {"no such object", 2, 0, "Мост", false, typed},
+      {"the main object", -1, 0, "Мост", false, typed},
+  };
+  for (const Case& c : cases) {
+    SituationEditor e = Editor();
+    EXPECT_EQ(e.EditCell(c.index, c.column, c.text), c.taken) << c.what;
+    const int shown = c.index == 1 ? 1 : 0;
+    EXPECT_EQ(e.Data().Objects[static_cast<std::size_t>(shown)], c.after)
+        << c.what;
+    EXPECT_EQ(e.Data().Objects.size(), 2U) << c.what;
+  }
+  // "-0" is 0, and written so.
+  SituationEditor e = Editor();
+  ASSERT_TRUE(e.EditCell(0, 1, "-0"));
+  EXPECT_FALSE(std::signbit(e.Data().Objects[0].Distance));
+}
+
+TEST(SituationEdit, RenamesAndRemoves) {
+  SituationEditor e = Editor();
+  EXPECT_TRUE(e.Rename(1, "Школа № 3"));
+  EXPECT_FALSE(e.Rename(1, ""));
+  EXPECT_FALSE(e.Rename(5, "Мост"));
+  EXPECT_EQ(e.Data().Objects[1].Name, "Школа № 3");
+  EXPECT_FALSE(e.Remove(-1));  // the main object stays
+  EXPECT_FALSE(e.Remove(2));
+  EXPECT_TRUE(e.Remove(0));
+  ASSERT_EQ(e.Data().Objects.size(), 1U);
+  EXPECT_EQ(e.Data().Objects[0].Name, "Школа № 3");
+  // The next one typed is numbered after those there are.
+  e.AddTypedObject();
+  EXPECT_EQ(e.Data().Objects[1].Name, "Объект 2");
+}
+
+// The axis dragged to a point: the wind blows from the other side, on a
+// map turned or not.
+TEST(SituationEdit, TheAxisDraggedTurnsTheWind) {
+  struct Case {
+    const char* what;
+    std::optional<PixelLine> north;
+    PixelPoint to;
+    bool turned;
+    int windFrom;
+  };
+  for (const Case& c : {
+           Case{"north", std::nullopt, {200, 10}, true, 180},
+           Case{"west", std::nullopt, {10, 150}, true, 90},
+           Case{"south-west", std::nullopt, {100, 250}, true, 45},
+           Case{"the source itself", std::nullopt, {200, 150}, false, 270},
+           Case{"the wind as it is", std::nullopt, {390, 150}, false, 270},
+           // North on the image's right: up is west.
+           Case{"up on a turned map",
+                PixelLine{{0, 0}, {10, 0}},
+                {200, 10},
+                true,
+                90},
+       }) {
+    SituationEditor e = Editor();
+    if (c.north) {
+      ASSERT_TRUE(e.SetNorth(*c.north));
+    }
+    EXPECT_EQ(e.TurnAxisTo(c.to), c.turned) << c.what;
+    EXPECT_EQ(e.Data().WindFrom, c.windFrom) << c.what;
+  }
+  SituationEditor none;
+  EXPECT_FALSE(none.TurnAxisTo({10, 10}));  // no map, no axis to drag
+  // The handle reaches the zone's end, at least 40 map pixels from the
+  // source.
+  SituationEditor e = Editor();
+  const std::optional<PixelLine> handle = e.AxisHandle(Default());
+  ASSERT_TRUE(handle);
+  EXPECT_EQ(handle->From, (PixelPoint{200, 150}));
+  EXPECT_NEAR(handle->To.X, 200 + 12893.484, 0.01);
+  EXPECT_NEAR(handle->To.Y, 150, 1e-6);
+  EXPECT_FALSE(none.AxisHandle(Default()));
+}
+
+// Clicks place nothing off the map or without one; two clicks on one point
+// are no line; the scale stands for a length within its bounds.
+TEST(SituationEdit, PicksOnTheMapOnly) {
+  SituationEditor e = Editor();
+  const Situation before = e.Data();
+  EXPECT_FALSE(e.SetSource({401, 10}));
+  EXPECT_FALSE(e.SetSource({10, -0.5}));
+  EXPECT_FALSE(e.AddObjectAt("Склад", {-1, 10}));
+  EXPECT_FALSE(e.AddObjectAt(" ", {10, 10}));
+  EXPECT_FALSE(e.SetNorth({{10, 10}, {10, 10}}));
+  EXPECT_FALSE(e.SetNorth({{10, 10}, {10, 400}}));
+  EXPECT_FALSE(e.SetScale({{10, 10}, {20, 10}}, 0));
+  EXPECT_FALSE(e.SetScale({{10, 10}, {20, 10}}, kScaleMaxMetres * 2));
+  EXPECT_FALSE(e.SetScale({{10, 10}, {10, 10}}, 100));
+  EXPECT_EQ(e.Data(), before);
+  // The edges are the map's.
+  EXPECT_TRUE(e.SetSource({400, 300}));
+  EXPECT_TRUE(e.AddObjectAt(" Склад ", {0, 0}));
+  EXPECT_EQ(e.Data().Objects.back().Name, "Склад");
+  EXPECT_TRUE(e.SetScale({{0, 0}, {0, 100}}, 500));
+  EXPECT_DOUBLE_EQ(e.Frame().MetresPerPixel(), 5);
+
+  SituationEditor none;
+  EXPECT_FALSE(none.SetSource({0, 0}));
+  EXPECT_FALSE(none.AddObjectAt("Склад", {0, 0}));
+  EXPECT_EQ(none.ApplyWorldFile("1\n0\n0\n-1\n0\n0\n", "plan.pgw"),
+            "Сначала откройте карту");
+}
+
+// A new map: a metre a pixel, the source in its middle, the placed objects
+// of the one before gone and the typed kept; its world file, or why not.
+TEST(SituationEdit, AMapAndItsWorldFile) {
+  SituationEditor e = Editor();
+  e.SetMap("other.png", 300, 200);
+  EXPECT_DOUBLE_EQ(e.Frame().MetresPerPixel(), 1);
+  EXPECT_EQ(e.Data().Source, (PixelPoint{150, 100}));
+  ASSERT_EQ(e.Data().Objects.size(), 1U);
+  EXPECT_EQ(e.Data().Objects[0].Name, "Объект 1");
+  EXPECT_EQ(e.ApplyWorldFile("0\n2.5\n2.5\n0\n500000\n6000000\n", "other.pgw"),
+            "");
+  EXPECT_DOUBLE_EQ(e.Frame().MetresPerPixel(), 2.5);
+  const Situation before = e.Data();
+  EXPECT_THAT(
+      e.ApplyWorldFile("0.00001\n0\n0\n-0.00001\n37.6\n55.7\n", "o.pgw"),
+      HasSubstr("«o.pgw» не использован"));
+  EXPECT_EQ(e.Data(), before);
+
+  EXPECT_EQ(WorldFileNames("plan.png"),
+            (std::vector<std::string>{"plan.pgw", "plan.PGW", "plan.wld",
+                                      "plan.WLD"}));
+  EXPECT_EQ(
+      WorldFileNames("a.b.TIFF"),
+      (std::vector<std::string>{"a.b.tfw", "a.b.TFW", "a.b.wld", "a.b.WLD"}));
+  EXPECT_EQ(WorldFileNames("plan"),
+            (std::vector<std::string>{"plan.wld", "plan.WLD"}));
+  for (const auto& [name, world] :
+       {std::pair{"m.PGW", true}, std::pair{"m.jgw", true},
+        std::pair{"m.tfw", true}, std::pair{"m.Wld", true},
+        std::pair{"m.png", false}, std::pair{"pgw", false}}) {
+    EXPECT_EQ(IsWorldFileName(name), world) << name;
+  }
+}
+
+// A file read and held until its map's size is known; refused, whether as
+// a file, for its map or for a point off that map, it changes nothing.
+TEST(SituationEdit, OpeningAFile) {
+  constexpr const char* kFile =
+      R"({"format": "sdyav-situation", "version": 1,
+  "map": {"image": "plan.png", "scale": {"from": [50, 250], "to": [150, 250], "metres": 1000}},
+  "source": [200, 150], "wind_from": 270,
+  "objects": [{"name": "Школа № 3", "at": [260, 150]}]})";
+  SituationEditor e = Editor();
+  const Situation before = e.Data();
+  EXPECT_THAT(e.Read("{}"), HasSubstr("«format»"));
+  EXPECT_FALSE(e.HeldImage());
+  EXPECT_EQ(e.Accept(400, 300), "Файл обстановки не прочитан");
+
+  EXPECT_EQ(e.Read(kFile), "");
+  EXPECT_EQ(e.HeldImage(), "plan.png");
+  EXPECT_EQ(e.Data(), before);  // held, not yet taken
+  EXPECT_THAT(e.RefuseHeldMap(texts::kNoSuchFile),
+              HasSubstr("карта «plan.png» не открывается: файла нет"));
+  EXPECT_EQ(e.Accept(400, 300), "Файл обстановки не прочитан");
+
+  EXPECT_EQ(e.Read(kFile), "");
+  EXPECT_THAT(e.Accept(200, 100), HasSubstr("вне изображения 200 × 100"));
+  EXPECT_EQ(e.Data(), before);
+
+  EXPECT_EQ(e.Read(kFile), "");
+  EXPECT_EQ(e.Accept(400, 300), "");
+  EXPECT_EQ(e.Data().WindFrom, 270);
+  EXPECT_EQ(e.MapWidth(), 400);
+  EXPECT_EQ(e.Data().Objects.size(), 1U);
+  // Written with the map's path as the front end has it now.
+  EXPECT_THAT(e.FileText("maps/plan.png"), HasSubstr("\"maps/plan.png\""));
+  EXPECT_EQ(ReadSituation(e.FileText()), e.Data());
+
+  // Without a map: no map to size.
+  EXPECT_EQ(e.Read(R"({"format": "sdyav-situation", "version": 1,
+                        "source": [0, 0], "wind_from": 0, "objects": []})"),
+            "");
+  EXPECT_FALSE(e.HeldImage());
+  EXPECT_EQ(e.Accept(0, 0), "");
+  EXPECT_FALSE(e.HasMap());
+  EXPECT_EQ(e.MapWidth(), 0);
+  EXPECT_FALSE(e.Cut({1, {0, 0}, 680, 480}));
+}
+
+TEST(Texts, PlainTextsForThePage) {
+  EXPECT_EQ(texts::PlainText("&Организация:"), "Организация:");
+  EXPECT_EQ(texts::PlainText("Д&олжность:"), "Должность:");
+  EXPECT_EQ(texts::PlainText("A && B&"), "A & B&");
+  EXPECT_EQ(texts::FileFilter(texts::kTextFile), "Текстовый файл (*.txt)");
+  EXPECT_EQ(texts::MapFileFilter(),
+            "Карта (*.png *.jpg *.jpeg *.tif *.tiff *.bmp *.webp)");
+  EXPECT_EQ(texts::ColourText(texts::kReportFooterColour), "#555555");
+  EXPECT_EQ(texts::SaveButtonTip(),
+            "Сохранить результаты в текстовый файл (Ctrl+S).\n"
+            "Другие команды — в меню правой кнопки мыши.");
+  // Each name once, each text there.
+  std::vector<std::string_view> names;
+  for (const texts::NamedText& t : texts::Texts()) {
+    EXPECT_FALSE(t.Text.empty()) << t.Name;
+    EXPECT_EQ(t.Text.find('&'), std::string::npos) << t.Name;
+    names.push_back(t.Name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+}
+
+}  // namespace
+}  // namespace sdyav
