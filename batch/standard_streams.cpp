@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
+#include <iterator>
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -73,6 +75,33 @@ volatile std::sig_atomic_t caught = 0;
 extern "C" void OnStopSignal(int signal) { caught = signal; }
 
 sigset_t waitingMask;  // the mask to wait for input with
+sigset_t heldSignals;  // those of kStopSignals this process takes
+struct sigaction before[std::size(kStopSignals)];  // what they did before
+
+// A signal that came while the process was busy stays pending, held back:
+// ppoll takes it only when it would wait, and input that is always ready
+// (a file, a pipe filled faster than it is read) never makes it wait.
+// Taken here it is consumed, so that nothing is left to be delivered once
+// the signals are let through again.
+int TakePending() {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) {
+    return 0;
+  }
+  for (const int signal : kStopSignals) {
+    if (sigismember(&heldSignals, signal) == 1 &&
+        sigismember(&pending, signal) == 1) {
+      sigset_t one;
+      sigemptyset(&one);
+      sigaddset(&one, signal);
+      const timespec now{};
+      if (sigtimedwait(&one, nullptr, &now) == signal) {
+        return signal;
+      }
+    }
+  }
+  return 0;
+}
 #endif
 
 }  // namespace
@@ -219,10 +248,10 @@ void EnlargeInputPipe(int fd) {
 
 StopSignals::StopSignals() {
 #if SDYAV_STOP_SIGNALS
-  sigset_t held;
-  sigemptyset(&held);
-  for (const int signal : kStopSignals) {
-    struct sigaction old {};
+  sigemptyset(&heldSignals);
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+    const int signal = kStopSignals[i];
+    struct sigaction& old = before[i];
     if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) {
       continue;  // nohup and the like: left as the caller set it
     }
@@ -233,10 +262,10 @@ StopSignals::StopSignals() {
     // its usual effect.
     action.sa_flags = static_cast<int>(SA_RESETHAND);
     if (sigaction(signal, &action, nullptr) == 0) {
-      sigaddset(&held, signal);
+      sigaddset(&heldSignals, signal);
     }
   }
-  held_ = pthread_sigmask(SIG_BLOCK, &held, &waitingMask) == 0;
+  held_ = pthread_sigmask(SIG_BLOCK, &heldSignals, &waitingMask) == 0;
 #endif
 }
 
@@ -246,6 +275,11 @@ bool StopSignals::WaitForInput(int fd) {
 #if SDYAV_STOP_SIGNALS
   if (!held_) {
     return caught == 0;
+  }
+  if (caught == 0) {
+    if (const int signal = TakePending(); signal != 0) {
+      caught = signal;
+    }
   }
   pollfd wanted{fd, POLLIN, 0};
   while (caught == 0) {
@@ -272,6 +306,15 @@ void StopSignals::Release() {
 #if SDYAV_STOP_SIGNALS
   if (held_) {
     held_ = false;
+    if (caught != 0) {
+      // Whichever of them comes next ends the process at once, as
+      // SA_RESETHAND does for the one a handler took.
+      for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+        if (sigismember(&heldSignals, kStopSignals[i]) == 1) {
+          sigaction(kStopSignals[i], &before[i], nullptr);
+        }
+      }
+    }
     pthread_sigmask(SIG_SETMASK, &waitingMask, nullptr);
   }
 #endif

@@ -1,7 +1,7 @@
 // sdyav-batch's standard input and output as the program uses them: large
 // blocks read straight to where they are used and written whole, the
 // failures told with the messages of Linux on every platform, and the
-// signals that ask the run to stop taken only while it waits for input.
+// signals that ask the run to stop taken only between reads of input.
 // Private to sdyav-batch.
 #pragma once
 
@@ -43,9 +43,11 @@ void EnlargeInputPipe(int fd);
 // SIGINT, SIGTERM and SIGHUP (where the system has them), unless the
 // process was started with them ignored: from construction on they are
 // held back on this thread and on every thread it starts, and taken only
-// while WaitForInput waits. A run stopped by one can then write out whole
-// what it has answered. Once Release is called, another such signal ends
-// the process at once, as it would have without this.
+// by WaitForInput, before each read: one that came while the run was busy,
+// or one that comes while it waits. A run stopped by one can then write
+// out whole what it has answered. Once Release is called after a signal
+// was taken, another such signal ends the process at once, as it would
+// have without this.
 class StopSignals {
  public:
   StopSignals();
@@ -54,7 +56,7 @@ class StopSignals {
   StopSignals& operator=(const StopSignals&) = delete;
 
   // Waits until the descriptor can be read (or its read would fail); false
-  // when one of the signals came first.
+  // when one of the signals came first, even where the descriptor is ready.
   bool WaitForInput(int fd);
   // The signal that came, 0 while none has.
   int Caught() const;

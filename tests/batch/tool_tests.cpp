@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "batch_test_support.h"
@@ -237,6 +239,66 @@ TEST(BatchTool, SignalsMidRunLeaveWholeRecords) {
       }
     }
   }
+}
+
+// Input that never makes the tool wait, a file or a pipe kept full: a
+// signal still stops the run at its next read, at any number of threads.
+// The output is read to its first byte and then left unread while the
+// signal is sent, so that the run cannot reach the input's end first
+// however fast the machine; then the rest is read (at most 32 MiB, far
+// more than a stopped run writes, far less than the whole would be).
+TEST(BatchTool, SignalsWhileInputIsReadable) {
+  const std::string row = "Хлор,Инверсия,1,Открытое,Открытая,1,1";
+  BatchOptions details;
+  details.details = true;
+  const std::string one =
+      RunBatch(std::string(kHeader) + row + "\n", 1U << 20U, details).out;
+  const std::string header = one.substr(0, one.find('\n') + 1);
+  const std::string answer = one.substr(header.size());
+  constexpr std::size_t kRows = 500000;
+  const std::string file = OwnTemp("signals_readable.csv");
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << kHeader << Repeat(row + "\n", static_cast<int>(kRows));
+  }
+  struct Signal {
+    const char* name;
+    int number;
+  };
+  for (const Signal signal : {Signal{"INT", SIGINT}, Signal{"TERM", SIGTERM},
+                              Signal{"HUP", SIGHUP}}) {
+    for (const char* jobs : {"1", "2", "4", "15"}) {
+      for (const bool pipe : {false, true}) {
+        const std::string run = "$BATCH --details --jobs " + std::string(jobs) +
+                                " >$d/out 2>$d/err";
+        const Outcome o = RunScript(
+            "set -m; d=$(mktemp -d); mkfifo $d/out; " +
+            (pipe ? "cat " + file + " 2>/dev/null | " + run
+                  : run + " <" + file) +
+            " & b=$!; exec 3<$d/out; { dd bs=1 count=1 <&3 2>/dev/null; "
+            "kill -s " +
+            signal.name +
+            " $b; cat <&3; } | head -c 33554432; exec 3<&-; wait $b; s=$?; "
+            "[ -s $d/err ] && s=99; rm -r $d; exit $s");
+        const std::string where = std::string(signal.name) + ", jobs " + jobs +
+                                  (pipe ? ", from a pipe" : ", from a file");
+        // 99: the tool said something on standard error.
+        EXPECT_EQ(o.status, 128 + signal.number) << where;
+        ASSERT_EQ(o.out.rfind(header, 0), 0U) << where;
+        const std::string answers = o.out.substr(header.size());
+        std::size_t whole = 0;
+        while (answers.compare(whole * answer.size(), answer.size(), answer) ==
+               0) {
+          ++whole;
+        }
+        EXPECT_EQ(whole * answer.size(), answers.size())
+            << where << ": a record cut after " << whole;
+        EXPECT_GT(whole, 0U) << where;
+        EXPECT_LT(whole, kRows) << where << ": the signal did not stop it";
+      }
+    }
+  }
+  std::remove(file.c_str());
 }
 
 #endif
