@@ -20,55 +20,48 @@ std::size_t WholeQuotedLine(std::string_view b, std::size_t from,
   if (separator == 0) {
     return 0;
   }
-  const std::size_t n = std::min(b.size(), from + CsvReader::kMaxRecordBytes);
+  // The line's end first: then each field is a search within the line.
+  const char* const lfAt = Find(
+      b, from, std::min(b.size(), from + CsvReader::kMaxRecordBytes), '\n');
+  if (lfAt == nullptr) {
+    return 0;
+  }
+  const auto lf = static_cast<std::size_t>(lfAt - b.data());
   std::size_t i = from;
   for (;;) {  // at a field's start
-    if (i < n && b[i] == '"') {
+    if (i < lf && b[i] == '"') {
       ++i;
       for (;;) {
-        const char* quote = Find(b, i, n, '"');
+        const char* quote = Find(b, i, lf, '"');
         if (quote == nullptr) {
           return 0;
         }
-        const auto at = static_cast<std::size_t>(quote - b.data());
-        if (Find(b, i, at, '\n') != nullptr) {
-          return 0;
-        }
-        i = at + 1;
-        if (i < n && b[i] == '"') {
+        i = static_cast<std::size_t>(quote - b.data()) + 1;
+        if (i < lf && b[i] == '"') {
           ++i;  // a doubled quote
           continue;
         }
         break;
       }
-      if (i < n && b[i] == separator) {
-        ++i;
-        continue;
+      if (i == lf || (i + 1 == lf && b[i] == '\r')) {
+        return lf + 1;
       }
-      if (i < n && b[i] == '\n') {
-        return i + 1;
-      }
-      if (i + 1 < n && b[i] == '\r' && b[i + 1] == '\n') {
-        return i + 2;
-      }
-      return 0;
-    }
-    for (; i < n; ++i) {
-      const char c = b[i];
-      if (c == separator) {
-        break;
-      }
-      if (c == '\n') {
-        return i + 1;
-      }
-      if (c == '"') {
+      if (b[i] != separator) {
         return 0;
       }
+      ++i;
+      continue;
     }
-    if (i >= n) {
+    const char* const next = Find(b, i, lf, separator);
+    const std::size_t end =
+        next == nullptr ? lf : static_cast<std::size_t>(next - b.data());
+    if (Find(b, i, end, '"') != nullptr) {
       return 0;
     }
-    ++i;  // past the separator
+    if (next == nullptr) {
+      return lf + 1;
+    }
+    i = end + 1;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace sdyav::batch {
@@ -9,8 +10,9 @@ namespace sdyav::batch {
 namespace {
 
 // Feed divides the work three ways, fastest first:
-// - at the start of a record, a whole line up to its LF with no quote
-//   opening a field is split in place (TryPlainLine): nearly every scenario;
+// - at the start of a record, a whole line up to its LF is split in place
+//   (TryPlainLine) when its quoted fields close on it and hold no quote:
+//   nearly every scenario, quoted as some spreadsheets write them or not;
 // - inside a field, the bytes up to the next one that can mean something
 //   are copied at once (PutRun);
 // - that byte, and everything else, goes through the state machine (Take,
@@ -228,14 +230,14 @@ void CsvReader::Take(char c) {
 }
 
 std::size_t CsvReader::TryPlainLine(std::string_view rest) {
-  const std::size_t end = rest.find('\n');
-  if (end == std::string_view::npos || end > kMaxRecordBytes) {
+  const std::size_t lf = rest.find('\n');
+  if (lf == std::string_view::npos || lf > kMaxRecordBytes) {
     return 0;
   }
   if (separator_ == 0) {
     return 0;  // the state machine decides it
   }
-  std::string_view line = rest.substr(0, end);
+  std::string_view line = rest.substr(0, lf);
   const bool crlf = !line.empty() && line.back() == '\r';
   if (crlf) {
     line.remove_suffix(1);
@@ -243,24 +245,39 @@ std::size_t CsvReader::TryPlainLine(std::string_view rest) {
   record_.blank = line.empty();
   record_.fields.clear();
   // Only a quote that opens a field changes the meaning of what follows;
-  // one inside an unquoted field is an ordinary byte.
+  // one inside an unquoted field is an ordinary byte. A quoted field is
+  // its bytes up to the next quote, where that quote ends the field; a
+  // doubled quote, text after the quote or a line break inside are left to
+  // the state machine, which reads the line again from its start.
   std::size_t begin = 0;
   for (;;) {
+    std::size_t end = 0;  // the separator after the field, or the line's end
     if (begin < line.size() && line[begin] == '"') {
-      return 0;
+      const void* const quote =
+          std::memchr(line.data() + begin + 1, '"', line.size() - begin - 1);
+      if (quote == nullptr) {
+        return 0;
+      }
+      end = static_cast<std::size_t>(static_cast<const char*>(quote) -
+                                     line.data()) +
+            1;
+      if (end < line.size() && line[end] != separator_) {
+        return 0;
+      }
+      record_.fields.push_back(line.substr(begin + 1, end - begin - 2));
+    } else {
+      end = std::min(line.find(separator_, begin), line.size());
+      record_.fields.push_back(line.substr(begin, end - begin));
     }
-    const std::size_t comma = line.find(separator_, begin);
-    if (comma == std::string_view::npos) {
-      record_.fields.push_back(line.substr(begin));
+    if (end == line.size()) {
       break;
     }
-    record_.fields.push_back(line.substr(begin, comma - begin));
-    begin = comma + 1;
+    begin = end + 1;
   }
   record_.crlf = crlf;
   CountLineEnd();
   Deliver();
-  return end + 1;
+  return lf + 1;
 }
 
 void CsvReader::PutRun(std::string_view run) {

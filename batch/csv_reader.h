@@ -73,8 +73,9 @@ class CsvReader {
   void Restart();
   void Step(char c);
   void PutRun(std::string_view run);
-  // Delivers a whole quote-free line at the start of rest; returns the bytes
-  // used, or 0 when rest does not start with such a line.
+  // Delivers a whole line at the start of rest whose quoted fields, if any,
+  // each end at their first quote; returns the bytes used, or 0 when rest
+  // does not start with such a line.
   std::size_t TryPlainLine(std::string_view rest);
   // Every LF the reader takes, in a plain line or through Step, passes here.
   void CountLineEnd();
