@@ -106,13 +106,13 @@ void BM_MapRedraw(benchmark::State& state) {
     }
   }
   situation.Map = std::move(map);
-  situation.Data.Map =
-      sdyav::SituationMap{"map.png", {{0, 0}, {10000, 0}}, 20000, std::nullopt};
-  situation.Data.Source = {5000, 5000};
-  situation.Data.WindFrom = 225;
+  // The source in the middle, 2 m a pixel.
+  situation.Editor.SetMap("map.png", 10000, 10000);
+  situation.Editor.SetScale({{0, 0}, {10000, 0}}, 20000);
+  situation.Editor.SetWindFrom(225);
   for (int i = 0; i < 20; ++i) {
-    situation.Data.Objects.push_back({"Объект " + std::to_string(i),
-                                      std::nullopt, 500.0 + 400 * i, 18.0 * i});
+    situation.Editor.AddTypedObject("Объект " + std::to_string(i),
+                                    500.0 + 400 * i, 18.0 * i);
   }
   zone->Refresh();
   QCoreApplication::processEvents();

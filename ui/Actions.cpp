@@ -194,7 +194,7 @@ void TFormActions::ZoneInputsChanged() {
 
 std::vector<sdyav::ObjectRow> TFormActions::Objects(
     const sdyav::ForecastData& data) const {
-  return Situation.Rows(data, Details.AccidentSecondsOfDay());
+  return Situation.Editor.Rows(data, Details.AccidentSecondsOfDay());
 }
 
 QList<const QWidget*> TFormActions::InputFields() const {
@@ -280,16 +280,14 @@ void TFormActions::PrintReport() {
       box.exec();
       return;
     }
-    PaintReport(painter, *printer_, data, Details, Clock(), Objects(data),
-                Situation.Data.WindFrom, &Situation);
+    PaintReport(painter, *printer_, data, Details, Clock(), &Situation);
     painter.end();
   });
 }
 
 safesave::Result TFormActions::WritePdf(const QString& path) const {
   const sdyav::ForecastData data = Forecast();
-  const QByteArray bytes = ReportPdf(data, Details, Clock(), Objects(data),
-                                     Situation.Data.WindFrom, &Situation);
+  const QByteArray bytes = ReportPdf(data, Details, Clock(), &Situation);
   return bytes.isEmpty() ? safesave::Result::Failed
                          : safesave::Write(path, bytes);
 }

@@ -95,11 +95,7 @@ std::optional<sdyav::Drawing> MapPicture(const sdyav::ForecastData& d,
     return std::nullopt;
   }
   return situation->MapPicture(
-      d,
-      sdyav::FitViewToZone(d, situation->Data, situation->Map.width(),
-                           situation->Map.height(), size.width(),
-                           size.height()),
-      true);
+      d, situation->Editor.ReportView(d, size.width(), size.height()), true);
 }
 
 }  // namespace
@@ -134,7 +130,6 @@ void PrepareReportPage(QPagedPaintDevice& device) {
 void PaintReport(QPainter& p, QPagedPaintDevice& device,
                  const sdyav::ForecastData& d,
                  const sdyav::ReportDetails& details, const QDateTime& made,
-                 const ReportObjects& objects, int windFrom,
                  const SituationModel* situation) {
   // Laid out in pixels of 1/96 inch, whatever the device's resolution.
   const double k = device.logicalDpiX() / 96.0;
@@ -142,6 +137,10 @@ void PaintReport(QPainter& p, QPagedPaintDevice& device,
   const QFont font = ReportFont();
   const sdyav::ReportContent report =
       sdyav::MakeReport(d, details, ReportClock(made));
+  const sdyav::SituationEditor none;
+  const sdyav::SituationEditor& editor =
+      situation != nullptr ? situation->Editor : none;
+  const ReportObjects objects = editor.Rows(d, details.AccidentSecondsOfDay());
 
   p.save();
   p.scale(k, k);
@@ -178,11 +177,11 @@ void PaintReport(QPainter& p, QPagedPaintDevice& device,
             MapPicture(d, situation, picture.size())) {
       PaintDrawing(p, *map);
     } else {
-      sdyav::ZonePicture zone =
-          sdyav::DrawZone(d, {picture.width(), picture.height(),
-                              sdyav::ZoneLegend::SymbolsOnly, true});
-      sdyav::AddSchematicSituation(zone, objects, windFrom);
-      PaintDrawing(p, zone.Picture);
+      PaintDrawing(
+          p, editor
+                 .SchematicPicture(d, {picture.width(), picture.height(),
+                                       sdyav::ZoneLegend::SymbolsOnly, true})
+                 .Picture);
     }
     p.restore();
   }
@@ -214,7 +213,6 @@ void PaintReport(QPainter& p, QPagedPaintDevice& device,
 
 QByteArray ReportPdf(const sdyav::ForecastData& d,
                      const sdyav::ReportDetails& details, const QDateTime& made,
-                     const ReportObjects& objects, int windFrom,
                      const SituationModel* situation) {
   QByteArray bytes;
   {
@@ -227,8 +225,7 @@ QByteArray ReportPdf(const sdyav::ForecastData& d,
                       Qs(sdyav::ProgramVersion()));
     PrepareReportPage(writer);
     QPainter painter(&writer);
-    PaintReport(painter, writer, d, details, made, objects, windFrom,
-                situation);
+    PaintReport(painter, writer, d, details, made, situation);
   }
   return bytes;
 }

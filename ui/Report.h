@@ -34,12 +34,12 @@ QString ReportText(const sdyav::ForecastData& data,
 
 // The page on a device already opened by painter, A4 with its margins set
 // (see PrepareReportPage). Its picture is the zone window's: north turned
-// to windFrom, the objects drawn on it; with a map open in situation, the
-// map round the source and the zone with them over it.
+// to the situation's wind, its objects drawn on it and their table after;
+// with a map open, the map round the source and the zone with them over
+// it. Without a situation, the zone alone.
 void PaintReport(QPainter& painter, QPagedPaintDevice& device,
                  const sdyav::ForecastData& data,
                  const sdyav::ReportDetails& details, const QDateTime& made,
-                 const ReportObjects& objects = {}, int windFrom = 0,
                  const SituationModel* situation = nullptr);
 // A4 portrait with the report's margins.
 void PrepareReportPage(QPagedPaintDevice& device);
@@ -47,7 +47,6 @@ void PrepareReportPage(QPagedPaintDevice& device);
 // The whole report as the bytes of a PDF file.
 QByteArray ReportPdf(const sdyav::ForecastData& data,
                      const sdyav::ReportDetails& details, const QDateTime& made,
-                     const ReportObjects& objects = {}, int windFrom = 0,
                      const SituationModel* situation = nullptr);
 
 // The font of the report and of the saved picture.

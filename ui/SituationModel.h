@@ -1,25 +1,23 @@
-// The situation of the zone window: the engine's situation, the map image
-// it names and where the file lies, shared by the zone window, the
-// commands and the report.
+// The situation of the zone window: the engine's editor of it, the map
+// image it names and where the file lies, shared by the zone window, the
+// commands and the report. Only the files and images are read here; every
+// rule is the editor's.
 #pragma once
 
 #include <QImage>
 #include <QString>
 #include <optional>
-#include <vector>
 
 #include "SafeSave.h"
 #include "sdyav/drawing.h"
 #include "sdyav/map_overlay.h"
-#include "sdyav/objects_table.h"
-#include "sdyav/situation.h"
+#include "sdyav/situation_edit.h"
 
 class SituationModel {
  public:
-  sdyav::Situation Data;
+  sdyav::SituationEditor Editor;
   QImage Map;       // null: no map, the schematic picture
   QString MapPath;  // absolute; empty for a map from a data: URL
-  QString MapUrl;   // the data: URL it came from, kept as it was
 
   // Reads a situation file and its map. On a refusal returns the message
   // and leaves everything as it was.
@@ -33,10 +31,6 @@ class SituationModel {
   // that is refused leaves the map open and its message in worldNote.
   QString OpenMap(const QString& path, QString* worldNote = nullptr);
 
-  sdyav::MapFrame Frame() const;
-  std::vector<sdyav::ObjectRow> Rows(
-      const sdyav::ForecastData& data,
-      std::optional<int> accidentSeconds = std::nullopt) const;
   // A view of the map as one picture, the engine's, the map's part in it
   // cut and encoded as PNG: what is saved and printed with a map open.
   // Nothing when the map's part could not be encoded.

@@ -236,8 +236,8 @@ ZoneWindow::ZoneWindow(ForecastSource source, SituationModel* situation,
   connect(map_, &MapView::AxisDragged, this, &ZoneWindow::AxisDragged);
   connect(objects_, &QTableWidget::cellChanged, this, &ZoneWindow::TableEdited);
   connect(wind_, &QSpinBox::valueChanged, this, [this](int value) {
-    if (situation_->Data.WindFrom != value) {
-      situation_->Data.WindFrom = value;
+    if (situation_->Editor.Data().WindFrom != value) {
+      situation_->Editor.SetWindFrom(value);
       Refresh();
     }
   });
@@ -246,18 +246,16 @@ ZoneWindow::ZoneWindow(ForecastSource source, SituationModel* situation,
   // the objects on it.
   view_->SetDecoration(
       [this](sdyav::ZonePicture& picture, const sdyav::ForecastData& forecast) {
-        Decorate(picture, forecast, *situation_);
+        situation_->Editor.Decorate(picture, forecast);
       });
   map_->SetOverlay([this](QPainter& p, double zoom, QPointF origin) {
     try {
       const sdyav::ForecastData forecast = source_();
-      PaintDrawing(
-          p, sdyav::DrawMapOverlay(forecast, situation_->Data,
-                                   situation_->Rows(forecast),
-                                   {zoom,
-                                    {origin.x(), origin.y()},
-                                    static_cast<double>(map_->width()),
-                                    static_cast<double>(map_->height())}));
+      PaintDrawing(p, situation_->Editor.Overlay(
+                          forecast, {zoom,
+                                     {origin.x(), origin.y()},
+                                     static_cast<double>(map_->width()),
+                                     static_cast<double>(map_->height())}));
     } catch (const sdyav::ConversionError&) {
       // No figures: the map alone.
     }
@@ -295,7 +293,7 @@ void ZoneWindow::Refresh() {
   }
   {
     const QSignalBlocker block(wind_);
-    wind_->setValue(situation_->Data.WindFrom);
+    wind_->setValue(situation_->Editor.Data().WindFrom);
   }
   SetMapAxis();
   filling_ = true;
@@ -311,9 +309,9 @@ void ZoneWindow::Refresh() {
     }
     objects_->setHorizontalHeaderLabels(labels);
   }
-  std::vector<sdyav::ObjectRow> rows;
+  std::vector<sdyav::ObjectsTableRow> rows;
   try {
-    rows = situation_->Rows(source_(), accident);
+    rows = situation_->Editor.Table(source_(), accident).Rows;
   } catch (const sdyav::ConversionError&) {
     // No figures: no table, as no picture.
   }
@@ -324,11 +322,7 @@ void ZoneWindow::Refresh() {
   bool widen = before != objects_->rowCount();
   const QFontMetrics metrics(objects_->font());
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    const sdyav::ObjectRow& row = rows[r];
-    const std::vector<std::string> cells = sdyav::ObjectsTableCells(row, clock);
-    const bool typed =
-        row.Index >= 0 &&
-        !situation_->Data.Objects[static_cast<std::size_t>(row.Index)].At;
+    const std::vector<std::string>& cells = rows[r].Cells;
     for (std::size_t c = 0; c < cells.size(); ++c) {
       const int ri = static_cast<int>(r);
       const int ci = static_cast<int>(c);
@@ -344,15 +338,15 @@ void ZoneWindow::Refresh() {
                              objects_->columnWidth(ci);
       }
       Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-      if ((typed && c <= 2) || (row.Index >= 0 && c == 0)) {
+      if (rows[r].Editable[c]) {
         flags |= Qt::ItemIsEditable;
       }
       // Each change tells the view: only the ones that change.
       if (item->flags() != flags) {
         item->setFlags(flags);
       }
-      if (item->data(Qt::UserRole) != QVariant(row.Index)) {
-        item->setData(Qt::UserRole, row.Index);
+      if (item->data(Qt::UserRole) != QVariant(rows[r].Row.Index)) {
+        item->setData(Qt::UserRole, rows[r].Row.Index);
       }
     }
   }
@@ -366,24 +360,15 @@ void ZoneWindow::Refresh() {
 }
 
 void ZoneWindow::SetMapAxis() {
-  // Where the axis may be taken to turn the wind: from the source to the
-  // zone's end, in the map's pixels.
-  if (!situation_->Data.Map) {
-    map_->SetAxis({}, {});
-    return;
-  }
   try {
-    const sdyav::ForecastData forecast = source_();
-    const sdyav::ZoneGeometry zone(forecast, situation_->Data.WindFrom);
-    const sdyav::MapFrame frame = situation_->Frame();
-    const sdyav::PixelPoint end = frame.ToImage(
-        sdyav::PointAt(std::max(zone.Depth(), frame.MetresPerPixel() * 40),
-                       zone.AxisAzimuth()));
-    map_->SetAxis({situation_->Data.Source.X, situation_->Data.Source.Y},
-                  {end.X, end.Y});
+    if (const std::optional<sdyav::PixelLine> axis =
+            situation_->Editor.AxisHandle(source_())) {
+      map_->SetAxis({axis->From.X, axis->From.Y}, {axis->To.X, axis->To.Y});
+      return;
+    }
   } catch (const sdyav::ConversionError&) {
-    map_->SetAxis({}, {});
   }
+  map_->SetAxis({}, {});
 }
 
 void ZoneWindow::TableEdited(int row, int column) {
@@ -391,38 +376,14 @@ void ZoneWindow::TableEdited(int row, int column) {
     return;
   }
   QTableWidgetItem* item = objects_->item(row, column);
-  const int index = item->data(Qt::UserRole).toInt();
-  if (index < 0) {
-    return;
-  }
-  sdyav::SituationObject& o =
-      situation_->Data.Objects[static_cast<std::size_t>(index)];
-  const QString text = item->text().trimmed();
-  bool ok = true;
-  if (column == 0) {
-    ok = !text.isEmpty();
-    if (ok) {
-      o.Name = text.toStdString();
-    }
-  } else if (column == 1) {
-    const double v = QLocale().toDouble(text, &ok);
-    ok = ok && v >= 0 && std::isfinite(v);
-    if (ok) {
-      o.Distance = v;
-    }
-  } else if (column == 2) {
-    const double v = QLocale().toDouble(text, &ok);
-    ok = ok && v >= 0 && v < 360;
-    if (ok) {
-      o.Azimuth = v;
-    }
-  }
+  situation_->Editor.EditCell(item->data(Qt::UserRole).toInt(), column,
+                              item->text().toStdString());
   // A text that is no distance or azimuth goes back to the figure it was.
   QMetaObject::invokeMethod(this, &ZoneWindow::Refresh, Qt::QueuedConnection);
 }
 
 void ZoneWindow::AddTypedObject() {
-  situation_->Data.Objects.push_back(sdyav::NewTypedObject(situation_->Data));
+  situation_->Editor.AddTypedObject();
   Refresh();
 }
 
@@ -431,9 +392,8 @@ void ZoneWindow::RemoveObject() {
   if (row < 0 || objects_->item(row, 0) == nullptr) {
     return;
   }
-  const int index = objects_->item(row, 0)->data(Qt::UserRole).toInt();
-  if (index >= 0) {
-    situation_->Data.Objects.erase(situation_->Data.Objects.begin() + index);
+  if (situation_->Editor.Remove(
+          objects_->item(row, 0)->data(Qt::UserRole).toInt())) {
     Refresh();
   }
 }
@@ -453,12 +413,11 @@ void ZoneWindow::StartPick(Pick pick) {
 }
 
 void ZoneWindow::MapClicked(QPointF at) {
-  if (situation_->Map.isNull() ||
-      !QRectF(situation_->Map.rect()).contains(at)) {
+  sdyav::SituationEditor& editor = situation_->Editor;
+  const sdyav::PixelPoint p{at.x(), at.y()};
+  if (!editor.OnMap(p)) {
     return;
   }
-  const sdyav::PixelPoint p{at.x(), at.y()};
-  sdyav::SituationMap& m = *situation_->Data.Map;
   switch (pick_) {
     case Pick::None:
       return;
@@ -468,14 +427,13 @@ void ZoneWindow::MapClicked(QPointF at) {
       return;
     case Pick::ScaleTo: {
       StartPick(Pick::None);
-      if (p == pickFrom_) {
+      if (!editor.IsLine({pickFrom_, p})) {
         return;
       }
       bool ok = false;
       const double metres = AskMetres(&ok);
-      if (ok && metres > 0) {
-        m.Scale = {pickFrom_, p};
-        m.Metres = metres;
+      if (ok) {
+        editor.SetScale({pickFrom_, p}, metres);
       }
       break;
     }
@@ -485,20 +443,18 @@ void ZoneWindow::MapClicked(QPointF at) {
       return;
     case Pick::NorthTo:
       StartPick(Pick::None);
-      if (p != pickFrom_) {
-        m.North = sdyav::PixelLine{pickFrom_, p};
-      }
+      editor.SetNorth({pickFrom_, p});
       break;
     case Pick::Source:
       StartPick(Pick::None);
-      situation_->Data.Source = p;
+      editor.SetSource(p);
       break;
     case Pick::Object: {
       StartPick(Pick::None);
       bool ok = false;
-      const QString name = AskName(&ok).trimmed();
-      if (ok && !name.isEmpty()) {
-        situation_->Data.Objects.push_back({name.toStdString(), p, 0, 0});
+      const QString name = AskName(&ok);
+      if (ok) {
+        editor.AddObjectAt(name.toStdString(), p);
       }
       break;
     }
@@ -507,14 +463,9 @@ void ZoneWindow::MapClicked(QPointF at) {
 }
 
 void ZoneWindow::AxisDragged(QPointF at) {
-  const sdyav::MapPoint ground = situation_->Frame().ToGround({at.x(), at.y()});
-  if (ground.East == 0 && ground.North == 0) {
-    return;
+  if (situation_->Editor.TurnAxisTo({at.x(), at.y()})) {
+    Refresh();
   }
-  // The axis points where the wind blows to; it blows from the other side.
-  const int from = sdyav::NormalAzimuth(
-      static_cast<int>(std::lround(sdyav::AzimuthOf(ground))) + 180);
-  wind_->setValue(from);
 }
 
 bool ZoneWindow::OpenSituation(const QString& path) {
@@ -523,8 +474,8 @@ bool ZoneWindow::OpenSituation(const QString& path) {
     ShowMessage(problem);
     return false;
   }
-  if (situation_->Data.Facility && facility_) {
-    facility_(*situation_->Data.Facility);
+  if (situation_->Editor.Data().Facility && facility_) {
+    facility_(*situation_->Editor.Data().Facility);
   }
   map_->SetMap(nullptr);
   stack_->setCurrentWidget(view_);
@@ -581,19 +532,11 @@ void ZoneWindow::SaveSituationDialog() {
       [this](const QString& path) { return situation_->Save(path); });
 }
 
-void ZoneWindow::Decorate(sdyav::ZonePicture& picture,
-                          const sdyav::ForecastData& data,
-                          const SituationModel& situation) {
-  sdyav::AddSchematicSituation(picture, situation.Rows(data),
-                               situation.Data.WindFrom);
-}
-
 QByteArray ZoneWindow::Picture(const sdyav::ForecastData& data, QSize size,
                                bool svg, const SituationModel& situation) {
-  sdyav::ZonePicture picture = sdyav::DrawZone(
+  const sdyav::ZonePicture picture = situation.Editor.SchematicPicture(
       data,
       {static_cast<double>(size.width()), static_cast<double>(size.height())});
-  Decorate(picture, data, situation);
   if (svg) {
     return QByteArray::fromStdString(sdyav::WriteSvg(picture.Picture));
   }

@@ -112,11 +112,6 @@ class ZoneWindow : public QWidget {
                            const sdyav::MapViewport& view);
   // The view of the map as it is shown, what the saved PNG holds.
   sdyav::MapViewport MapShown() const;
-  // What the situation adds to the schematic picture: one rule for the view
-  // and the saved picture.
-  static void Decorate(sdyav::ZonePicture& picture,
-                       const sdyav::ForecastData& data,
-                       const SituationModel& situation);
   void SaveImage();
   // The tool row in two rows and the objects table under the picture, for
   // a screen with no room for the window at its full width.

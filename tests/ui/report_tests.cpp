@@ -445,11 +445,11 @@ TEST_F(Commands, PdfObjectsTableFollowsWhereItFits) {
   };
   for (const Case c : {Case{1, 1, 1}, Case{60, 3, 2}}) {
     SCOPED_TRACE(c.objects);
-    auto& objects = form->Actions->Situation.Data.Objects;
-    objects.clear();
+    sdyav::SituationEditor& editor = form->Actions->Situation.Editor;
+    editor = sdyav::SituationEditor();
     for (int i = 1; i <= c.objects; ++i) {
-      objects.push_back(
-          {"Объект " + std::to_string(i), std::nullopt, 100.0 + 50 * i, 90});
+      ASSERT_TRUE(editor.AddTypedObject("Объект " + std::to_string(i),
+                                        100.0 + 50 * i, 90));
     }
     const QString path = dir.filePath(QStringLiteral("objects.pdf"));
     ASSERT_EQ(form->Actions->WritePdf(path), safesave::Result::Written);

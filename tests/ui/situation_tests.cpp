@@ -147,9 +147,10 @@ TEST_F(Situation, OpenedFileSetsTheFacilityAndFillsTheTable) {
   EXPECT_EQ(form->Actions->Situation.Save(saved), safesave::Result::Written);
   SituationModel again;
   EXPECT_EQ(again.Open(saved), QString());
-  EXPECT_EQ(again.Data.WindFrom, 90);
-  EXPECT_EQ(again.Data.Map->Image, "plan.png");
-  EXPECT_EQ(again.Data.Objects, form->Actions->Situation.Data.Objects);
+  EXPECT_EQ(again.Editor.Data().WindFrom, 90);
+  EXPECT_EQ(again.Editor.Data().Map->Image, "plan.png");
+  EXPECT_EQ(again.Editor.Data().Objects,
+            form->Actions->Situation.Editor.Data().Objects);
 }
 
 // Every kind of map the command offers, and a world file beside it.
@@ -185,14 +186,15 @@ TEST_F(Situation, MapsOfEveryFormatAndWorldFiles) {
     ASSERT_TRUE(zone->OpenMap(path)) << file;
     EXPECT_EQ(form->Actions->Situation.Map.size(), QSize(300, 200)) << file;
     // No world file: a metre a pixel, north up, the source in the middle.
-    EXPECT_DOUBLE_EQ(form->Actions->Situation.Frame().MetresPerPixel(), 1);
-    EXPECT_EQ(form->Actions->Situation.Data.Source,
+    EXPECT_DOUBLE_EQ(form->Actions->Situation.Editor.Frame().MetresPerPixel(),
+                     1);
+    EXPECT_EQ(form->Actions->Situation.Editor.Data().Source,
               (sdyav::PixelPoint{150, 100}));
   }
   // 2.5 m a pixel, turned a quarter clockwise: north on the image's right.
   Write(QStringLiteral("m.pgw"), "0\n2.5\n2.5\n0\n500000\n6000000\n");
   ASSERT_TRUE(zone->OpenMap(dir.filePath(QStringLiteral("m.png"))));
-  const sdyav::MapFrame frame = form->Actions->Situation.Frame();
+  const sdyav::MapFrame frame = form->Actions->Situation.Editor.Frame();
   EXPECT_DOUBLE_EQ(frame.MetresPerPixel(), 2.5);
   EXPECT_NEAR(frame.NorthDirection().X, 1, 1e-12);
   EXPECT_NEAR(frame.NorthDirection().Y, 0, 1e-12);
@@ -213,7 +215,7 @@ TEST_F(Situation, MapsOfEveryFormatAndWorldFiles) {
                        "Обстановка|Файл привязки «m.bpw» не использован: он не "
                        "в метрах (пиксель 1e-05, похоже на градусы); задайте "
                        "масштаб и север двумя щелчками.|Warning|Ok"));
-  EXPECT_DOUBLE_EQ(form->Actions->Situation.Frame().MetresPerPixel(), 1);
+  EXPECT_DOUBLE_EQ(form->Actions->Situation.Editor.Frame().MetresPerPixel(), 1);
   // Not an image: the message, and the map before stays.
   g_modals->Expect([&shown](QWidget* box) {
     shown = ModalDriver::Describe(box);
@@ -523,7 +525,8 @@ TEST_F(Situation, TheSharedFileGivesTheSharedTable) {
   ASSERT_EQ(form->Actions->Situation.Save(saved), safesave::Result::Written);
   SituationModel again;
   EXPECT_EQ(again.Open(saved), QString());
-  EXPECT_TRUE(again.Data.Map->Image.starts_with("data:image/png;base64,"));
+  EXPECT_TRUE(
+      again.Editor.Data().Map->Image.starts_with("data:image/png;base64,"));
 }
 
 // The overlay where the geometry puts it: 10 m a map pixel, the wind from
@@ -658,7 +661,7 @@ TEST_F(Situation, ARefusedFileChangesNothingAndSaysWhy) {
   ZoneWindow* zone = Zone();
   ASSERT_TRUE(zone->OpenSituation(
       Write(QStringLiteral("a.sdyav.json"), QByteArray(kSituation))));
-  const sdyav::Situation before = form->Actions->Situation.Data;
+  const sdyav::Situation before = form->Actions->Situation.Editor.Data();
   const QString quantity = form->Edit2->text();
   struct Bad {
     QByteArray text;
@@ -687,7 +690,7 @@ TEST_F(Situation, ARefusedFileChangesNothingAndSaysWhy) {
         zone->OpenSituation(Write(QStringLiteral("bad.sdyav.json"), bad.text)));
     EXPECT_EQ(shown, QStringLiteral("Обстановка|%1|Warning|Ok")
                          .arg(QString::fromUtf8(bad.message)));
-    EXPECT_EQ(form->Actions->Situation.Data, before);
+    EXPECT_EQ(form->Actions->Situation.Editor.Data(), before);
     EXPECT_EQ(form->ComboBox1->currentIndex(), 1);
     EXPECT_EQ(form->Edit2->text(), quantity);
   }
@@ -705,7 +708,8 @@ TEST_F(Situation, ObjectsTypedInTheTableAndPlacedByClicks) {
   zone->StartPick(ZoneWindow::Pick::ScaleFrom);
   emit map->Clicked(QPointF(0, 0));
   emit map->Clicked(QPointF(50, 0));
-  EXPECT_DOUBLE_EQ(form->Actions->Situation.Frame().MetresPerPixel(), 10);
+  EXPECT_DOUBLE_EQ(form->Actions->Situation.Editor.Frame().MetresPerPixel(),
+                   10);
   zone->StartPick(ZoneWindow::Pick::Source);
   emit map->Clicked(QPointF(100, 100));
   zone->AskName = [](bool* ok) {

@@ -68,14 +68,15 @@ int main(int argc, char** argv) {
   form.Edit2->setText(QString::fromLocal8Bit(arg[7]));
   form.Edit1->setText(QString::fromLocal8Bit(arg[8]));
   if (given > 9) {
-    situation.Data.WindFrom = std::atoi(arg[9]);
+    situation.Editor.SetWindFrom(std::atoi(arg[9]));
   }
   for (int i = 10; i + 2 < given; i += 3) {
-    sdyav::SituationObject object;
-    object.Name = arg[i];
-    object.Distance = QByteArray(arg[i + 1]).toDouble();
-    object.Azimuth = QByteArray(arg[i + 2]).toDouble();
-    situation.Data.Objects.push_back(object);
+    if (!situation.Editor.AddTypedObject(arg[i],
+                                         QByteArray(arg[i + 1]).toDouble(),
+                                         QByteArray(arg[i + 2]).toDouble())) {
+      std::fprintf(stderr, "zone_svg: object %s refused\n", arg[i]);
+      return 2;
+    }
   }
   const QSize size(std::atoi(arg[0]), std::atoi(arg[1]));
   QByteArray svg;

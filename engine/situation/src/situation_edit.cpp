@@ -37,6 +37,9 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
+bool IsDistance(double v) { return v >= 0 && std::isfinite(v); }
+bool IsAzimuth(double v) { return v >= 0 && v < 360; }
+
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
@@ -260,6 +263,17 @@ void SituationEditor::AddTypedObject() {
   data_.Objects.push_back(NewTypedObject(data_));
 }
 
+bool SituationEditor::AddTypedObject(std::string_view name, double distance,
+                                     double azimuth) {
+  const std::string_view trimmed = Trimmed(name);
+  if (trimmed.empty() || !IsDistance(distance) || !IsAzimuth(azimuth)) {
+    return false;
+  }
+  data_.Objects.push_back(
+      {std::string(trimmed), std::nullopt, distance + 0.0, azimuth + 0.0});
+  return true;
+}
+
 SituationObject* SituationEditor::Object(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= data_.Objects.size()) {
     return nullptr;
@@ -291,13 +305,13 @@ bool SituationEditor::EditCell(int index, int column, std::string_view text) {
   }
   const std::optional<double> v = ReadTypedNumber(text);
   if (column == static_cast<int>(ObjectColumn::Distance)) {
-    if (!v || *v < 0) {
+    if (!v || !IsDistance(*v)) {
       return false;
     }
     o->Distance = *v + 0.0;  // never a "-0" in the file
     return true;
   }
-  if (!v || *v < 0 || *v >= 360) {
+  if (!v || !IsAzimuth(*v)) {
     return false;
   }
   o->Azimuth = *v + 0.0;

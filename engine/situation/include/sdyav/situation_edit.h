@@ -111,6 +111,8 @@ class SituationEditor {
 
   // An object by distance and azimuth, 1000 m down the wind's axis.
   void AddTypedObject();
+  // One of these, refused as an edit of its cells would be.
+  bool AddTypedObject(std::string_view name, double distance, double azimuth);
   // The index is the object's in Data().Objects, as ObjectRow::Index gives.
   bool CellEditable(const ObjectRow& row, int column) const;
   // A cell's new text: a name not blank, a distance of 0 or more, an
