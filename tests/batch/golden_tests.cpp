@@ -187,7 +187,8 @@ std::vector<Table> Tables() {
                                   row[5],
                                   std::to_string(n)};
     for (std::size_t i = 0; i < std::size(fields); ++i) {
-      input += (i == 0 ? "" : ",") + Quoted(fields[i]);
+      if (i != 0) input += ',';
+      input += Quoted(fields[i]);
     }
     input += n % 3 == 0 ? "\r\n" : "\n";
     ++n;
