@@ -29,7 +29,9 @@ struct CsvRecord {
 
 class CsvReader {
  public:
-  static constexpr std::size_t kMaxRecordBytes = 4096;
+  // 8 KiB without the line end, as the documentation promises: room for a
+  // note of 4,000 Cyrillic letters or a header of long Russian names.
+  static constexpr std::size_t kMaxRecordBytes = 8192;
   using Callback = std::function<void(const CsvRecord&)>;
 
   // separator ',' or ';'; or 0: either, until the first one met outside

@@ -11,8 +11,12 @@ namespace sdyav::batch {
 
 std::span<char, ScenarioAnswers::kMaxLineBytes> PieceRun::Bytes::Room() {
   constexpr std::size_t kLine = ScenarioAnswers::kMaxLineBytes;
+  // Room at first for the rows of a piece of short lines, whatever the
+  // longest line may be: the pieces in flight hold this much each.
+  constexpr std::size_t kFirstBytes = 288U << 10U;
   if (capacity_ - size_ < kLine) {
-    const std::size_t capacity = std::max(2 * capacity_, size_ + 16 * kLine);
+    const std::size_t capacity =
+        std::max({2 * capacity_, size_ + kLine, kFirstBytes});
     // Not zeroed: only what was written is read.
     std::unique_ptr<char[]> data(new char[capacity]);
     if (size_ > 0) {

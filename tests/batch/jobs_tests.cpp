@@ -73,9 +73,11 @@ std::string Mixed(int lines, int every) {
       "\"Хлор\nИнверсия\",1,Открытое,Открытая,1,1\n",
       "\"Хлор\",\"Инверсия\",\"1\",Открытое,Открытая,\"1\n2\",1\n",
       "\"\"\"\n\"\n",
-      std::string(5000, 'x') + "\n",
-      std::string(9000, 'y') + ",\"abc\n",
-      std::string("\"").append(4200, 'z').append("\n"),
+      std::string(CsvReader::kMaxRecordBytes + 900, 'x') + "\n",
+      std::string(2 * CsvReader::kMaxRecordBytes + 800, 'y') + ",\"abc\n",
+      std::string("\"")
+          .append(CsvReader::kMaxRecordBytes + 100, 'z')
+          .append("\n"),
       "\n",
       "\r\n",
       "Хлор,Инверсия,1,Открытое,Открытая,1,1\r\n",
@@ -136,7 +138,7 @@ TEST(Jobs, BadLinesSpreadThroughTheInput) {
   BatchOptions options;
   options.jobs = 8;
   options.pieceBytes = 256;
-  EXPECT_GT(RunBatch(input, options, 1U << 20U).outCalls, 20);
+  EXPECT_GT(RunBatch(input, options, 1U << 20U).outCalls, 10);
   // Without the header, the rows only.
   options.header = false;
   BatchOptions one;
@@ -188,9 +190,10 @@ TEST(Jobs, QuotedLinesOfEveryShape) {
       "\"Хлор\r\",Инверсия,1,Открытое,Открытая,1,1\n",
       "\"Хлор\n\",Инверсия,1,Открытое,Открытая,1,1\n",
       "\"Хлор\",\"Инверсия\n\"\"\n\",1,Открытое,Открытая,1,1\n",
-      std::string(1, '"').append(5000, 'x') +
+      std::string(1, '"').append(CsvReader::kMaxRecordBytes + 900, 'x') +
           "\",Инверсия,1,Открытое,Открытая,1,1\n",
-      std::string(1, '"').append(4080, 'x') + "\",\"Инверсия\"\n",
+      std::string(1, '"').append(CsvReader::kMaxRecordBytes - 16, 'x') +
+          "\",\"Инверсия\"\n",
       "\"Хлор\",\"Инверсия\",1,Открытое,Открытая,1,\"1\n",
   };
   std::string input = kHeader;

@@ -130,8 +130,10 @@ TEST(Batch, HeaderAfterBlankLinesAndMarks) {
        "\xEF\xBB\xBF" + (kOutHeader + std::string(kGoodAnswer)), "", kExitOk},
       {"BomThenBlankLine", "\xEF\xBB\xBF\n" + (kHeader + good),
        "\xEF\xBB\xBF" + (kOutHeader + std::string(kGoodAnswer)), "", kExitOk},
-      {"FirstLineTooLong", std::string(5000, 'x') + "\n" + kHeader + good, "",
-       "sdyav-batch: line 1: line longer than 4096 bytes" + mustBe,
+      {"FirstLineTooLong",
+       std::string(CsvReader::kMaxRecordBytes + 900, 'x') + "\n" + kHeader +
+           good,
+       "", "sdyav-batch: line 1: line longer than 8192 bytes" + mustBe,
        kExitFailure},
       {"QuoteNotClosed", "\"" + (kHeader + good), "",
        "sdyav-batch: line 1: a quote opened here is not closed" + mustBe,

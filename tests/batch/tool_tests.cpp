@@ -176,7 +176,7 @@ TEST(BatchTool, InputThatCannotBeRead) {
 TEST(BatchTool, EndlessInputAfterAWrongHeader) {
   const Outcome o = RunScript("timeout 30 $BATCH </dev/zero");
   EXPECT_EQ(o.status, kExitFailure);
-  EXPECT_EQ(o.err, "sdyav-batch: line 1: line longer than 4096 bytes: " +
+  EXPECT_EQ(o.err, "sdyav-batch: line 1: line longer than 8192 bytes: " +
                        kMustName + "\n");
 }
 
