@@ -3,9 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <iterator>
 
 #include "sdyav/map_overlay.h"
 
@@ -38,11 +37,16 @@ MapView::MapView(QWidget* parent) : QWidget(parent) {
   setMinimumSize(300, 300);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(false);
+  connect(&pyramid_, &MapPyramid::Ready, this, [this] {
+    update();
+    emit PyramidReady();
+  });
 }
 
 void MapView::SetMap(const QImage* map) {
   map_ = map;
-  scaled_.clear();
+  // Halved as far as the view zooms out.
+  pyramid_.Build(map != nullptr ? *map : QImage(), -kMinStep / kStepsPerDouble);
   Fit();
 }
 
@@ -70,43 +74,38 @@ void MapView::ZoomAbout(QPointF view, int steps) {
   update();
 }
 
-const QImage& MapView::ScaledCopy(int step) {
-  auto it = scaled_.find(step);
-  if (it == scaled_.end()) {
-    const double z = StepZoom(step);
-    const QSize size(
-        std::max(1, static_cast<int>(std::lround(map_->width() * z))),
-        std::max(1, static_cast<int>(std::lround(map_->height() * z))));
-    // Only this step's and its neighbours' copies are kept: a map of
-    // 10,000 x 10,000 pixels would otherwise hold a copy of every step
-    // zoomed through, over a gigabyte.
-    for (auto other = scaled_.begin(); other != scaled_.end();) {
-      other = std::abs(other.key() - step) > 1 ? scaled_.erase(other)
-                                               : std::next(other);
-    }
-    it = scaled_.insert(step, map_->scaled(size, Qt::IgnoreAspectRatio,
-                                           Qt::SmoothTransformation));
-  }
-  return *it;
-}
-
-void MapView::paintEvent(QPaintEvent* /*event*/) {
+void MapView::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.fillRect(rect(), QColor::fromRgb(sdyav::mappalette::kBeyondMap));
   if (map_ != nullptr && !map_->isNull()) {
-    const QRectF view(QPointF(0, 0), size());
+    // Only what is exposed, and a pixel about it for the smoothing.
+    const QRectF view = QRectF(event->rect()).adjusted(-1, -1, 1, 1);
     const QRectF shown =
         QRectF(ToImage(view.topLeft()), ToImage(view.bottomRight()))
             .intersected(QRectF(map_->rect()));
     if (!shown.isEmpty()) {
       const QRectF target(ToView(shown.topLeft()), ToView(shown.bottomRight()));
       if (step_ < 0) {
-        // A copy made once per zoom step: no scaling of the whole map on
-        // every paint.
-        const QImage& copy = ScaledCopy(step_);
-        const double z = static_cast<double>(copy.width()) / map_->width();
-        const QRectF from(shown.topLeft() * z, shown.size() * z);
-        p.drawImage(target, copy, from);
+        // The copy halved as often as leaves it no coarser than the view,
+        // scaled down by less than half: smoothly between halvings, as it
+        // is at one. The map itself while the copies are being made.
+        int halvings = 0;
+        const QImage* from = map_;
+        if (pyramid_.Of() == map_->cacheKey()) {
+          halvings = std::min(-step_ / kStepsPerDouble,
+                              static_cast<int>(pyramid_.Levels().size()));
+          if (halvings > 0) {
+            from = &pyramid_.Levels()[halvings - 1];
+          }
+        }
+        const double sx = static_cast<double>(from->width()) / map_->width();
+        const double sy = static_cast<double>(from->height()) / map_->height();
+        p.setRenderHint(QPainter::SmoothPixmapTransform,
+                        -step_ != halvings * kStepsPerDouble);
+        p.drawImage(target, *from,
+                    QRectF(shown.x() * sx, shown.y() * sy, shown.width() * sx,
+                           shown.height() * sy));
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
       } else {
         p.drawImage(target, *map_, shown);
       }

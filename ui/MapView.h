@@ -3,11 +3,11 @@
 // own pixels. What is drawn over it comes from the engine as a drawing.
 #pragma once
 
-#include <QHash>
 #include <QImage>
 #include <QWidget>
 #include <functional>
 
+#include "MapPyramid.h"
 #include "sdyav/situation.h"
 
 class MapView : public QWidget {
@@ -27,10 +27,11 @@ class MapView : public QWidget {
   QPointF Origin() const { return origin_; }
   QPointF ToImage(QPointF view) const { return origin_ + view / zoom_; }
   QPointF ToView(QPointF image) const { return (image - origin_) * zoom_; }
-  // Zoom steps are quarter powers of two, the cached copies' sizes.
+  // Zoom steps are quarter powers of two.
   void ZoomAbout(QPointF view, int steps);
-  // The scaled copies kept: the current step's and its neighbours'.
-  int CachedCopies() const { return static_cast<int>(scaled_.size()); }
+  // The map's halved copies that zooms below 1:1 are drawn from; until
+  // they are made (PyramidReady), the map itself.
+  const MapPyramid& Pyramid() const { return pyramid_; }
 
   // Where the zone's axis may be taken to turn it: the source, in the
   // image's pixels; a press within reach of the segment to the end turns.
@@ -44,6 +45,8 @@ class MapView : public QWidget {
   // The axis dragged to point at this azimuth on the image (degrees
   // clockwise from the image's up).
   void AxisDragged(QPointF imagePoint);
+  // The halved copies of the map now shown are made, and drawn from.
+  void PyramidReady();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -54,10 +57,8 @@ class MapView : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  const QImage& ScaledCopy(int step);
-
   const QImage* map_ = nullptr;
-  QHash<int, QImage> scaled_;  // by zoom step, below 1:1, near the current
+  MapPyramid pyramid_;
   int step_ = 0;
   double zoom_ = 1;
   QPointF origin_;

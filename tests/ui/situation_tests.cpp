@@ -560,15 +560,6 @@ TEST_F(Situation, TheOverlayLiesWhereTheGeometrySays) {
   // The school 600 m east, in the zone: red; the farm upwind: green.
   EXPECT_EQ(at(260, 150), QColor(0xC1, 0x12, 0x1F));
   EXPECT_EQ(at(100, 150), QColor(0x2A, 0x9D, 0x8F));
-  // Zoomed out through many steps: only the copies near the current one
-  // are kept.
-  for (int i = 0; i < 8; ++i) {
-    map->ZoomAbout(QPointF(10, 10), -1);
-    map->grab();
-  }
-  EXPECT_LE(map->CachedCopies(), 3);
-  map->Fit();
-
   // The wind turned to blow from the north: the zone lies south.
   zone->Wind()->setValue(0);
   const QImage turned = map->grab().toImage();
