@@ -45,6 +45,8 @@ MapView::MapView(QWidget* parent) : QWidget(parent) {
 
 void MapView::SetMap(const QImage* map) {
   map_ = map;
+  averaged_ = QImage();
+  averagedKey_ = {};
   // Halved as far as the view zooms out.
   pyramid_.Build(map != nullptr ? *map : QImage(), -kMinStep / kStepsPerDouble);
   Fit();
@@ -74,42 +76,84 @@ void MapView::ZoomAbout(QPointF view, int steps) {
   update();
 }
 
+QRectF MapView::Under(QRectF view) const {
+  return QRectF(ToImage(view.topLeft()), ToImage(view.bottomRight()))
+      .intersected(QRectF(map_->rect()));
+}
+
+void MapView::DrawMap(QPainter& p, QRect exposed) {
+  // Only what is exposed, and a pixel about it for the smoothing.
+  const QRectF shown = Under(QRectF(exposed).adjusted(-1, -1, 1, 1));
+  if (shown.isEmpty()) {
+    return;
+  }
+  const QRectF target(ToView(shown.topLeft()), ToView(shown.bottomRight()));
+  if (step_ >= 0) {
+    p.drawImage(target, *map_, shown);
+    return;
+  }
+  // The copy halved as often as leaves it no coarser than the view; the
+  // map itself while the copies are being made.
+  int halvings = 0;
+  const QImage* from = map_;
+  if (pyramid_.Of() == map_->cacheKey()) {
+    halvings = std::min(-step_ / kStepsPerDouble,
+                        static_cast<int>(pyramid_.Levels().size()));
+    if (halvings > 0) {
+      from = &pyramid_.Levels()[halvings - 1];
+    }
+  }
+  const double sx = static_cast<double>(from->width()) / map_->width();
+  const double sy = static_cast<double>(from->height()) / map_->height();
+  const QRectF source(shown.x() * sx, shown.y() * sy, shown.width() * sx,
+                      shown.height() * sy);
+  if (-step_ == halvings * kStepsPerDouble) {
+    p.drawImage(target, *from, source);
+    return;
+  }
+  // Scaled down by less than half: the view's part of the copy averaged as
+  // the whole map scaled was, thin lines kept even (sampling them
+  // smoothly makes some darker than others), made once for the view.
+  if (zoom_ >= sx / 2 && zoom_ >= sy / 2) {
+    const AveragedKey key{from->cacheKey(), step_, origin_, size()};
+    if (key != averagedKey_) {
+      const QRectF all = Under(QRectF(rect()));
+      const QRect part = QRectF(all.x() * sx, all.y() * sy, all.width() * sx,
+                                all.height() * sy)
+                             .toAlignedRect()
+                             .intersected(from->rect());
+      const QSize size(
+          std::max(1, static_cast<int>(std::lround(part.width() * zoom_ / sx))),
+          std::max(1,
+                   static_cast<int>(std::lround(part.height() * zoom_ / sy))));
+      // The part read in place where its pixels are whole bytes.
+      const QImage in = from->depth() >= 8 && from->colorCount() == 0
+                            ? QImage(from->constScanLine(part.top()) +
+                                         part.left() * (from->depth() / 8),
+                                     part.width(), part.height(),
+                                     from->bytesPerLine(), from->format())
+                            : from->copy(part);
+      averaged_ =
+          in.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      averagedAt_ = QRectF(
+          ToView(QPointF(part.left() / sx, part.top() / sy)),
+          ToView(QPointF((part.right() + 1) / sx, (part.bottom() + 1) / sy)));
+      averagedKey_ = key;
+    }
+    p.drawImage(averagedAt_, averaged_);
+    return;
+  }
+  // Until the copies are made, from afar: sampled smoothly.
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(target, *from, source);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
 void MapView::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.fillRect(rect(), QColor::fromRgb(sdyav::mappalette::kBeyondMap));
   if (map_ != nullptr && !map_->isNull()) {
-    // Only what is exposed, and a pixel about it for the smoothing.
-    const QRectF view = QRectF(event->rect()).adjusted(-1, -1, 1, 1);
-    const QRectF shown =
-        QRectF(ToImage(view.topLeft()), ToImage(view.bottomRight()))
-            .intersected(QRectF(map_->rect()));
-    if (!shown.isEmpty()) {
-      const QRectF target(ToView(shown.topLeft()), ToView(shown.bottomRight()));
-      if (step_ < 0) {
-        // The copy halved as often as leaves it no coarser than the view,
-        // scaled down by less than half: smoothly between halvings, as it
-        // is at one. The map itself while the copies are being made.
-        int halvings = 0;
-        const QImage* from = map_;
-        if (pyramid_.Of() == map_->cacheKey()) {
-          halvings = std::min(-step_ / kStepsPerDouble,
-                              static_cast<int>(pyramid_.Levels().size()));
-          if (halvings > 0) {
-            from = &pyramid_.Levels()[halvings - 1];
-          }
-        }
-        const double sx = static_cast<double>(from->width()) / map_->width();
-        const double sy = static_cast<double>(from->height()) / map_->height();
-        p.setRenderHint(QPainter::SmoothPixmapTransform,
-                        -step_ != halvings * kStepsPerDouble);
-        p.drawImage(target, *from,
-                    QRectF(shown.x() * sx, shown.y() * sy, shown.width() * sx,
-                           shown.height() * sy));
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-      } else {
-        p.drawImage(target, *map_, shown);
-      }
-    }
+    DrawMap(p, event->rect());
   }
   if (overlay_) {
     p.setRenderHint(QPainter::Antialiasing);

@@ -57,8 +57,23 @@ class MapView : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  QRectF Under(QRectF view) const;  // the image's part under the view's
+  void DrawMap(QPainter& p, QRect exposed);
+
   const QImage* map_ = nullptr;
   MapPyramid pyramid_;
+  // The view's part of a copy, averaged down to the view's scale, and
+  // what it was made for: copy, step, origin, size.
+  struct AveragedKey {
+    qint64 copy = 0;
+    int step = 0;
+    QPointF origin;
+    QSize size;
+    bool operator==(const AveragedKey&) const = default;
+  };
+  AveragedKey averagedKey_;
+  QImage averaged_;
+  QRectF averagedAt_;
   int step_ = 0;
   double zoom_ = 1;
   QPointF origin_;
