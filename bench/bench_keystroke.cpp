@@ -117,13 +117,17 @@ void BM_MapRedraw(benchmark::State& state) {
   zone->Refresh();
   QCoreApplication::processEvents();
   MapView* view = zone->Map();
+  // Drawn as it is once the map has been open a moment: from its halved
+  // copies.
+  QTest::qWaitFor(
+      [&] { return view->Pyramid().Of() == situation.Map.cacheKey(); }, 60000);
   if (state.range(0) == 1) {
     view->ZoomAbout(QPointF(view->width() / 2.0, view->height() / 2.0), 0);
     while (view->Zoom() < 1) {
       view->ZoomAbout(view->ToView(QPointF(5000, 5000)), 1);
     }
   }
-  view->repaint();  // the scaled copy of this zoom step made once
+  view->repaint();  // the view's part at this zoom made once
   for (auto _ : state) {
     view->repaint();
   }
