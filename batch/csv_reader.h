@@ -90,7 +90,7 @@ class CsvReader {
 
   Callback onRecord_;
   char separator_;
-  const unsigned char* runEnds_;  // see kRunEnds in the .cpp
+  const unsigned char* runEnds_;  // see RunEnds in the .cpp
   State state_ = State::FieldStart;
   std::size_t line_;
   std::size_t recordBytes_ = 0;  // bytes counted against the bound

@@ -42,8 +42,7 @@ class MapView : public QWidget {
 
  signals:
   void Clicked(QPointF imagePoint);
-  // The axis dragged to point at this azimuth on the image (degrees
-  // clockwise from the image's up).
+  // The axis dragged to point at this point of the image.
   void AxisDragged(QPointF imagePoint);
   // The halved copies of the map now shown are made, and drawn from.
   void PyramidReady();

@@ -13,6 +13,8 @@
 #include "SituationModel.h"
 #include "ZonePicture.h"
 #include "sdyav/map_overlay.h"
+#include "sdyav/map_view.h"
+#include "sdyav/schematic_situation.h"
 #include "sdyav/zone_drawing.h"
 
 namespace {

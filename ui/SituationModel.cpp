@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include "sdyav/map_view.h"
 #include "sdyav/texts.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "SafeSave.h"
 #include "sdyav/drawing.h"
+#include "sdyav/map_frame.h"
 #include "sdyav/map_overlay.h"
 #include "sdyav/situation_edit.h"
 

@@ -27,7 +27,9 @@
 #include "SituationModel.h"
 #include "Unit1.h"
 #include "ZonePicture.h"
+#include "sdyav/map_frame.h"
 #include "sdyav/map_overlay.h"
+#include "sdyav/schematic_situation.h"
 #include "sdyav/svg.h"
 
 namespace {

@@ -3,7 +3,11 @@
 #include <cmath>
 #include <optional>
 
+#include "sdyav/map_frame.h"
 #include "sdyav/map_overlay.h"
+#include "sdyav/map_view.h"
+#include "sdyav/schematic_situation.h"
+#include "sdyav/world_file.h"
 
 using emscripten::val;
 

@@ -70,8 +70,8 @@ class WebSituation {
                          double originX, double originY, double width,
                          double height, const std::string& href,
                          bool frame) const;
-  // The map pixel under a view point's azimuth from the source, as the
-  // wind's direction when the axis is dragged there.
+  // The wind's direction that turns the axis towards this map pixel, as
+  // when the axis is dragged there.
   int WindFromPoint(double x, double y) const;
 
   std::vector<sdyav::ObjectRow> Rows(

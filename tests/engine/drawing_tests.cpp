@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "../support/memory_host.h"
+#include "sdyav/map_frame.h"
 #include "sdyav/map_overlay.h"
+#include "sdyav/map_view.h"
+#include "sdyav/schematic_situation.h"
 #include "sdyav/svg.h"
 #include "sdyav/text_metrics.h"
 #include "sdyav/zone_drawing.h"
@@ -340,26 +343,18 @@ struct Box {
   double Left, Top, Right, Bottom;
 };
 
+// Whether a point of a-b, walked in quarter pixels, lies inside r.
 bool SegmentCrosses(Point a, Point b, const Box& r) {
-  // Liang-Barsky: the part of a-b within r, if any.
-  double t0 = 0;
-  double t1 = 1;
-  const double dx = b.X - a.X;
-  const double dy = b.Y - a.Y;
-  for (const auto& [p, q] :
-       {std::pair{-dx, a.X - r.Left}, std::pair{dx, r.Right - a.X},
-        std::pair{-dy, a.Y - r.Top}, std::pair{dy, r.Bottom - a.Y}}) {
-    if (p == 0) {
-      if (q < 0) {
-        return false;
-      }
-    } else if (p < 0) {
-      t0 = std::max(t0, q / p);
-    } else {
-      t1 = std::min(t1, q / p);
+  const double length = std::hypot(b.X - a.X, b.Y - a.Y);
+  const int steps = std::max(1, static_cast<int>(std::ceil(length * 4)));
+  for (int i = 0; i <= steps; ++i) {
+    const double t = static_cast<double>(i) / steps;
+    const Point p{a.X + (b.X - a.X) * t, a.Y + (b.Y - a.Y) * t};
+    if (p.X > r.Left && p.X < r.Right && p.Y > r.Top && p.Y < r.Bottom) {
+      return true;
     }
   }
-  return t0 < t1;
+  return false;
 }
 
 Box Bounds(const Path& path) {

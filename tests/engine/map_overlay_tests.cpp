@@ -6,7 +6,10 @@
 #include <string>
 #include <tuple>
 
+#include "sdyav/map_frame.h"
 #include "sdyav/map_overlay.h"
+#include "sdyav/map_view.h"
+#include "sdyav/schematic_situation.h"
 #include "square_zone.h"
 
 namespace sdyav {

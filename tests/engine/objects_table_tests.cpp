@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../support/memory_host.h"
+#include "sdyav/map_frame.h"
 #include "sdyav/objects_table.h"
 
 namespace sdyav {

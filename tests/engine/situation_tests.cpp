@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "sdyav/map_frame.h"
 #include "sdyav/situation.h"
+#include "sdyav/world_file.h"
 
 namespace sdyav {
 namespace {

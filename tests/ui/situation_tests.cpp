@@ -39,6 +39,7 @@
 #include "file_helpers.h"
 #include "modal_driver.h"
 #include "qt_test_main.h"
+#include "sdyav/map_frame.h"
 #include "sdyav/map_overlay.h"
 #include "sdyav/svg.h"
 #include "sdyav/zone_drawing.h"

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <locale>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "sdyav/tables.h"
 
@@ -373,24 +371,6 @@ void CheckInside(PixelPoint p, std::string_view key, double width,
   }
 }
 
-// The world file is not used; the map opens a metre a pixel, north up.
-[[noreturn]] void RefuseWorldFile(std::string_view name,
-                                  std::string_view problem) {
-  throw SituationError("Файл привязки «" + std::string(name) +
-                       "» не использован: " + std::string(problem) +
-                       "; задайте масштаб и север двумя щелчками.");
-}
-
-double ReadWorldNumber(std::istringstream& in, int index,
-                       std::string_view name) {
-  double value = 0;
-  if (!(in >> value) || !std::isfinite(value)) {
-    RefuseWorldFile(name, "в нём должно быть шесть чисел, а числа " +
-                              std::to_string(index) + " нет");
-  }
-  return value;
-}
-
 }  // namespace
 
 void CheckSituationSize(std::uint64_t bytes) {
@@ -531,81 +511,6 @@ std::string MissingImageMessage(std::string_view image,
                                 : std::string(image);
   return "Файл обстановки: «map.image»: карта «" + shown +
          "» не открывается: " + std::string(problem);
-}
-
-MapFrame::MapFrame(const SituationMap& map, PixelPoint source)
-    : source_(source) {
-  const double pixels = std::hypot(map.Scale.To.X - map.Scale.From.X,
-                                   map.Scale.To.Y - map.Scale.From.Y);
-  metresPerPixel_ = pixels > 0 ? map.Metres / pixels : 1;
-  if (map.North) {
-    const double dx = map.North->To.X - map.North->From.X;
-    const double dy = map.North->To.Y - map.North->From.Y;
-    const double length = std::hypot(dx, dy);
-    if (length > 0) {
-      north_ = {dx / length, dy / length};
-    }
-  }
-}
-
-MapPoint MapFrame::ToGround(PixelPoint p) const {
-  const double dx = p.X - source_.X;
-  const double dy = p.Y - source_.Y;
-  // East is north turned a right angle clockwise on the image.
-  const PixelPoint east{-north_.Y, north_.X};
-  return {(dx * east.X + dy * east.Y) * metresPerPixel_,
-          (dx * north_.X + dy * north_.Y) * metresPerPixel_};
-}
-
-PixelPoint MapFrame::ToImage(MapPoint p) const {
-  const PixelPoint east{-north_.Y, north_.X};
-  const double e = p.East / metresPerPixel_;
-  const double n = p.North / metresPerPixel_;
-  return {source_.X + e * east.X + n * north_.X,
-          source_.Y + e * east.Y + n * north_.Y};
-}
-
-MapPoint ObjectPoint(const SituationObject& object, const MapFrame& frame) {
-  if (object.At) {
-    return frame.ToGround(*object.At);
-  }
-  return PointAt(object.Distance, object.Azimuth);
-}
-
-WorldFileMap ReadWorldFile(std::string_view text, double width, double height,
-                           std::string_view name) {
-  std::istringstream in{std::string(text)};
-  in.imbue(std::locale::classic());
-  // x' = A col + B row + C, y' = D col + E row + F, in the file's order.
-  const double a = ReadWorldNumber(in, 1, name);
-  const double d = ReadWorldNumber(in, 2, name);
-  const double b = ReadWorldNumber(in, 3, name);
-  const double e = ReadWorldNumber(in, 4, name);
-  ReadWorldNumber(in, 5, name);
-  ReadWorldNumber(in, 6, name);
-  const double pixel = std::hypot(a, d);
-  // Degrees of longitude and latitude give pixels far below a millimetre.
-  if (pixel < 1e-3) {
-    RefuseWorldFile(name, "он не в метрах (пиксель " + Number(pixel) +
-                              ", похоже на градусы)");
-  }
-  const double det = a * e - b * d;
-  if (!(det < 0)) {
-    RefuseWorldFile(name, "он отражает карту зеркально или сводит её в линию");
-  }
-  WorldFileMap m;
-  m.Scale = {{0, 0}, {width, 0}};
-  m.Metres = width * pixel;
-  // The pixel step that moves one unit north.
-  const double col = -b / det;
-  const double row = a / det;
-  const double length = std::hypot(col, row);
-  const PixelPoint centre{width / 2, height / 2};
-  const double reach = std::min(width, height) / 4;
-  m.North = {
-      {centre.X - col / length * reach, centre.Y - row / length * reach},
-      {centre.X + col / length * reach, centre.Y + row / length * reach}};
-  return m;
 }
 
 }  // namespace sdyav

@@ -6,6 +6,9 @@
 #include <sstream>
 #include <utility>
 
+#include "sdyav/schematic_situation.h"
+#include "sdyav/world_file.h"
+
 namespace sdyav {
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sdyav/forecast_data.h"
+#include "sdyav/map_frame.h"
 #include "sdyav/map_geometry.h"
 #include "sdyav/report_content.h"
 #include "sdyav/situation.h"

@@ -11,8 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "sdyav/map_geometry.h"
-
 namespace sdyav {
 
 // A position in the image's own pixels, x right, y down.
@@ -86,39 +84,5 @@ void CheckSituationImage(const Situation& situation, double width,
 // The message for a map that cannot be read.
 std::string MissingImageMessage(std::string_view image,
                                 std::string_view problem);
-
-// The image's pixels on the ground around the source.
-class MapFrame {
- public:
-  // North up and one metre a pixel when there is no map.
-  MapFrame() = default;
-  MapFrame(const SituationMap& map, PixelPoint source);
-
-  double MetresPerPixel() const { return metresPerPixel_; }
-  // Image pixels towards north, unit length (y down: up is (0, -1)).
-  PixelPoint NorthDirection() const { return north_; }
-  MapPoint ToGround(PixelPoint p) const;
-  PixelPoint ToImage(MapPoint p) const;
-
- private:
-  PixelPoint source_;
-  double metresPerPixel_ = 1;
-  PixelPoint north_{0, -1};
-};
-
-// Where an object stands on the ground.
-MapPoint ObjectPoint(const SituationObject& object, const MapFrame& frame);
-
-// A world file (.pgw, .jgw, .tfw, .wld: six numbers, pixel size, rotation,
-// origin) as a scale and a north line over an image of this size. Throws
-// SituationError, its text for the user naming the file by name, when it is
-// not one, or its units are not metres.
-struct WorldFileMap {
-  PixelLine Scale;
-  double Metres = 0;
-  PixelLine North;
-};
-WorldFileMap ReadWorldFile(std::string_view text, double width, double height,
-                           std::string_view name);
 
 }  // namespace sdyav

@@ -13,8 +13,10 @@
 
 #include "sdyav/drawing.h"
 #include "sdyav/forecast_data.h"
+#include "sdyav/map_frame.h"
 #include "sdyav/map_geometry.h"
 #include "sdyav/map_overlay.h"
+#include "sdyav/map_view.h"
 #include "sdyav/objects_table.h"
 #include "sdyav/situation.h"
 #include "sdyav/zone_drawing.h"
