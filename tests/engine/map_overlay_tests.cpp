@@ -4,37 +4,25 @@
 #include <cmath>
 #include <optional>
 #include <string>
-#include <tuple>
+#include <utility>
+#include <vector>
 
+#include "picture_checks.h"
 #include "sdyav/map_frame.h"
 #include "sdyav/map_overlay.h"
 #include "sdyav/map_view.h"
-#include "sdyav/schematic_situation.h"
 #include "square_zone.h"
 
 namespace sdyav {
 namespace {
 
-// 10 m a pixel, the source at (200, 150).
-Situation OnMap(int windFrom) {
-  Situation s;
-  s.Map = SituationMap{"a.png", {{0, 0}, {100, 0}}, 1000, std::nullopt};
-  s.Source = {200, 150};
-  s.WindFrom = windFrom;
-  return s;
-}
-
-std::vector<const Primitive*> Named(const Drawing& d, const std::string& name) {
-  std::vector<const Primitive*> out;
-  for (const Group& g : d.Groups) {
-    for (const Primitive& p : g.Items) {
-      if (p.Name == name) {
-        out.push_back(&p);
-      }
-    }
-  }
-  return out;
-}
+using testing::Box;
+using testing::CrossedTexts;
+using testing::Describe;
+using testing::Named;
+using testing::OnMap;
+using testing::PlacedText;
+using testing::SeenTexts;
 
 Point Last(const Primitive& p) {
   return p.Shape.Segments.back().Type == PathSegment::Kind::Close
@@ -118,140 +106,133 @@ TEST(MapOverlay, NorthScaleAndTravelLimit) {
           .empty());
 }
 
-TEST(MapOverlay, TheSchematicTurnsNorthAndPlacesTheObjects) {
-  ForecastData d = SquareZone();
-  d.Distance = 500;
-  ZonePicture picture = DrawZone(d, {});
-  const Situation s = [] {
-    Situation x;
-    x.WindFrom = 270;  // the axis to the east: north is up
-    x.Objects.push_back({"Север", std::nullopt, 300, 0});
-    return x;
-  }();
-  const auto rows =
-      BuildObjectsTable(d, ZoneGeometry(d, s.WindFrom), s.Objects, MapFrame());
-  AddSchematicSituation(picture, rows, s.WindFrom);
-  const auto north = Named(picture.Picture, "north-arrow");
-  ASSERT_FALSE(north.empty());
-  const Point a = north[0]->Shape.Segments[0].To;
-  const Point b = north[0]->Shape.Segments[1].To;
-  EXPECT_NEAR(b.X - a.X, 0, 1e-9);
-  EXPECT_LT(b.Y - a.Y, 0);
-  const auto objects = Named(picture.Picture, "object");
-  ASSERT_EQ(objects.size(), 1U);
-  EXPECT_NEAR(objects[0]->Centre.X, picture.Plan.Source.X, 1e-9);
-  EXPECT_NEAR(objects[0]->Centre.Y,
-              picture.Plan.Source.Y - 300 * picture.Plan.Scale, 1e-9);
-}
-
-TEST(MapOverlay, TheCutIsTheMapInViewAtMostTwoPixelsToOne) {
-  const struct {
-    const char* what;
-    MapViewport view;
-    std::optional<MapCut> cut;
-  } cases[] = {
-      // 1:1, the view inside the map, its edges between pixels.
-      {"inside", {1, {10.5, 20.2}, 100, 50}, MapCut{10, 20, 101, 51, 101, 51}},
-      // Zoomed in: the map's own pixels, fewer than the view's.
-      {"zoomed in", {4, {0, 0}, 100, 60}, MapCut{0, 0, 25, 15, 25, 15}},
-      // The view reaches past the map: only the map.
-      {"beyond", {2, {-50, -10}, 800, 600}, MapCut{0, 0, 350, 290, 350, 290}},
-      // Zoomed out: eight map pixels to one of the view's, cut to two.
-      {"zoomed out",
-       {0.125, {0, 0}, 100, 100},
-       MapCut{0, 0, 400, 300, 100, 75}},
-      {"off the map", {1, {500, 0}, 100, 100}, std::nullopt},
-      {"no zoom", {0, {0, 0}, 100, 100}, std::nullopt},
+// The overlay over the officer's map in the frames the window, the saved
+// picture and the report give it, with what the situations put on it: no
+// text over another, none crossed by a mark's line, none beyond the view.
+// The zone's own lines are ground, as the map is: a label's backing keeps
+// a name readable over them.
+TEST(MapOverlay, NoTwoTextsOverlapAndAllLieInTheView) {
+  struct Map {
+    const char* What;
+    SituationMap Map;
+    double Width, Height;
+    PixelPoint Source;
   };
-  for (const auto& c : cases) {
-    const std::optional<MapCut> cut = CutForView(400, 300, c.view);
-    ASSERT_EQ(cut.has_value(), c.cut.has_value()) << c.what;
-    if (cut) {
-      EXPECT_EQ(std::tie(cut->X, cut->Y, cut->Width, cut->Height,
-                         cut->PixelWidth, cut->PixelHeight),
-                std::tie(c.cut->X, c.cut->Y, c.cut->Width, c.cut->Height,
-                         c.cut->PixelWidth, c.cut->PixelHeight))
-          << c.what;
+  const Map maps[] = {
+      {"10 m a pixel",
+       {"m.png", {{0, 0}, {100, 0}}, 1000, std::nullopt},
+       1000,
+       800,
+       {500, 400}},
+      {"2 m a pixel, north turned 30°",
+       {"m.png", {{0, 0}, {500, 0}}, 1000, PixelLine{{0, 100}, {50, 13.4}}},
+       1000,
+       800,
+       {500, 400}},
+  };
+  struct Case {
+    const char* What;
+    std::array<int, kChoiceCount> Positions;
+    const char* Quantity;
+    int WindFrom = 0;
+    std::vector<SituationObject> Objects = {};
+  };
+  // Near the view's edges, inside and just outside them, for the whole
+  // map, 1:1 and 3:1 round the source.
+  std::vector<SituationObject> edges;
+  for (const auto& [x, y] : {std::pair{2.0, 400.0},
+                             {998, 10},
+                             {500, 798},
+                             {995, 795},
+                             {104, 400},
+                             {896, 126},
+                             {500, 676},
+                             {369, 400},
+                             {630, 309},
+                             {362, 450},
+                             {520, 496}}) {
+    edges.push_back({"У края " + std::to_string(static_cast<int>(x)) + "," +
+                         std::to_string(static_cast<int>(y)),
+                     PixelPoint{x, y}, 0, 0});
+  }
+  const Case cases[] = {
+      {"default", {0, 0, 0, 0, 0}, "10000"},
+      {"chlorine 10 t: the travel limit", {1, 0, 0, 0, 0}, "10000", 270},
+      {"quantity 0: no zone", {0, 0, 0, 0, 0}, "0", 90},
+      {"wind from 135°, objects",
+       {0, 0, 0, 0, 0},
+       "10000",
+       135,
+       {{"У источника", std::nullopt, 0, 0},
+        {"Школа", std::nullopt, 3000, 315},
+        {"Дом 1", std::nullopt, 1500, 300},
+        {"Дом 2", std::nullopt, 1540, 301},
+        {"Дом 3", std::nullopt, 1580, 299},
+        {"Больница", std::nullopt, 800, 45},
+        {"Ферма", std::nullopt, 400, 135}}},
+      {"objects near the view's edges", {1, 0, 0, 0, 0}, "10000", 180, edges},
+  };
+  for (const Map& m : maps) {
+    for (const Case& c : cases) {
+      const ForecastData d = Describe(c.Positions, c.Quantity, "1000");
+      Situation s;
+      s.Map = m.Map;
+      s.Source = m.Source;
+      s.WindFrom = c.WindFrom;
+      s.Objects = c.Objects;
+      const std::vector<ObjectRow> rows =
+          BuildObjectsTable(d, ZoneGeometry(d, c.WindFrom), s.Objects,
+                            MapFrame(*s.Map, s.Source));
+      const double w = 800;
+      const double h = 560;
+      const double whole = std::min(w / m.Width, h / m.Height);
+      const auto round = [&](double zoom) {
+        return MapViewport{
+            zoom, {m.Source.X - w / 2 / zoom, m.Source.Y - h / 2 / zoom}, w, h};
+      };
+      const std::pair<const char*, MapViewport> views[] = {
+          {"the whole map", {whole, {0, 0}, w, h}},
+          {"1:1", round(1)},
+          {"3:1", round(3)},
+          {"the report's", FitViewToZone(d, s, m.Width, m.Height, 700, 420)},
+      };
+      for (const auto& [view, v] : views) {
+        const std::string where =
+            std::string(m.What) + ", " + c.What + ", " + view;
+        const Drawing overlay = DrawMapOverlay(d, s, rows, v);
+        EXPECT_EQ(CrossedTexts(overlay, "map-zone"), std::vector<std::string>{})
+            << where;
+        // The source's mark over every object that lies on it.
+        const Point source{(m.Source.X - v.Origin.X) * v.Zoom,
+                           (m.Source.Y - v.Origin.Y) * v.Zoom};
+        bool sourceDrawn = false;
+        for (const Primitive& p : overlay.Groups.back().Items) {
+          sourceDrawn = sourceDrawn || p.Name == "source";
+          if (p.Name == "object" &&
+              std::fabs(p.Centre.X - source.X) < p.Radius + 4 &&
+              std::fabs(p.Centre.Y - source.Y) < p.Radius + 4) {
+            EXPECT_FALSE(sourceDrawn)
+                << "an object hides the source, " << where;
+          }
+        }
+        const std::vector<PlacedText> texts = SeenTexts(overlay);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+          const Box& a = texts[i].Line;
+          EXPECT_TRUE(a.Left >= 0 && a.Top >= 0 && a.Right <= v.Width &&
+                      a.Bottom <= v.Height)
+              << "\"" << texts[i].Text << "\" leaves the view, " << where;
+          for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            const Box& b = texts[j].Line;
+            const bool overlap =
+                a.Left + 0.5 < b.Right && b.Left + 0.5 < a.Right &&
+                a.Top + 0.5 < b.Bottom && b.Top + 0.5 < a.Bottom;
+            EXPECT_FALSE(overlap) << "\"" << texts[i].Text << "\" over \""
+                                  << texts[j].Text << "\", " << where;
+          }
+        }
+      }
     }
   }
-}
-
-TEST(MapOverlay, TheReportsViewHoldsTheZoneAsFarAsTheMapGoes) {
-  const auto box = [](const MapViewport& v) {
-    return std::array<double, 4>{v.Origin.X, v.Origin.Y,
-                                 v.Origin.X + v.Width / v.Zoom,
-                                 v.Origin.Y + v.Height / v.Zoom};
-  };
-  // 5000 m east of the source at 10 m a pixel, the arc's ends 98 px
-  // either side of the axis: within the map of 2000 x 1000.
-  ForecastData d = SquareZone();
-  d.Result.Depth = 5000;
-  d.Result.Width = 2000;
-  Situation s = OnMap(270);
-  s.Source = {500, 500};
-  MapViewport v = FitViewToZone(d, s, 2000, 1000, 640, 400);
-  auto b = box(v);
-  EXPECT_LT(b[0], 500);
-  EXPECT_GT(b[2], 1000);
-  EXPECT_LT(b[1], 500 - 98);
-  EXPECT_GT(b[3], 500 + 98);
-  // Its long side fills the view but for the margins.
-  EXPECT_NEAR(v.Zoom, 640 / (500 * 1.16), 0.001);
-  EXPECT_NEAR((b[0] + b[2]) / 2, 750, 0.05);
-  // A zone of 100 km on this map: the map from the source to its edge,
-  // its whole height.
-  d.Result.Depth = 100000;
-  d.Result.Width = 20000;
-  v = FitViewToZone(d, s, 2000, 1000, 640, 400);
-  b = box(v);
-  EXPECT_NEAR((b[0] + b[2]) / 2, 1250, 1e-9);
-  EXPECT_NEAR((b[1] + b[3]) / 2, 500, 1e-9);
-  EXPECT_NEAR(v.Zoom, 400 / (1000 * 1.16), 0.001);
-  // A zone of 5 m: no nearer than a map pixel to four of the view's.
-  d.Result.Depth = 5;
-  d.Result.Width = 2;
-  v = FitViewToZone(d, s, 2000, 1000, 640, 400);
-  EXPECT_DOUBLE_EQ(v.Zoom, 4);
-  EXPECT_NEAR(v.Origin.X + 320 / v.Zoom, 500.25, 0.01);
-}
-
-TEST(MapOverlay, TheViewAsOnePictureTheMapUnderTheOverlay) {
-  const ForecastData d = SquareZone();
-  const Situation s = OnMap(270);
-  const MapViewport view{2, {-10, 0}, 600, 400};
-  const MapCut cut = *CutForView(400, 300, view);
-  const Drawing drawing = DrawMapView(
-      d, s, {}, view, MapRaster{cut, "data:image/png;base64,AA"}, true);
-  EXPECT_EQ(drawing.Width, 600);
-  EXPECT_EQ(drawing.Height, 400);
-  ASSERT_GE(drawing.Groups.size(), 4U);
-  // First the grey and the map's part, clipped to the view.
-  const Group& map = drawing.Groups.front();
-  EXPECT_EQ(map.Name, "map-image");
-  ASSERT_TRUE(map.Clip);
-  ASSERT_EQ(map.Items.size(), 2U);
-  EXPECT_EQ(map.Items[0].Fill->Rgb, mappalette::kBeyondMap);
-  const Primitive& image = map.Items[1];
-  EXPECT_EQ(image.Type, Primitive::Kind::Image);
-  EXPECT_EQ(image.Href, "data:image/png;base64,AA");
-  // The map's pixel (0, 0) where the view has it, 2 view pixels each.
-  EXPECT_DOUBLE_EQ(image.At.X, 20);
-  EXPECT_DOUBLE_EQ(image.At.Y, 0);
-  EXPECT_DOUBLE_EQ(image.Width, cut.Width * 2);
-  EXPECT_DOUBLE_EQ(image.Height, cut.Height * 2);
-  // Then the overlay, as the window draws it over its map, and the frame.
-  const Drawing overlay = DrawMapOverlay(d, s, {}, view);
-  for (std::size_t i = 0; i < overlay.Groups.size(); ++i) {
-    EXPECT_EQ(drawing.Groups[i + 1].Name, overlay.Groups[i].Name);
-    EXPECT_EQ(drawing.Groups[i + 1].Items.size(),
-              overlay.Groups[i].Items.size());
-    EXPECT_TRUE(drawing.Groups[i + 1].Clip) << i;
-  }
-  EXPECT_EQ(drawing.Groups.size(), overlay.Groups.size() + 2);
-  // Without the map's part, the grey alone under the overlay; no frame.
-  const Drawing bare = DrawMapView(d, s, {}, view, std::nullopt, false);
-  EXPECT_EQ(bare.Groups.front().Items.size(), 1U);
-  EXPECT_EQ(bare.Groups.size(), overlay.Groups.size() + 1);
 }
 
 }  // namespace

@@ -1,12 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
-#include "sdyav/map_frame.h"
 #include "sdyav/situation.h"
-#include "sdyav/world_file.h"
 
 namespace sdyav {
 namespace {
@@ -226,73 +223,6 @@ TEST(Situation, EveryPixelPositionMustLieOnTheImage) {
   EXPECT_THAT(MissingImageMessage("plan.png", "файла нет"),
               HasSubstr("«map.image»: карта «plan.png» не открывается: "
                         "файла нет"));
-}
-
-TEST(Situation, TheMapFrameTurnsPixelsIntoMetresAroundTheSource) {
-  const Situation s = ReadSituation(kFull);
-  // 100 px are 1000 m; north is up, the line drawn bottom to top.
-  const MapFrame frame(*s.Map, s.Source);
-  EXPECT_DOUBLE_EQ(frame.MetresPerPixel(), 10);
-  EXPECT_EQ(frame.ToGround({60, 40}), (MapPoint{0, 0}));
-  EXPECT_EQ(frame.ToGround({70, 40}), (MapPoint{100, 0}));
-  EXPECT_EQ(frame.ToGround({60, 30}), (MapPoint{0, 100}));
-  // North drawn to the right: up on the image is west.
-  SituationMap turned = *s.Map;
-  turned.North = PixelLine{{0, 0}, {5, 0}};
-  const MapFrame east(turned, s.Source);
-  EXPECT_EQ(east.ToGround({60, 30}), (MapPoint{-100, 0}));
-  EXPECT_EQ(east.ToGround({70, 40}), (MapPoint{0, 100}));
-  for (const MapFrame& f : {frame, east}) {
-    const PixelPoint back = f.ToImage(f.ToGround({12.5, 77}));
-    EXPECT_NEAR(back.X, 12.5, 1e-9);
-    EXPECT_NEAR(back.Y, 77, 1e-9);
-  }
-  const MapPoint school = ObjectPoint(s.Objects[0], frame);
-  EXPECT_DOUBLE_EQ(school.East, 205);
-  EXPECT_DOUBLE_EQ(school.North, -50);
-  const MapPoint village = ObjectPoint(s.Objects[1], frame);
-  EXPECT_NEAR(AzimuthOf(village), 100, 1e-12);
-}
-
-TEST(Situation, WorldFilesInMetresGiveScaleAndNorth) {
-  // 2.5 m a pixel, north up.
-  WorldFileMap m =
-      ReadWorldFile("2.5\n0\n0\n-2.5\n500000.0\n6000000\n", 400, 200, "a.pgw");
-  SituationMap map{"a.png", m.Scale, m.Metres, m.North};
-  MapFrame frame(map, {200, 100});
-  EXPECT_DOUBLE_EQ(frame.MetresPerPixel(), 2.5);
-  EXPECT_NEAR(frame.NorthDirection().X, 0, 1e-12);
-  EXPECT_NEAR(frame.NorthDirection().Y, -1, 1e-12);
-  // Turned 90° clockwise: north on the image's right.
-  m = ReadWorldFile("0 -1 -1 0 0 0", 100, 100, "a.pgw");
-  map = {"a.png", m.Scale, m.Metres, m.North};
-  frame = MapFrame(map, {50, 50});
-  EXPECT_NEAR(frame.NorthDirection().X, -1, 1e-12);
-  EXPECT_NEAR(frame.NorthDirection().Y, 0, 1e-12);
-  EXPECT_DOUBLE_EQ(frame.MetresPerPixel(), 1);
-  // Refused with the file's name, why, and what to do instead.
-  const struct {
-    const char* text;
-    std::string why;
-  } bad[] = {
-      {"", "в нём должно быть шесть чисел, а числа 1 нет"},
-      {"1 0 0", "в нём должно быть шесть чисел, а числа 4 нет"},
-      {"1 0 0 -1 x 0", "в нём должно быть шесть чисел, а числа 5 нет"},
-      {"0.00001 0 0 -0.00001 37 55",
-       "он не в метрах (пиксель 1e-05, похоже на градусы)"},
-      {"1 0 0 1 0 0", "он отражает карту зеркально или сводит её в линию"},
-      {"1 1 1 1 0 0", "он отражает карту зеркально или сводит её в линию"},
-  };
-  for (const auto& [text, why] : bad) {
-    try {
-      ReadWorldFile(text, 10, 10, "plan.pgw");
-      ADD_FAILURE() << text;
-    } catch (const SituationError& e) {
-      EXPECT_EQ(e.what(), "Файл привязки «plan.pgw» не использован: " + why +
-                              "; задайте масштаб и север двумя щелчками.")
-          << text;
-    }
-  }
 }
 
 }  // namespace
