@@ -196,7 +196,10 @@ class PageCase(unittest.TestCase):
         return wait_for(self.box, what='a modal box')
 
     def wait_no_box(self):
-        wait_for(lambda: self.box() is None, what='the box to close')
+        # Not only [open]: a box loses that at once, but its caller goes on
+        # only at its 'close' event, when the page removes it.
+        wait_for(lambda: self.driver.execute_script(
+            "return document.querySelector('dialog.box') === null"), what='the box to close')
 
     def press_ok(self):
         """OK in the open box, and the box gone."""
