@@ -22,6 +22,12 @@ const SdyavPage = {};
 
   let boxCount = 0;
 
+  // The engine's texts, file kinds and limits, read once the module runs:
+  // never at a script's start, when it does not yet.
+  let engine = null;
+  const frontEnd = () => engine || (engine = Module.frontEnd());
+  const text = (name) => frontEnd().texts[name];
+
   function element(tag, attributes, text) {
     const node = document.createElement(tag);
     for (const [name, value] of Object.entries(attributes || {})) {
@@ -91,7 +97,7 @@ const SdyavPage = {};
 
   function showError(message) {
     return messageBox({
-      title: 'Ошибка', text: message, icon: 'error', buttons: [{label: 'OK', value: 'ok'}],
+      title: text('errorTitle'), text: message, icon: 'error', buttons: [{label: 'OK', value: 'ok'}],
     });
   }
 
@@ -192,24 +198,26 @@ const SdyavPage = {};
 
   function writeError() {
     return messageBox({
-      title: 'Ошибка записи файла', text: 'Ошибка!', icon: 'error',
+      title: text('writeErrorTitle'), text: text('writeErrorText'), icon: 'error',
       buttons: [{label: 'OK', value: 'ok'}],
     });
   }
 
   // What each save offers, the first type by default, and the name it was
-  // last saved with (none the first time).
-  const RESULTS = {
-    title: 'Сохранить...', last: '',
-    types: [{description: 'Текстовый файл', mime: 'text/plain', extension: 'txt'}],
-  };
-  const PICTURE = {
-    title: 'Сохранить изображение...', last: '',
-    types: [
-      {description: 'Рисунок SVG', mime: 'image/svg+xml', extension: 'svg'},
-      {description: 'Изображение PNG', mime: 'image/png', extension: 'png'},
-    ],
-  };
+  // last saved with (none the first time); made on first use.
+  const saves = {};
+  function saveKind(name) {
+    if (!saves[name]) {
+      const files = frontEnd().files;
+      saves[name] = {
+        results: {title: text('saveResultsTitle'), types: [files.text]},
+        picture: {title: text('saveImage'), types: [files.svg, files.png]},
+        situation: {title: text('saveSituation'), types: [files.situation]},
+      }[name];
+      saves[name].last = '';
+    }
+    return saves[name];
+  }
 
   // Asks for a name with the browser's save picker, or the page's own
   // dialog where it has none, and writes what bytesOf(type) gives (bytes or
@@ -262,6 +270,7 @@ const SdyavPage = {};
   }
 
   Object.assign(SdyavPage, {
-    element, decimalSeparator, messageBox, showError, reportError, saveFile, RESULTS, PICTURE,
+    element, decimalSeparator, messageBox, showError, reportError, saveFile, saveKind, frontEnd,
+    text,
   });
 })();

@@ -10,8 +10,8 @@
   const showError = SdyavPage.showError;
   const reportError = SdyavPage.reportError;
   const saveFile = SdyavPage.saveFile;
-  const RESULTS = SdyavPage.RESULTS;
-  const PICTURE = SdyavPage.PICTURE;
+  const saveKind = SdyavPage.saveKind;
+  const text = SdyavPage.text;
   const livePicture = SdyavPage.livePicture;
   const reportPage = SdyavPage.reportPage;
   const fitReportPicture = SdyavPage.fitReportPicture;
@@ -42,8 +42,8 @@
 
   async function confirmExit(root) {
     const answer = await messageBox({
-      title: 'Завершение работы',
-      text: 'Вы действительно хотите закончить работу с программой?',
+      title: text('exitTitle'),
+      text: text('exitQuestion'),
       icon: 'question',
       buttons: [{label: 'Да', value: 'yes'}, {label: 'Нет', value: 'no'}],
       defaultIndex: 0,
@@ -186,13 +186,13 @@
   // SVG saved and its size) are the engine's picture of the lines shown.
   function zoneWindow(forecast, picture, situation) {
     const zone = element('dialog', {id: 'Zone', class: 'zone', 'aria-labelledby': 'ZoneTitle'});
-    zone.append(element('div', {class: 'title', id: 'ZoneTitle'}, 'Схема зоны заражения'));
-    const saveImage = element('button', {type: 'button', id: 'SaveImage'}, 'Сохранить изображение...');
+    zone.append(element('div', {class: 'title', id: 'ZoneTitle'}, text('zoneTitle')));
+    const saveImage = element('button', {type: 'button', id: 'SaveImage'}, text('saveImage'));
     const zoneButtons = element('div', {class: 'zone-buttons'});
     zoneButtons.append(saveImage);
     zone.append(zoneButtons);
     zone.append(situation.panel);
-    saveImage.addEventListener('click', () => saveFile(PICTURE, async (type) => {
+    saveImage.addEventListener('click', () => saveFile(saveKind('picture'), async (type) => {
       const d = forecast();
       if (d.error) return null;
       // The engine's bytes, the window's for the same inputs and size; the
@@ -238,17 +238,15 @@
     };
   }
 
-  const MENU_HINT = 'Другие команды — в меню правой кнопки мыши.';
-
   function resultsSaving(button, form) {
-    button.title = 'Сохранить результаты в текстовый файл (Ctrl+S).\n' + MENU_HINT;
+    button.title = text('saveButtonTip');
     let saving = false;
     button.addEventListener('click', async () => {
       if (saving) return;
       saving = true;
       try {
         // The lines as they stand once the name is chosen.
-        await saveFile(RESULTS, () => form.resultsFile());
+        await saveFile(saveKind('results'), () => form.resultsFile());
       } finally {
         saving = false;
       }
@@ -259,7 +257,7 @@
     const cancel = layout.controls.find((c) => c.kind === 'CancelButton');
     if (!cancel) return null;
     const button = nodes[cancel.name];
-    button.title = 'Закончить работу с программой (Ctrl+Q, Esc).\n' + MENU_HINT;
+    button.title = text('exitButtonTip');
     button.addEventListener('click', () => confirmExit(root));
     // Esc anywhere in the page, a number field included, is the cancel
     // button; inside a box Esc belongs to the box.

@@ -4,6 +4,8 @@
   // Named one by one: the linker's minifier drops a destructuring here.
   const element = SdyavPage.element;
   const zonePicture = SdyavPage.zonePicture;
+  const frontEnd = SdyavPage.frontEnd;
+  const text = SdyavPage.text;
 
   const DETAILS_KEY = 'sdyav.reportDetails';
   // Kept between visits, as the window keeps them in its settings file.
@@ -11,9 +13,8 @@
   // Of this accident: for as long as the page is open.
   // accident: unknown (null) until the user gives it, and offered so.
   const session = {facility: '', place: '', accident: null};
-  const MIN_HORIZON = 1;
-  const MAX_HORIZON = 72;
-  const LONGEST_TEXT = 200;
+  // The engine's, as the window keeps them.
+  const limits = () => frontEnd().limits;
 
   function clockTime(date) {
     return {year: date.getFullYear(), month: date.getMonth() + 1, day: date.getDate(),
@@ -32,10 +33,11 @@
     }
     const details = {};
     for (const name of LASTING) {
-      details[name] = typeof stored[name] === 'string' ? stored[name].slice(0, LONGEST_TEXT) : '';
+      details[name] = typeof stored[name] === 'string'
+        ? stored[name].slice(0, limits().detailsMaxText) : '';
     }
-    details.horizon = Number.isInteger(stored.horizon) && stored.horizon >= MIN_HORIZON &&
-      stored.horizon <= MAX_HORIZON ? stored.horizon : 4;
+    details.horizon = Number.isInteger(stored.horizon) && stored.horizon >= limits().minHorizon &&
+      stored.horizon <= limits().maxHorizon ? stored.horizon : limits().defaultHorizon;
     return details;
   }
 
@@ -64,16 +66,16 @@
     const d = reportDetails();
     const body = element('div', {class: 'field details'});
     const fields = {};
-    const text = (name, label) => {
+    const field = (name, label) => {
       const input = element('input', {id: 'Details-' + name, type: 'text',
-        maxlength: String(LONGEST_TEXT), autocomplete: 'off'});
+        maxlength: String(limits().detailsMaxText), autocomplete: 'off'});
       input.value = d[name] || '';
       fields[name] = input;
       body.append(element('label', {for: input.id}, label), input);
     };
-    text('organisation', 'Организация:');
-    text('facility', 'Объект:');
-    text('place', 'Место аварии:');
+    field('organisation', text('organisationLabel'));
+    field('facility', text('facilityLabel'));
+    field('place', text('placeLabel'));
     const when = element('input', {id: 'Details-accident', type: 'datetime-local'});
     when.value = localValue(d.accident || clockTime(new Date()));
     const known = element('input', {id: 'Details-known', type: 'checkbox'});
@@ -81,18 +83,21 @@
     when.disabled = !known.checked;
     known.addEventListener('change', () => { when.disabled = !known.checked; });
     const whenRow = element('span', {class: 'when'});
-    whenRow.append(when, known, element('label', {for: known.id}, 'известны'));
-    body.append(element('label', {for: when.id}, 'Дата и время аварии:'), whenRow);
+    whenRow.append(when, known, element('label', {for: known.id}, text('accidentKnown')));
+    body.append(element('label', {for: when.id}, text('accidentLabel')), whenRow);
     const horizon = element('input', {id: 'Details-horizon', type: 'number',
-      min: String(MIN_HORIZON), max: String(MAX_HORIZON), step: '1'});
+      min: String(limits().minHorizon), max: String(limits().maxHorizon), step: '1'});
     horizon.value = String(d.horizon);
-    body.append(element('label', {for: horizon.id}, 'Срок прогноза, ч:'), horizon);
-    text('madeByName', 'Составил (фамилия, инициалы):');
-    text('madeByPosition', 'Должность:');
-    text('approvedBy', 'Утвердил (должность, фамилия):');
+    // The unit after the field, as the window's field has it.
+    const horizonRow = element('span', {class: 'when'});
+    horizonRow.append(horizon, element('span', {}, text('horizonUnit')));
+    body.append(element('label', {for: horizon.id}, text('horizonLabel')), horizonRow);
+    field('madeByName', text('madeByNameLabel'));
+    field('madeByPosition', text('madeByPositionLabel'));
+    field('approvedBy', text('approvedByLabel'));
     fields.organisation.autofocus = true;
     const answer = await SdyavPage.messageBox({
-      title: 'Сведения для отчёта', body,
+      title: text('detailsTitle'), body,
       buttons: [{label: 'OK', value: 'ok'}, {label: 'Отмена', value: 'cancel'}],
     });
     if (answer !== 'ok') return false;
@@ -100,7 +105,7 @@
     for (const name of Object.keys(fields)) details[name] = fields[name].value.trim();
     const hours = Number.parseInt(horizon.value, 10);
     details.horizon = Number.isInteger(hours)
-      ? Math.min(MAX_HORIZON, Math.max(MIN_HORIZON, hours)) : d.horizon;
+      ? Math.min(limits().maxHorizon, Math.max(limits().minHorizon, hours)) : d.horizon;
     const m = /^(\d{4})-(\d\d)-(\d\d)T(\d\d):(\d\d)/.exec(when.value);
     session.facility = details.facility;
     session.place = details.place;
@@ -133,7 +138,9 @@
       page.append(element('p', {class: 'signature'}, s.line));
       if (s.hint) page.append(element('p', {class: 'hint'}, s.hint));
     }
-    page.append(element('p', {class: 'footer'}, r.footer));
+    const footer = element('p', {class: 'footer'}, r.footer);
+    footer.style.color = text('reportFooterColour');
+    page.append(footer);
     const t = objects ? objects() : null;
     if (t && !t.error && t.inReport) {
       const part = element('section', {id: 'ReportObjects'});

@@ -8,12 +8,16 @@
   const element = SdyavPage.element;
   const showError = SdyavPage.showError;
   const saveFile = SdyavPage.saveFile;
+  const saveKind = SdyavPage.saveKind;
+  const frontEnd = SdyavPage.frontEnd;
+  const text = SdyavPage.text;
 
-  const SITUATION = {
-    title: 'Сохранить обстановку...', last: '',
-    types: [{description: 'Обстановка', mime: 'application/json', extension: 'sdyav.json'}],
+  // What the hint over the map says while a tool waits for a click.
+  const HINTS = {
+    scaleFrom: () => text('hintScaleFrom'), scaleTo: () => text('hintScaleTo'),
+    northFrom: () => text('hintNorthFrom'), northTo: () => text('hintNorthTo'),
+    source: () => text('hintSource'), object: () => text('hintObject'),
   };
-  const VERDICT_CLASS = ['in-zone', 'in-sector', 'outside'];
   const VIEW = {width: 680, height: 480};
 
   function readAs(file, how) {
@@ -53,11 +57,11 @@
     const situation = new Module.WebSituation();
     // Folded until used, so that the zone window keeps its height.
     const panel = element('details', {class: 'situation', id: 'Situation'});
-    panel.append(element('summary', {}, 'Обстановка на карте'));
+    panel.append(element('summary', {}, text('situationPanel')));
     const tools = element('div', {class: 'zone-buttons'});
     const hint = element('div', {class: 'hint', id: 'Hint'});
     const view = element('div', {class: 'map', id: 'Map', hidden: ''});
-    const image = element('img', {alt: 'Карта', draggable: 'false'});
+    const image = element('img', {alt: text('mapImage'), draggable: 'false'});
     const inner = element('div', {class: 'view'});
     inner.append(image);
     view.append(inner);
@@ -69,7 +73,7 @@
     const table = element('table', {id: 'Objects', class: 'objects'});
     const wind = element('input', {
       type: 'number', id: 'WindFrom', min: '-1', max: '360', step: '1', value: '0',
-      'aria-label': 'Ветер дует с, градусов',
+      'aria-label': text('windFromField'),
     });
     const windText = element('span', {id: 'WindFromText'}, Module.windFromText(0));
     let pick = null;
@@ -100,15 +104,15 @@
       t.headings.forEach((h) => head.append(element('th', {}, h)));
       table.append(head);
       t.rows.forEach((row) => {
-        const tr = element('tr', {class: VERDICT_CLASS[row.verdict]});
+        const tr = element('tr');
         row.cells.forEach((cell, c) => {
           const td = element('td', {}, cell);
-          if (row.typed && c <= 2 || row.index >= 0 && c === 0) {
+          if (c === 0 && row.colour) td.style.color = row.colour;
+          if (row.editable[c]) {
             td.contentEditable = 'true';
+            // A text the engine refuses goes back to what it was.
             td.addEventListener('blur', () => {
-              const cells = [...tr.children].map((x) => x.textContent.trim());
-              const number = (s) => Number(s.replace(',', '.'));
-              situation.editObject(row.index, cells[0], number(cells[1]), number(cells[2]));
+              situation.editCell(row.index, c, td.textContent);
               changed();
             });
           }
@@ -137,33 +141,34 @@
     });
 
     const mapButtons = [];
-    const pickButton = (id, label, what, text) => {
+    const pickButton = (id, label, what) => {
       const b = element('button', {type: 'button', id, disabled: ''}, label);
       b.addEventListener('click', () => {
         pick = what;
-        hint.textContent = text;
+        hint.textContent = HINTS[what]();
       });
       mapButtons.push(b);
       return b;
     };
     // The map, and its world file when chosen with it.
-    const WORLD = /\.(pgw|jgw|tfw|wld)$/i;
-    const [openMap, mapInput] = fileButton('OpenMap', 'Открыть карту...',
-      'image/png,image/jpeg,image/tiff,image/bmp,image/webp,.pgw,.jgw,.tfw,.wld', async (files) => {
-        const file = files.find((f) => !WORLD.test(f.name));
-        const world = files.find((f) => WORLD.test(f.name));
+    const world = (f) => Module.isWorldFileName(f.name);
+    const extensions = frontEnd().mapExtensions.concat(frontEnd().worldFileExtensions);
+    const [openMap, mapInput] = fileButton('OpenMap', text('openMap'),
+      extensions.map((e) => '.' + e).join(','), async (files) => {
+        const file = files.find((f) => !world(f));
+        const worldFile = files.find(world);
         if (!file) return;
         const url = await readAs(file, 'url');
         const size = await imageSize(url);
         if (!size) {
-          showError(`Карта «${file.name}» не открывается`);
+          showError(Module.mapUnreadable(file.name, text('notAnImage')));
           return;
         }
         situation.setMap(url, size.width, size.height);
         // A refused one leaves the map a metre a pixel, as in the window,
         // and the user is told so over the map.
-        const refused = world ? situation.applyWorldFile(
-          new TextDecoder().decode(await readAs(world, 'bytes')), world.name) : '';
+        const refused = worldFile ? situation.applyWorldFile(
+          new TextDecoder().decode(await readAs(worldFile, 'bytes')), worldFile.name) : '';
         panel.open = true;
         showMap(url, size);
         if (refused) showError(refused);
@@ -177,23 +182,20 @@
       fit();
       changed();
     };
-    const [openSituation, situationInput] = fileButton('OpenSituation', 'Открыть обстановку...',
+    const [openSituation, situationInput] = fileButton('OpenSituation', text('openSituation'),
       '.json,application/json', (file) => open(file));
-    const save = element('button', {type: 'button', id: 'SaveSituation'}, 'Сохранить обстановку...');
+    const save = element('button', {type: 'button', id: 'SaveSituation'}, text('saveSituation'));
     save.addEventListener('click', () =>
-      saveFile(SITUATION, () => new TextEncoder().encode(situation.text())));
-    const add = element('button', {type: 'button', id: 'AddObject'}, 'Добавить объект');
+      saveFile(saveKind('situation'), () => new TextEncoder().encode(situation.text())));
+    const add = element('button', {type: 'button', id: 'AddObject'}, text('addObject'));
     add.addEventListener('click', () => {
       situation.addNewObject();
       changed();
     });
-    const remove = element('button', {type: 'button', id: 'RemoveObject'}, 'Удалить объект');
+    const remove = element('button', {type: 'button', id: 'RemoveObject'}, text('removeObject'));
     remove.addEventListener('click', () => {
       const chosen = table.querySelector('tr.chosen');
-      if (chosen && Number(chosen.dataset.index) >= 0) {
-        situation.removeObject(Number(chosen.dataset.index));
-        changed();
-      }
+      if (chosen && situation.removeObject(Number(chosen.dataset.index))) changed();
     });
 
     // The file's facility through the controls' own handlers, as a user's
@@ -213,8 +215,9 @@
     };
 
     async function open(file) {
-      if (file.size > 64 * 1024 * 1024) {
-        showError(Module.situationSizeMessage(file.size));
+      const tooLarge = Module.situationSizeMessage(file.size);
+      if (tooLarge) {
+        showError(tooLarge);
         return false;
       }
       const bytes = new Uint8Array(await readAs(file, 'bytes'));
@@ -227,9 +230,8 @@
       if (r.image !== null) {
         size = r.image.startsWith('data:') ? await imageSize(r.image) : null;
         if (!size) {
-          situation.accept(-1, -1);
-          showError(Module.missingImageMessage(r.image,
-            r.image.startsWith('data:') ? 'не изображение' : 'страница не читает файлы с диска'));
+          showError(situation.refuseMap(
+            text(r.image.startsWith('data:') ? 'notAnImage' : 'pageReadsNoFiles')));
           return false;
         }
       }
@@ -279,8 +281,7 @@
       if (event.shiftKey) {
         // The axis dragged: the wind from the opposite side.
         const at = toImage(event);
-        situation.setWindFrom(situation.windFromPoint(at.x, at.y));
-        changed();
+        if (situation.turnAxisTo(at.x, at.y)) changed();
         return;
       }
       camera.x = press.cx - dx / unit() / camera.zoom;
@@ -292,26 +293,28 @@
       press = null;
       if (!wasClick || !pick) return;
       const p = toImage(event);
+      // Off the map nothing is placed: the tool still waits.
+      if (!situation.onMap(p.x, p.y)) return;
       const what = pick;
       pick = null;
       hint.textContent = '';
       if (what === 'scaleFrom' || what === 'northFrom') {
         pickFrom = p;
         pick = what === 'scaleFrom' ? 'scaleTo' : 'northTo';
-        hint.textContent = 'Щёлкните вторую точку';
+        hint.textContent = HINTS[pick]();
         return;
       }
       if (what === 'scaleTo') {
-        const metres = Number((window.prompt('Расстояние между точками, м:', '1000') || '')
-          .replace(',', '.'));
-        if (metres > 0) situation.setScale(pickFrom.x, pickFrom.y, p.x, p.y, metres);
+        if (!situation.isLine(pickFrom.x, pickFrom.y, p.x, p.y)) return;
+        const metres = window.prompt(text('askMetres'),
+          String(frontEnd().limits.scaleOfferedMetres));
+        if (metres !== null) situation.setScale(pickFrom.x, pickFrom.y, p.x, p.y, metres);
       } else if (what === 'northTo') {
         situation.setNorth(pickFrom.x, pickFrom.y, p.x, p.y);
       } else if (what === 'source') {
         situation.setSource(p.x, p.y);
       } else if (what === 'object') {
-        const name = (window.prompt('Название объекта:', '') || '').trim();
-        if (name) situation.addObjectAt(name, p.x, p.y);
+        situation.addObjectAt(window.prompt(text('askName'), '') || '', p.x, p.y);
       }
       changed();
     });
@@ -350,11 +353,11 @@
     };
 
     tools.append(openMap, mapInput,
-      pickButton('PickScale', 'Масштаб', 'scaleFrom', 'Щёлкните первую точку отрезка известной длины'),
-      pickButton('PickNorth', 'Север', 'northFrom', 'Щёлкните южную точку линии на север'),
-      pickButton('PickSource', 'Источник', 'source', 'Щёлкните место аварии'),
-      pickButton('PickObject', 'Объект на карте', 'object', 'Щёлкните место объекта'),
-      element('label', {for: 'WindFrom'}, ' Ветер дует с: '), wind, windText);
+      pickButton('PickScale', text('pickScale'), 'scaleFrom'),
+      pickButton('PickNorth', text('pickNorth'), 'northFrom'),
+      pickButton('PickSource', text('pickSource'), 'source'),
+      pickButton('PickObject', text('pickObject'), 'object'),
+      element('label', {for: 'WindFrom'}, ' ' + text('windFromLabel') + ' '), wind, windText);
     const files = element('div', {class: 'zone-buttons'});
     files.append(add, remove, openSituation, situationInput, save);
     const tableBox = element('div', {class: 'objects-box'});

@@ -20,6 +20,7 @@
 #include "sdyav/forecast_data.h"
 #include "sdyav/report_content.h"
 #include "sdyav/svg.h"
+#include "sdyav/texts.h"
 #include "sdyav/zone_drawing.h"
 #include "web_layout.h"
 #include "web_situation.h"
@@ -213,12 +214,12 @@ class WebForm final : public sdyav::ForecastHost {
                              double height, bool report) const {
     try {
       const sdyav::ForecastData d = Shown();
-      sdyav::ZonePicture picture = sdyav::DrawZone(
-          d, {width, height,
-              report ? sdyav::ZoneLegend::SymbolsOnly : sdyav::ZoneLegend::Full,
-              report});
-      situation.Decorate(picture, d);
-      return picture.Picture;
+      return situation.Editor()
+          .SchematicPicture(d, {width, height,
+                                report ? sdyav::ZoneLegend::SymbolsOnly
+                                       : sdyav::ZoneLegend::Full,
+                                report})
+          .Picture;
     } catch (const std::exception& e) {
       return sdyav::DrawZoneMessage(width, height, e.what());
     }
@@ -263,7 +264,8 @@ class WebForm final : public sdyav::ForecastHost {
     drawing.Height = height;
     try {
       const sdyav::ForecastData d = Shown();
-      drawing = situation.Overlay(d, zoom, originX, originY, width, height);
+      drawing = situation.Editor().Overlay(
+          d, {zoom, {originX, originY}, width, height});
     } catch (const std::exception&) {
     }
     return NodesJson(sdyav::SvgNodes(drawing, "map-clip"));
@@ -289,8 +291,8 @@ class WebForm final : public sdyav::ForecastHost {
                                 double height, const std::string& href,
                                 bool frame) const {
     try {
-      return situation.MapView(Shown(), zoom, originX, originY, width, height,
-                               href, frame);
+      return situation.Editor().MapPicture(
+          Shown(), {zoom, {originX, originY}, width, height}, href, frame);
     } catch (const std::exception& e) {
       return sdyav::DrawZoneMessage(width, height, e.what());
     }
@@ -351,11 +353,12 @@ class WebForm final : public sdyav::ForecastHost {
     val out = val::object();
     try {
       const sdyav::ForecastData d = Shown();
-      out.set("text", sdyav::ReportPlainText(
-                          sdyav::MakeReport(d, details_,
-                                            {year, month, day, hour, minute}),
-                          situation.Rows(d, details_.AccidentSecondsOfDay()),
-                          details_.AccidentTime.has_value()));
+      out.set(
+          "text",
+          sdyav::ReportPlainText(
+              sdyav::MakeReport(d, details_, {year, month, day, hour, minute}),
+              situation.Editor().Rows(d, details_.AccidentSecondsOfDay()),
+              details_.AccidentTime.has_value()));
     } catch (const std::exception& e) {
       out.set("error", std::string(e.what()));
     }
@@ -419,7 +422,7 @@ class WebForm final : public sdyav::ForecastHost {
     } catch (const std::exception& e) {
       error = e.what();
     } catch (...) {
-      error = "Неизвестная ошибка.";
+      error = sdyav::texts::kUnknownError;
     }
     ShowCaptions();
     return error;
@@ -457,6 +460,42 @@ class WebForm final : public sdyav::ForecastHost {
   sdyav::ReportTime reportMade_;
 };
 
+val FileKindObject(const sdyav::texts::FileKind& kind) {
+  val out = val::object();
+  out.set("description", std::string(kind.Description));
+  out.set("extension", std::string(kind.Extension));
+  out.set("mime", std::string(kind.Mime));
+  return out;
+}
+
+// What the page shows beyond the form's layout: the engine's texts by
+// name, the kinds of file it saves and opens, and the limits it keeps.
+val FrontEnd() {
+  namespace texts = sdyav::texts;
+  val out = val::object();
+  val named = val::object();
+  for (const texts::NamedText& t : texts::Texts()) {
+    named.set(std::string(t.Name), t.Text);
+  }
+  out.set("texts", named);
+  val files = val::object();
+  files.set("text", FileKindObject(texts::kTextFile));
+  files.set("png", FileKindObject(texts::kPngPicture));
+  files.set("svg", FileKindObject(texts::kSvgPicture));
+  files.set("situation", FileKindObject(texts::kSituationFile));
+  out.set("files", files);
+  out.set("mapExtensions", Strings(texts::MapExtensions()));
+  out.set("worldFileExtensions", Strings(texts::WorldFileExtensions()));
+  val limits = val::object();
+  limits.set("minHorizon", sdyav::kMinHorizonHours);
+  limits.set("maxHorizon", sdyav::kMaxHorizonHours);
+  limits.set("defaultHorizon", sdyav::kDefaultHorizonHours);
+  limits.set("detailsMaxText", texts::kDetailsMaxText);
+  limits.set("scaleOfferedMetres", sdyav::kScaleOfferedMetres);
+  out.set("limits", limits);
+  return out;
+}
+
 val CommandList() {
   val out = val::array();
   for (const sdyav::Command& c : sdyav::Commands()) {
@@ -492,29 +531,33 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .constructor<>()
       .function("read", &WebSituation::Read)
       .function("accept", &WebSituation::Accept)
+      .function("refuseMap", &WebSituation::RefuseMap)
       .function("facility", &WebSituation::Facility)
       .function("text", &WebSituation::Text)
       .function("setMap", &WebSituation::SetMap)
       .function("applyWorldFile", &WebSituation::ApplyWorldFile)
       .function("hasMap", &WebSituation::HasMap)
-      .function("image", &WebSituation::Image)
       .function("windFrom", &WebSituation::WindFrom)
       .function("setWindFrom", &WebSituation::SetWindFrom)
       .function("setSource", &WebSituation::SetSource)
+      .function("onMap", &WebSituation::OnMap)
+      .function("isLine", &WebSituation::IsLine)
       .function("setScale", &WebSituation::SetScale)
       .function("setNorth", &WebSituation::SetNorth)
       .function("addObjectAt", &WebSituation::AddObjectAt)
-      .function("addObject", &WebSituation::AddObject)
       .function("addNewObject", &WebSituation::AddNewObject)
-      .function("editObject", &WebSituation::EditObject)
+      .function("editCell", &WebSituation::EditCell)
       .function("removeObject", &WebSituation::RemoveObject)
-      .function("windFromPoint", &WebSituation::WindFromPoint)
+      .function("turnAxisTo", &WebSituation::TurnAxisTo)
       .function("cut", &WebSituation::Cut);
   emscripten::function(
-      "missingImageMessage",
-      +[](const std::string& image, const std::string& problem) {
-        return sdyav::MissingImageMessage(image, problem);
+      "mapUnreadable",
+      +[](const std::string& name, const std::string& problem) {
+        return sdyav::texts::MapUnreadable(name, problem);
       });
+  emscripten::function(
+      "isWorldFileName",
+      +[](const std::string& name) { return sdyav::IsWorldFileName(name); });
   emscripten::function(
       "situationSizeMessage", +[](double bytes) {
         try {
@@ -548,6 +591,7 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       });
   emscripten::function("layoutJson", &sdyav::web::LayoutJson);
   emscripten::function("commands", &CommandList);
+  emscripten::function("frontEnd", &FrontEnd);
   emscripten::function(
       "helpHtml", +[] { return std::string(sdyav::HelpHtml()); });
 }

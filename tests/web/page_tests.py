@@ -1371,6 +1371,79 @@ class Situation(PageCase):
         original['wind_from'] = 90
         self.assertEqual(saved, original)
 
+    def click_map(self, x, y):
+        """A click at a map pixel, the map fitted in the view as it opens:
+        1.6 view units a pixel, the map's middle in the view's."""
+        view = self.el('Map')
+        size = view.size
+        unit = size['width'] / 680
+        vx, vy = (x - 200) * 1.6 * unit, (y - 150) * 1.6 * unit
+        ActionChains(self.driver).move_to_element_with_offset(view, round(vx), round(vy)) \
+            .click().perform()
+
+    def test_objects_placed_typed_and_edited_as_in_the_window(self):
+        self.open_situation(os.path.join(FIXTURES, 'plan.sdyav.json'))
+        wait_for(lambda: self.table() and not self.driver.execute_script(
+            'return document.getElementById("Map").hidden'), what='the map')
+        self.driver.execute_script("""
+            window.answers = ['250', '  Склад  '];
+            window.prompt = () => window.answers.shift();""")
+        hint = lambda: self.el('Hint').text
+        rows = lambda: self.table().split('\n')[1:-1]
+
+        def near(name, distance, azimuth):
+            """The row's distance and azimuth within what clicks on whole
+            screen pixels move them (the scale's among them)."""
+            def check():
+                row = [r.split('\t') for r in rows() if r.startswith(name + '\t')]
+                if not row:
+                    return False
+                d, a = int(row[0][1]), int(row[0][2])
+                return abs(d - distance) <= distance * 0.03 and min(abs(a - azimuth), 360 - abs(a - azimuth)) <= 2
+            return check
+        # The scale by two clicks and the metres typed: 50 pixels are 250 m.
+        self.el('PickScale').click()
+        self.assertEqual(hint(), 'Щёлкните первую точку отрезка известной длины')
+        self.click_map(50, 100)
+        self.assertEqual(hint(), 'Щёлкните вторую точку отрезка')
+        self.click_map(100, 100)
+        wait_for(near('Школа № 3', 300, 90), what='5 m a pixel')
+        # Off the map nothing is placed, and the tool still waits.
+        self.el('PickSource').click()
+        self.click_map(-6, 150)
+        self.assertEqual(hint(), 'Щёлкните место аварии')
+        self.click_map(260, 250)  # 500 m south of the school
+        wait_for(near('Школа № 3', 500, 0), what='the source moved')
+        self.assertEqual(hint(), '')
+        self.el('PickObject').click()
+        self.click_map(360, 250)  # 500 m east of the source
+        wait_for(near('Склад', 500, 90), what='the object placed')
+        # A typed object: its distance taken, an azimuth of 400 refused.
+        self.el('AddObject').click()
+        wait_for(lambda: any(r.startswith('Объект 5\t') for r in rows()), what='the new row')
+        def edit(column, text):
+            cell = self.driver.execute_script("""
+                const row = [...document.getElementById('Objects').rows]
+                  .find((r) => r.cells[0].textContent === 'Объект 5');
+                return row.cells[arguments[0]];""", column)
+            cell.click()
+            ActionChains(self.driver).key_down(Keys.CONTROL).send_keys('a') \
+                .key_up(Keys.CONTROL).send_keys(text).perform()
+            self.el('Hint').click()  # the cell left
+        edit(1, '50000')
+        wait_for(lambda: any(r.startswith('Объект 5\t50000\t') for r in rows()),
+                 what='the distance taken')
+        azimuth = [r for r in rows() if r.startswith('Объект 5\t')][0].split('\t')[2]
+        edit(2, '400')
+        wait_for(lambda: any(r.startswith('Объект 5\t50000\t' + azimuth + '\t') for r in rows()),
+                 what='the azimuth as it was')
+        # The placed object's distance is where it stands: not editable.
+        self.assertEqual(self.driver.execute_script("""
+            const row = [...document.getElementById('Objects').rows]
+              .find((r) => r.cells[0].textContent === 'Склад');
+            return [...row.cells].map((c) => c.isContentEditable);"""),
+            [True, False, False, False, False])
+
     def test_a_map_with_its_world_file(self):
         with open(os.path.join(FIXTURES, 'plan.sdyav.json'), encoding='utf-8') as f:
             url = json.load(f)['map']['image']

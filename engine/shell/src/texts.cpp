@@ -114,6 +114,7 @@ std::span<const NamedText> Texts() {
     add("exitQuestion", kExitQuestion);
     add("saveButtonTip", SaveButtonTip());
     add("exitButtonTip", ExitButtonTip());
+    add("errorTitle", kErrorTitle);
     add("unknownError", kUnknownError);
     add("writeErrorTitle", kWriteErrorTitle);
     add("writeErrorText", kWriteErrorText);

@@ -23,6 +23,8 @@ inline constexpr std::string_view kMenuHint =
 std::string SaveButtonTip();
 std::string ExitButtonTip();
 
+// An error's box, and the message of one that says nothing.
+inline constexpr std::string_view kErrorTitle = "Ошибка";
 inline constexpr std::string_view kUnknownError = "Неизвестная ошибка.";
 inline constexpr std::string_view kWriteErrorTitle = "Ошибка записи файла";
 inline constexpr std::string_view kWriteErrorText = "Ошибка!";
