@@ -24,6 +24,7 @@
 #include "Report.h"
 #include "ReportDetails.h"
 #include "SaveDialog.h"
+#include "Texts.h"
 #include "Unit1.h"
 #include "ZoneWindow.h"
 #include "sdyav/commands.h"
@@ -45,9 +46,6 @@ class EventTap : public QObject {
  private:
   std::function<bool(QObject*, QEvent*)> tap_;
 };
-
-const QString kMenuHint =
-    QStringLiteral("Другие команды — в меню правой кнопки мыши.");
 
 }  // namespace
 
@@ -134,12 +132,8 @@ TFormActions::TFormActions(TForm1* form)
       },
       this);
 
-  form->Button1->setToolTip(
-      QStringLiteral("Сохранить результаты в текстовый файл (Ctrl+S).\n") +
-      kMenuHint);
-  form->Button2->setToolTip(
-      QStringLiteral("Закончить работу с программой (Ctrl+Q, Esc).\n") +
-      kMenuHint);
+  form->Button1->setToolTip(UiText(sdyav::texts::SaveButtonTip()));
+  form->Button2->setToolTip(UiText(sdyav::texts::ExitButtonTip()));
 
   // After the window's own handlers, which are connected first.
   for (QComboBox* combo : {form->ComboBox1, form->ComboBox2, form->ComboBox3,
@@ -296,9 +290,8 @@ void TFormActions::ExportPdf() {
   RunReportingErrors(form_, [&] {
     Forecast();
     if (pdfDialog_ == nullptr) {
-      pdfDialog_ = new TSaveDialog(
-          form_, QStringLiteral("Экспорт отчёта"),
-          {{QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("pdf")}});
+      pdfDialog_ = new TSaveDialog(form_, QStringLiteral("Экспорт отчёта"),
+                                   {SaveKindOf(sdyav::texts::kPdfFile)});
     }
     pdfDialog_->SaveWith(
         [this](const QString& path) { return WritePdf(path); });

@@ -8,9 +8,12 @@
 #include <QStyle>
 #include <exception>
 
+#include "Texts.h"
+
 void ShowWriteError(QWidget* parent) {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка записи файла"),
-                  QStringLiteral("Ошибка!"), QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::Critical, UiText(sdyav::texts::kWriteErrorTitle),
+                  UiText(sdyav::texts::kWriteErrorText), QMessageBox::Ok,
+                  parent);
   // The long words stand in the title bar over a one-word text: the box is
   // made as wide as the title in the window manager's font, with room for
   // the bar's icon and buttons. Qt's box keeps to its layout's minimum, so
@@ -28,14 +31,14 @@ void ShowWriteError(QWidget* parent) {
 }
 
 void ShowException(const std::exception_ptr& error, QWidget* parent) {
-  QString message = QStringLiteral("Неизвестная ошибка.");
+  QString message = UiText(sdyav::texts::kUnknownError);
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
     message = QString::fromUtf8(e.what());
   } catch (...) {
   }
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка"), message,
-                  QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::Critical, UiText(sdyav::texts::kErrorTitle),
+                  message, QMessageBox::Ok, parent);
   box.exec();
 }

@@ -15,6 +15,7 @@
 #include "sdyav/map_overlay.h"
 #include "sdyav/map_view.h"
 #include "sdyav/schematic_situation.h"
+#include "sdyav/texts.h"
 #include "sdyav/zone_drawing.h"
 
 namespace {
@@ -61,10 +62,12 @@ QString ReportEndHtml(const sdyav::ReportContent& r) {
                   .arg(Qs(s.Hint).toHtmlEscaped());
     }
   }
-  html += QStringLiteral(
-              "<p style=\"margin-top:8px; font-size:10px; "
-              "color:#555555\">%1</p>")
-              .arg(Qs(r.Footer).toHtmlEscaped());
+  html +=
+      QStringLiteral(
+          "<p style=\"margin-top:8px; font-size:10px; "
+          "color:%1\">%2</p>")
+          .arg(Qs(sdyav::texts::ColourText(sdyav::texts::kReportFooterColour)),
+               Qs(r.Footer).toHtmlEscaped());
   return html;
 }
 

@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "sdyav/texts.h"
+
 namespace {
 
 constexpr auto kOrganisation = "report/organisation";
@@ -22,11 +24,10 @@ constexpr auto kMadeByPosition = "report/madeByPosition";
 constexpr auto kApprovedBy = "report/approvedBy";
 constexpr auto kHorizon = "report/horizonHours";
 
-// Longer than anyone's name or title: a file made elsewhere cannot fill the
-// report with a book.
-constexpr int kMaxText = 200;
+namespace texts = sdyav::texts;
+constexpr int kMaxText = texts::kDetailsMaxText;
 
-QString Qs(const std::string& text) {
+QString Qs(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -108,12 +109,12 @@ TReportDetailsDialog::TReportDetailsDialog(const sdyav::ReportDetails& d,
                                            const QDateTime& now,
                                            QWidget* parent)
     : QDialog(parent) {
-  setWindowTitle(QStringLiteral("Сведения для отчёта"));
+  setWindowTitle(Qs(texts::kDetailsTitle));
   setObjectName(QStringLiteral("ReportDetails"));
   Organisation = Field(d.Organisation, this);
   Facility = Field(d.Facility, this);
   Place = Field(d.Place, this);
-  AccidentKnown = new QCheckBox(QStringLiteral("известны"), this);
+  AccidentKnown = new QCheckBox(Qs(texts::kAccidentKnown), this);
   AccidentKnown->setChecked(d.AccidentTime.has_value());
   AccidentTime = new QDateTimeEdit(this);
   AccidentTime->setEnabled(d.AccidentTime.has_value());
@@ -132,7 +133,7 @@ TReportDetailsDialog::TReportDetailsDialog(const sdyav::ReportDetails& d,
   Horizon = new QSpinBox(this);
   Horizon->setRange(sdyav::kMinHorizonHours, sdyav::kMaxHorizonHours);
   Horizon->setValue(d.HorizonHours);
-  Horizon->setSuffix(QStringLiteral(" ч"));
+  Horizon->setSuffix(Qs(texts::kHorizonUnit));
   MadeByName = Field(d.MadeByName, this);
   MadeByPosition = Field(d.MadeByPosition, this);
   ApprovedBy = Field(d.ApprovedBy, this);
@@ -141,16 +142,16 @@ TReportDetailsDialog::TReportDetailsDialog(const sdyav::ReportDetails& d,
   when->addWidget(AccidentTime, 1);
   when->addWidget(AccidentKnown);
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("&Организация:"), Organisation);
-  form->addRow(QStringLiteral("О&бъект:"), Facility);
-  form->addRow(QStringLiteral("&Место аварии:"), Place);
-  auto* whenLabel = new QLabel(QStringLiteral("&Дата и время аварии:"), this);
+  form->addRow(Qs(texts::kOrganisationLabel), Organisation);
+  form->addRow(Qs(texts::kFacilityLabel), Facility);
+  form->addRow(Qs(texts::kPlaceLabel), Place);
+  auto* whenLabel = new QLabel(Qs(texts::kAccidentLabel), this);
   whenLabel->setBuddy(AccidentTime);  // a row of a layout gets no buddy
   form->addRow(whenLabel, when);
-  form->addRow(QStringLiteral("&Срок прогноза:"), Horizon);
-  form->addRow(QStringLiteral("Составил (&фамилия, инициалы):"), MadeByName);
-  form->addRow(QStringLiteral("Д&олжность:"), MadeByPosition);
-  form->addRow(QStringLiteral("&Утвердил (должность, фамилия):"), ApprovedBy);
+  form->addRow(Qs(texts::kHorizonLabel), Horizon);
+  form->addRow(Qs(texts::kMadeByNameLabel), MadeByName);
+  form->addRow(Qs(texts::kMadeByPositionLabel), MadeByPosition);
+  form->addRow(Qs(texts::kApprovedByLabel), ApprovedBy);
   auto* buttons = new QDialogButtonBox(
       QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

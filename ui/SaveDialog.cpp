@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "ErrorBoxes.h"
+#include "Texts.h"
 
 TSaveDialog::TSaveDialog(QWidget* parent, const QString& title,
                          const QList<SaveKind>& kinds)
@@ -73,8 +74,11 @@ bool TSaveDialog::SaveWith(
   }
 }
 
+SaveKind SaveKindOf(const sdyav::texts::FileKind& kind) {
+  return {UiText(sdyav::texts::FileFilter(kind)), UiText(kind.Extension)};
+}
+
 TSaveDialog* MakeResultsDialog(QWidget* parent) {
-  return new TSaveDialog(
-      parent, QStringLiteral("Сохранить..."),
-      {{QStringLiteral("Текстовый файл (*.txt)"), QStringLiteral("txt")}});
+  return new TSaveDialog(parent, UiText(sdyav::texts::kSaveResultsTitle),
+                         {SaveKindOf(sdyav::texts::kTextFile)});
 }

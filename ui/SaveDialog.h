@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "SafeSave.h"
+#include "sdyav/texts.h"
 
 // One kind of file a dialog offers: its filter, "Документ PDF (*.pdf)", and
 // the extension a name without one gets.
@@ -16,6 +17,8 @@ struct SaveKind {
   QString Filter;
   QString Suffix;
 };
+// One of the engine's kinds of file.
+SaveKind SaveKindOf(const sdyav::texts::FileKind& kind);
 
 // Qt's own dialog, on every desktop: it speaks the interface's language,
 // adds the chosen kind's extension and asks before overwriting. It refuses

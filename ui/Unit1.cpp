@@ -26,6 +26,7 @@
 #include "ErrorBoxes.h"
 #include "SafeSave.h"
 #include "SaveDialog.h"
+#include "Texts.h"
 #include "sdyav/convert.h"
 #include "sdyav/cp1251.h"
 #include "sdyav/layout.h"
@@ -424,9 +425,9 @@ void TForm1::Button2Click() {
 
 void TForm1::ConfirmExit() {
   const auto answer = QMessageBox::question(
-      this, QStringLiteral("Завершение работы"),
-      QStringLiteral("Вы действительно хотите закончить работу с программой?"),
-      QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+      this, UiText(sdyav::texts::kExitTitle),
+      UiText(sdyav::texts::kExitQuestion), QMessageBox::Yes | QMessageBox::No,
+      QMessageBox::Yes);
   if (answer == QMessageBox::Yes) {
     if (auto* app = qobject_cast<TApplication*>(QCoreApplication::instance())) {
       app->ExitNow();
