@@ -1,6 +1,7 @@
 #include "sdyav/forecast_data.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -32,40 +33,70 @@ constexpr std::string_view kNoTime = "0 с";
 // in tenths of a millimetre is 569.999..., which is written 570.
 constexpr double kDownSlack = 1 + 8 * std::numeric_limits<double>::epsilon();
 
+// 10 to the decimals a text keeps (they are few): what std::pow gives,
+// without its cost in each of many forecasts.
+double PowerOfTen(int decimals) {
+  constexpr std::array<double, 10> kPowers{1,   1e1, 1e2, 1e3, 1e4,
+                                           1e5, 1e6, 1e7, 1e8, 1e9};
+  if (decimals >= 0 && static_cast<std::size_t>(decimals) < kPowers.size()) {
+    return kPowers[static_cast<std::size_t>(decimals)];
+  }
+  return std::pow(10.0, decimals);
+}
+
+void AppendInteger(std::string& out, std::int64_t value) {
+  char digits[24];
+  const char* const end =
+      std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+  out.append(std::begin(digits),
+             static_cast<std::size_t>(end - std::begin(digits)));
+}
+
 // The value (not negative) to the given decimals, with the separator and
-// no trailing zeros after it. In integers: printf would take the point from
-// the C locale, which a window program may have set.
-std::string Fixed(double value, int decimals, Rounding rounding,
-                  std::string_view separator) {
-  const double scaled = value * std::pow(10.0, decimals);
+// no trailing zeros after it, appended to out. In integers: printf would
+// take the point from the C locale, which a window program may have set.
+void AppendFixed(std::string& out, double value, int decimals,
+                 Rounding rounding, std::string_view separator) {
+  const double scaled = value * PowerOfTen(decimals);
   if (!(scaled < 9e15)) {
     char text[400];
     std::snprintf(text, sizeof text, "%.0f", std::floor(value));
-    return text;
+    out += text;
+    return;
   }
   const auto units = static_cast<std::int64_t>(
       rounding == Rounding::Down ? std::floor(scaled * kDownSlack)
                                  : std::floor(scaled + 0.5));
-  std::string digits = std::to_string(units);
-  const auto places = static_cast<std::size_t>(decimals);
-  if (digits.size() <= places) {
-    digits.insert(0, places + 1 - digits.size(), '0');
+  // The digits at the back of the buffer, so that zeros can go in front.
+  char buffer[64];
+  char* const end = std::to_chars(buffer + 32, std::end(buffer), units).ptr;
+  char* begin = buffer + 32;
+  const auto places = static_cast<std::size_t>(std::clamp(decimals, 0, 30));
+  while (static_cast<std::size_t>(end - begin) <= places) {
+    *--begin = '0';
   }
-  std::string fraction = digits.substr(digits.size() - places);
-  digits.resize(digits.size() - places);
-  while (!fraction.empty() && fraction.back() == '0') {
-    fraction.pop_back();
+  const char* const fraction = end - places;
+  const char* fractionEnd = end;
+  while (fractionEnd != fraction && fractionEnd[-1] == '0') {
+    --fractionEnd;
   }
-  if (!fraction.empty()) {
-    digits += separator;
-    digits += fraction;
+  out.append(begin, static_cast<std::size_t>(fraction - begin));
+  if (fractionEnd != fraction) {
+    out += separator;
+    out.append(fraction, static_cast<std::size_t>(fractionEnd - fraction));
   }
-  return digits;
+}
+
+std::string Fixed(double value, int decimals, Rounding rounding,
+                  std::string_view separator) {
+  std::string out;
+  AppendFixed(out, value, decimals, rounding, separator);
+  return out;
 }
 
 // The rounded value of Fixed, as a number.
 double Rounded(double value, int decimals, Rounding rounding) {
-  const double k = std::pow(10.0, decimals);
+  const double k = PowerOfTen(decimals);
   const double scaled = value * k;
   return (rounding == Rounding::Down ? std::floor(scaled * kDownSlack)
                                      : std::floor(scaled + 0.5)) /
@@ -84,22 +115,35 @@ int LengthDecimals(double metres) {
 
 }  // namespace
 
-std::string FormatLength(double metres, std::string_view separator,
-                         Rounding rounding) {
+void AppendLength(std::string& out, double metres, std::string_view separator,
+                  Rounding rounding) {
   if (!std::isfinite(metres)) {
-    return "—";
+    out += "—";
+    return;
   }
-  const std::string sign = metres < 0 ? "-" : "";
+  if (metres < 0) {
+    out += '-';
+  }
   const double m = std::fabs(metres);
   if (m < 10000) {
     const int decimals = LengthDecimals(m);
     // Rounded up to 10 km, it is written in kilometres.
     if (Rounded(m, decimals, rounding) < 10000) {
-      return sign + Fixed(m, decimals, rounding, separator) + " м";
+      AppendFixed(out, m, decimals, rounding, separator);
+      out += " м";
+      return;
     }
   }
   const double km = m / 1000;
-  return sign + Fixed(km, km >= 1000 ? 0 : 1, rounding, separator) + " км";
+  AppendFixed(out, km, km >= 1000 ? 0 : 1, rounding, separator);
+  out += " км";
+}
+
+std::string FormatLength(double metres, std::string_view separator,
+                         Rounding rounding) {
+  std::string out;
+  AppendLength(out, metres, separator, rounding);
+  return out;
 }
 
 std::string_view TimesWord(std::int64_t count) {
@@ -110,15 +154,26 @@ std::string_view TimesWord(std::int64_t count) {
   return "раз";
 }
 
-std::string ArrivalPhrase(const std::string& arrivalText) {
+namespace {
+
+void AppendArrivalPhrase(std::string& out, std::string_view arrivalText) {
   if (arrivalText == kBelowOneSecond) {
-    return "менее чем через 1 с";
+    out += "менее чем через 1 с";
+  } else if (arrivalText == kNoTime) {
+    // At the source: as the objects table says it.
+    out += "сразу";
+  } else {
+    out += "через ";
+    out += arrivalText;
   }
-  // At the source: as the objects table says it.
-  if (arrivalText == kNoTime) {
-    return "сразу";
-  }
-  return "через " + arrivalText;
+}
+
+}  // namespace
+
+std::string ArrivalPhrase(const std::string& arrivalText) {
+  std::string out;
+  AppendArrivalPhrase(out, arrivalText);
+  return out;
 }
 
 std::array<int, kChoiceCount> CurrentPositions(const ForecastHost& host) {
@@ -139,26 +194,29 @@ ForecastData DescribeShownForecast(const ForecastState& state,
                           host.DecimalSeparator(), horizonHours);
 }
 
-std::string FormatHoursMinutes(double seconds) {
+void AppendHoursMinutes(std::string& out, double seconds) {
   if (!(seconds > 0)) {
-    return std::string(kNoTime);
+    out += kNoTime;
+    return;
   }
   const double rounded = std::floor(seconds + 0.5);
   if (rounded < 1) {
-    return std::string(kBelowOneSecond);
+    out += kBelowOneSecond;
+    return;
   }
   // Beyond this no forecast reaches; it keeps the integer conversion sound.
   const auto total = static_cast<std::int64_t>(std::fmin(rounded, 1e15));
   const std::int64_t h = total / 3600;
   const std::int64_t m = total / 60 % 60;
   const std::int64_t s = total % 60;
-  std::string out;
-  const auto part = [&out](std::int64_t value, const char* unit) {
+  bool first = true;
+  const auto part = [&out, &first](std::int64_t value, std::string_view unit) {
     if (value != 0) {
-      if (!out.empty()) {
+      if (!first) {
         out += ' ';
       }
-      out += std::to_string(value);
+      first = false;
+      AppendInteger(out, value);
       out += ' ';
       out += unit;
     }
@@ -166,6 +224,11 @@ std::string FormatHoursMinutes(double seconds) {
   part(h, "ч");
   part(m, "мин");
   part(s, "с");
+}
+
+std::string FormatHoursMinutes(double seconds) {
+  std::string out;
+  AppendHoursMinutes(out, seconds);
   return out;
 }
 
@@ -185,6 +248,105 @@ int SectorAngle(int windSpeed) {
     return 180;
   }
   return windSpeed == 2 ? 90 : 45;
+}
+
+ForecastWording::ForecastWording(const ForecastState& state,
+                                 const std::array<int, kChoiceCount>& positions,
+                                 std::string_view separator, int horizonHours)
+    : separator_(separator) {
+  airSpeed_ = static_cast<float>(static_cast<double>(state.WindSpeed) *
+                                 static_cast<double>(state.TransferFactor));
+  airSpeedText_ = FormatFixed2(airSpeed_, separator) + " м/с";
+  horizonHours_ = std::clamp(horizonHours, kMinHorizonHours, kMaxHorizonHours);
+  travelLimit_ = static_cast<double>(airSpeed_) * 3600.0 * horizonHours_;
+  travelLimitText_ = FormatLength(travelLimit_, separator);
+  hoursText_ = std::to_string(horizonHours_) + " ч";
+  sectorAngle_ = sdyav::SectorAngle(state.WindSpeed);
+
+  notes_.push_back(
+      "Зона возможного заражения — сектор радиусом, равным глубине зоны, с "
+      "углом " +
+      std::to_string(sectorAngle_) + "° при скорости ветра " +
+      std::to_string(state.WindSpeed) +
+      " м/с. На схеме зона заражения — треугольник от источника шириной, "
+      "равной ширине зоны, на её глубине, срезанный дугой этого сектора: "
+      "по оси ветра она простирается на глубину зоны и не выходит за зону "
+      "возможного заражения.");
+  // The air's speed is a whole number of half metres a second, so its
+  // kilometres an hour have one decimal at most.
+  notes_.push_back("Путь заражённого воздуха за срок прогноза: Гп = N·v = " +
+                   hoursText_ + " × " +
+                   Fixed(static_cast<double>(airSpeed_) * 3.6, 1,
+                         Rounding::Nearest, separator) +
+                   " км/ч = " + travelLimitText_ +
+                   "; по методике глубина зоны за это время не больше Гп.");
+  const int stability = positions[static_cast<std::size_t>(Choice::Stability)];
+  constexpr int kIsothermia = 1;  // the one state the method has above 4 m/s
+  if (state.WindSpeed > 4 && stability != kIsothermia) {
+    // The genitive of the state: "сочетание конвекции с ветром".
+    constexpr std::array<std::string_view, 3> kOf{"инверсии", "изотермии",
+                                                  "конвекции"};
+    notes_.push_back(
+        "При скорости ветра более 4 м/с методика (РД 52.04.253-90) "
+        "предусматривает только изотермию: сочетание " +
+        std::string(kOf.at(static_cast<std::size_t>(stability))) +
+        " с ветром " + std::to_string(state.WindSpeed) +
+        " м/с методикой не рассматривается, прогноз дан по таблицам "
+        "программы.");
+  }
+}
+
+void ForecastWording::Describe(const ForecastResult& result,
+                               std::int32_t distance,
+                               ForecastTexts& texts) const {
+  texts.ArrivalText.clear();
+  AppendHoursMinutes(texts.ArrivalText, static_cast<double>(result.Time));
+  texts.DurationText.clear();
+  AppendHoursMinutes(texts.DurationText,
+                     static_cast<double>(result.Duration) * 3600.0);
+
+  const auto depth = static_cast<double>(result.Depth);
+  texts.NoZone = !(depth > 0);
+  texts.InZone = !texts.NoZone && static_cast<double>(distance) <= depth;
+  std::string& verdict = texts.Verdict;
+  if (texts.NoZone) {
+    verdict = "Зоны заражения нет";
+  } else if (texts.InZone) {
+    verdict = "Объект экономики находится в зоне заражения: облако подойдёт ";
+    AppendArrivalPhrase(verdict, texts.ArrivalText);
+  } else {
+    // The depth rounded down: below the distance, it never shows as equal
+    // to it; where the rule's digits cannot tell them apart, whole metres.
+    constexpr std::string_view kBelow = " меньше расстояния ";
+    verdict = "Объект экономики вне зоны заражения: глубина зоны ";
+    const std::size_t depthAt = verdict.size();
+    AppendLength(verdict, depth, separator_, Rounding::Down);
+    const std::size_t depthSize = verdict.size() - depthAt;
+    verdict += kBelow;
+    const std::size_t distanceAt = verdict.size();
+    AppendLength(verdict, distance, separator_);
+    const std::string_view text = verdict;
+    if (text.substr(depthAt, depthSize) == text.substr(distanceAt)) {
+      verdict.resize(depthAt);
+      AppendInteger(verdict, static_cast<std::int64_t>(std::floor(depth)));
+      verdict += " м";
+      verdict += kBelow;
+      AppendInteger(verdict, distance);
+      verdict += " м";
+    }
+  }
+
+  texts.BeyondTravel = depth > travelLimit_;
+  texts.TravelWarning.clear();
+  if (texts.BeyondTravel) {
+    std::string& warning = texts.TravelWarning;
+    warning = "Глубина по расчёту ";
+    AppendLength(warning, depth, separator_);
+    warning += " больше пути, который заражённый воздух пройдёт за ";
+    warning += hoursText_;
+    warning += ": ";
+    warning += travelLimitText_;
+  }
 }
 
 ForecastData DescribeForecast(const ForecastState& state,
@@ -209,80 +371,24 @@ ForecastData DescribeForecast(const ForecastState& state,
     line += text.Unit;
   }
 
-  d.AirSpeed = static_cast<float>(static_cast<double>(state.WindSpeed) *
-                                  static_cast<double>(state.TransferFactor));
+  const ForecastWording wording(state, positions, separator, horizonHours);
+  ForecastTexts texts;
+  wording.Describe(d.Result, state.Distance, texts);
+  d.AirSpeed = wording.AirSpeed();
   d.TransferFactor = state.TransferFactor;
-  d.AirSpeedText = FormatFixed2(d.AirSpeed, separator) + " м/с";
-  d.ArrivalText = FormatHoursMinutes(static_cast<double>(d.Result.Time));
-  d.DurationText =
-      FormatHoursMinutes(static_cast<double>(d.Result.Duration) * 3600.0);
-
-  const auto depth = static_cast<double>(d.Result.Depth);
-  d.NoZone = !(depth > 0);
-  d.InZone = !d.NoZone && static_cast<double>(state.Distance) <= depth;
-  if (d.NoZone) {
-    d.Verdict = "Зоны заражения нет";
-  } else if (d.InZone) {
-    d.Verdict =
-        "Объект экономики находится в зоне заражения: облако подойдёт " +
-        ArrivalPhrase(d.ArrivalText);
-  } else {
-    // The depth rounded down: below the distance, it never shows as equal
-    // to it; where the rule's digits cannot tell them apart, whole metres.
-    std::string depthText = FormatLength(depth, separator, Rounding::Down);
-    std::string distanceText = FormatLength(state.Distance, separator);
-    if (depthText == distanceText) {
-      depthText =
-          std::to_string(static_cast<std::int64_t>(std::floor(depth))) + " м";
-      distanceText = std::to_string(state.Distance) + " м";
-    }
-    d.Verdict = "Объект экономики вне зоны заражения: глубина зоны " +
-                depthText + " меньше расстояния " + distanceText;
-  }
-
-  d.HorizonHours = std::clamp(horizonHours, kMinHorizonHours, kMaxHorizonHours);
-  d.TravelLimit = static_cast<double>(d.AirSpeed) * 3600.0 * d.HorizonHours;
-  d.TravelLimitText = FormatLength(d.TravelLimit, separator);
-  const std::string hours = std::to_string(d.HorizonHours) + " ч";
-  d.BeyondTravel = depth > d.TravelLimit;
-  if (d.BeyondTravel) {
-    d.TravelWarning = "Глубина по расчёту " + FormatLength(depth, separator) +
-                      " больше пути, который заражённый воздух пройдёт за " +
-                      hours + ": " + d.TravelLimitText;
-  }
-
-  d.SectorAngle = SectorAngle(state.WindSpeed);
-  d.Notes.push_back(
-      "Зона возможного заражения — сектор радиусом, равным глубине зоны, с "
-      "углом " +
-      std::to_string(d.SectorAngle) + "° при скорости ветра " +
-      std::to_string(state.WindSpeed) +
-      " м/с. На схеме зона заражения — треугольник от источника шириной, "
-      "равной ширине зоны, на её глубине, срезанный дугой этого сектора: "
-      "по оси ветра она простирается на глубину зоны и не выходит за зону "
-      "возможного заражения.");
-  // The air's speed is a whole number of half metres a second, so its
-  // kilometres an hour have one decimal at most.
-  d.Notes.push_back(
-      "Путь заражённого воздуха за срок прогноза: Гп = N·v = " + hours + " × " +
-      Fixed(static_cast<double>(d.AirSpeed) * 3.6, 1, Rounding::Nearest,
-            separator) +
-      " км/ч = " + d.TravelLimitText +
-      "; по методике глубина зоны за это время не больше Гп.");
-  const int stability = positions[static_cast<std::size_t>(Choice::Stability)];
-  constexpr int kIsothermia = 1;  // the one state the method has above 4 m/s
-  if (state.WindSpeed > 4 && stability != kIsothermia) {
-    // The genitive of the state: "сочетание конвекции с ветром".
-    constexpr std::array<std::string_view, 3> kOf{"инверсии", "изотермии",
-                                                  "конвекции"};
-    d.Notes.push_back(
-        "При скорости ветра более 4 м/с методика (РД 52.04.253-90) "
-        "предусматривает только изотермию: сочетание " +
-        std::string(kOf.at(static_cast<std::size_t>(stability))) +
-        " с ветром " + std::to_string(state.WindSpeed) +
-        " м/с методикой не рассматривается, прогноз дан по таблицам "
-        "программы.");
-  }
+  d.AirSpeedText = wording.AirSpeedText();
+  d.ArrivalText = std::move(texts.ArrivalText);
+  d.DurationText = std::move(texts.DurationText);
+  d.NoZone = texts.NoZone;
+  d.InZone = texts.InZone;
+  d.Verdict = std::move(texts.Verdict);
+  d.HorizonHours = wording.HorizonHours();
+  d.TravelLimit = wording.TravelLimit();
+  d.TravelLimitText = wording.TravelLimitText();
+  d.BeyondTravel = texts.BeyondTravel;
+  d.TravelWarning = std::move(texts.TravelWarning);
+  d.SectorAngle = wording.SectorAngle();
+  d.Notes = wording.Notes();
   return d;
 }
 

@@ -59,6 +59,55 @@ struct ForecastData {
   std::vector<std::string> Notes;
 };
 
+// The texts of one forecast beside its lines, and what they rest on. A
+// caller that describes many forecasts keeps one and has it filled again
+// for each: its strings keep their room.
+struct ForecastTexts {
+  std::string ArrivalText;
+  std::string DurationText;
+  bool NoZone = false;
+  bool InZone = false;
+  std::string Verdict;
+  bool BeyondTravel = false;
+  std::string TravelWarning;  // empty unless BeyondTravel
+};
+
+// What DescribeForecast says beside the lines, split by what it rests on:
+// the choices and their loaded factors, worded here once for any quantity
+// and distance, and each forecast's results, which Describe words.
+class ForecastWording {
+ public:
+  // state as the load routines fill it for the positions; its quantity and
+  // distance are not read.
+  ForecastWording(const ForecastState& state,
+                  const std::array<int, kChoiceCount>& positions,
+                  std::string_view separator,
+                  int horizonHours = kDefaultHorizonHours);
+
+  float AirSpeed() const { return airSpeed_; }
+  const std::string& AirSpeedText() const { return airSpeedText_; }
+  int HorizonHours() const { return horizonHours_; }
+  double TravelLimit() const { return travelLimit_; }
+  const std::string& TravelLimitText() const { return travelLimitText_; }
+  int SectorAngle() const { return sectorAngle_; }
+  const std::vector<std::string>& Notes() const { return notes_; }
+
+  // The texts of the forecast with these results, the object this far.
+  void Describe(const ForecastResult& result, std::int32_t distance,
+                ForecastTexts& texts) const;
+
+ private:
+  std::string separator_;
+  float airSpeed_ = 0;
+  std::string airSpeedText_;
+  int horizonHours_ = kDefaultHorizonHours;
+  std::string hoursText_;  // e.g. "4 ч"
+  double travelLimit_ = 0;
+  std::string travelLimitText_;
+  int sectorAngle_ = 0;
+  std::vector<std::string> notes_;
+};
+
 // The forecast of a filled state, with the choices at the given positions.
 // The results come from ComputeForecast, the lines from the engine's format,
 // so they are the ones the window shows for the same cells.
@@ -82,6 +131,8 @@ ForecastData DescribeShownForecast(const ForecastState& state,
 // nearest second: "8 мин 20 с", "1 ч 18 мин"; "менее 1 с" for a positive
 // time below half a second, "0 с" for none.
 std::string FormatHoursMinutes(double seconds);
+// The same appended to out.
+void AppendHoursMinutes(std::string& out, double seconds);
 
 // Whole metres as kilometres with three decimals ("90,000").
 std::string FormatKilometres(std::int64_t metres, std::string_view separator);
@@ -94,6 +145,9 @@ std::string FormatKilometres(std::int64_t metres, std::string_view separator);
 enum class Rounding { Nearest, Down };
 std::string FormatLength(double metres, std::string_view separator,
                          Rounding rounding = Rounding::Nearest);
+// The same appended to out.
+void AppendLength(std::string& out, double metres, std::string_view separator,
+                  Rounding rounding = Rounding::Nearest);
 
 // "раза" after a count ending in 2, 3 or 4 but not 12, 13 or 14, else "раз":
 // "в 102 раза", "в 12 раз".
