@@ -18,15 +18,25 @@ TEST(Cp1251, InterfaceTextsAndUnits) {
 }
 
 TEST(Cp1251, NeverReplacesWhatItCannotEncode) {
-  for (const char* text : {"1٫30",          // Arabic separator
-                           "\xE2\x80\xAF",  // narrow no-break space
-                           "\xFF",          // not UTF-8
-                           "\xD0",          // cut sequence
-                           "\xC0\xAF",      // overlong
-                           "\xED\xA0\x80",  // surrogate
-                           "\xC2\x98"}) {   // U+0098, the byte 0x98 has none
+  for (const char* text : {"1٫30",             // Arabic separator
+                           "\xE2\x80\xAF",     // narrow no-break space
+                           "\xFF",             // not UTF-8
+                           "\xD0",             // cut sequence
+                           "\xC0\xAF",         // overlong
+                           "\xED\xA0\x80",     // surrogate
+                           "\xC2\x98",         // U+0098, the byte 0x98 has none
+                           "\xD0\x80",         // U+0400, beside the letters
+                           "\xD1\xBF",         // U+047F, after them
+                           "\xD0\x41",         // a lead, then ASCII
+                           "\xD0\xB0\xD1"}) {  // a letter, then cut
     EXPECT_EQ(EncodeCp1251(text), std::nullopt) << text;
+    std::string out = "kept";
+    EXPECT_FALSE(AppendCp1251(out, text)) << text;
+    EXPECT_EQ(out, "kept");
   }
+  std::string out = "a ";
+  EXPECT_TRUE(AppendCp1251(out, "Ёж"));
+  EXPECT_EQ(out, "a \xA8\xE6");
 }
 
 TEST(ResultsFile, SeparatorOutsideTheCodePageIsWrittenAsAPoint) {

@@ -209,21 +209,24 @@ void AppendHoursMinutes(std::string& out, double seconds) {
   const std::int64_t h = total / 3600;
   const std::int64_t m = total / 60 % 60;
   const std::int64_t s = total % 60;
-  bool first = true;
-  const auto part = [&out, &first](std::int64_t value, std::string_view unit) {
+  // Made in place and appended at once: sdyav-batch --details words two
+  // times a line.
+  char text[3 * 32];
+  char* p = text;
+  const auto part = [&p, &text](std::int64_t value, std::string_view unit) {
     if (value != 0) {
-      if (!first) {
-        out += ' ';
+      if (p != text) {
+        *p++ = ' ';
       }
-      first = false;
-      AppendInteger(out, value);
-      out += ' ';
-      out += unit;
+      p = std::to_chars(p, std::end(text), value).ptr;
+      *p++ = ' ';
+      p = std::copy(unit.begin(), unit.end(), p);
     }
   };
   part(h, "ч");
   part(m, "мин");
   part(s, "с");
+  out.append(text, static_cast<std::size_t>(p - text));
 }
 
 std::string FormatHoursMinutes(double seconds) {

@@ -21,7 +21,7 @@ constexpr std::array<char16_t, 64> kHigh{
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
 };
 
-std::optional<unsigned char> EncodeChar(char32_t c) {
+constexpr std::optional<unsigned char> EncodeChar(char32_t c) {
   if (c < 0x80) {
     return static_cast<unsigned char>(c);
   }
@@ -35,6 +35,17 @@ std::optional<unsigned char> EncodeChar(char32_t c) {
   }
   return std::nullopt;
 }
+
+// The byte of each character U+0400..U+047F, the two-byte sequences led by
+// 0xD0 and 0xD1 that Russian text is made of; 0 for one outside the code
+// page.
+constexpr std::array<unsigned char, 128> kCyrillic = [] {
+  std::array<unsigned char, 128> t{};
+  for (char32_t c = 0; c < t.size(); ++c) {
+    t[c] = EncodeChar(0x0400 + c).value_or(0);
+  }
+  return t;
+}();
 
 // The lower-case letter of an upper-case one, for the letters the code page
 // holds: Latin, the basic Cyrillic block and the letters beside it.
@@ -86,20 +97,48 @@ std::string FoldCaseCp1251(std::string_view cp1251) {
   return out;
 }
 
-std::optional<std::string> EncodeCp1251(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
+bool AppendCp1251(std::string& out, std::string_view utf8) {
+  const std::size_t start = out.size();
+  // A byte out for each character, which takes one byte in at least.
+  out.resize(start + utf8.size());
+  char* p = out.data() + start;
   std::size_t i = 0;
   while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      *p++ = static_cast<char>(lead);
+      ++i;
+      continue;
+    }
+    if ((lead == 0xD0 || lead == 0xD1) && i + 1 < utf8.size()) {
+      const auto next = static_cast<unsigned char>(utf8[i + 1]);
+      if ((next & 0xC0U) == 0x80U) {
+        const unsigned char byte =
+            kCyrillic[static_cast<std::size_t>(lead - 0xD0) << 6U |
+                      (next & 0x3FU)];
+        if (byte != 0) {
+          *p++ = static_cast<char>(byte);
+          i += 2;
+          continue;
+        }
+      }
+    }
     const std::optional<char32_t> c = NextUtf8CodePoint(utf8, i);
-    if (!c) {
-      return std::nullopt;
-    }
-    const std::optional<unsigned char> byte = EncodeChar(*c);
+    const std::optional<unsigned char> byte = c ? EncodeChar(*c) : std::nullopt;
     if (!byte) {
-      return std::nullopt;
+      out.resize(start);
+      return false;
     }
-    out.push_back(static_cast<char>(*byte));
+    *p++ = static_cast<char>(*byte);
+  }
+  out.resize(static_cast<std::size_t>(p - out.data()));
+  return true;
+}
+
+std::optional<std::string> EncodeCp1251(std::string_view utf8) {
+  std::string out;
+  if (!AppendCp1251(out, utf8)) {
+    return std::nullopt;
   }
   return out;
 }

@@ -12,6 +12,8 @@ namespace sdyav {
 // UTF-8 in; nullopt when the text is not valid UTF-8 or holds a character
 // outside the code page. Nothing is ever replaced by "?".
 std::optional<std::string> EncodeCp1251(std::string_view utf8);
+// The same appended to out; false, out as it was, where that is nullopt.
+bool AppendCp1251(std::string& out, std::string_view utf8);
 
 // The results file: each caption, then CR LF. A decimal separator the code
 // page cannot hold is written as "." (the captions are built with it, and no
