@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "messages.h"
 #include "sdyav/cp1251.h"
 #include "sdyav/forecast_data.h"
@@ -59,10 +63,29 @@ int FindPosition(const std::vector<Text>& entries, std::string_view text) {
   return -1;
 }
 
-// A field as it was read: the engine's texts hold no separator, quote or
-// line break, so only a field of the user's own can need quoting.
+// Whether a field holds the separator, a quote or a line break: sixteen
+// bytes at a time where SSE2 is (every x86-64), as the --details texts are
+// long.
 bool NeedsQuotes(std::string_view field, char separator) {
-  for (const char c : field) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i sep = _mm_set1_epi8(separator);
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i + 16 <= field.size(); i += 16) {
+    const __m128i b =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(field.data() + i));
+    const __m128i hit = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(b, sep), _mm_cmpeq_epi8(b, quote)),
+        _mm_or_si128(_mm_cmpeq_epi8(b, cr), _mm_cmpeq_epi8(b, lf)));
+    if (_mm_movemask_epi8(hit) != 0) {
+      return true;
+    }
+  }
+#endif
+  for (; i < field.size(); ++i) {
+    const char c = field[i];
     if (c == separator || c == '"' || c == '\r' || c == '\n') {
       return true;
     }
@@ -93,13 +116,25 @@ std::size_t WriteField(char* p, std::string_view field, char separator) {
     std::memcpy(p, field.data(), field.size());
     return field.size();
   }
+  // The bytes up to and with each quote at once, then the quote again.
   char* q = p;
   *q++ = '"';
-  for (const char c : field) {
-    if (c == '"') {
-      *q++ = '"';
+  std::size_t from = 0;
+  for (;;) {
+    const void* const quote =
+        std::memchr(field.data() + from, '"', field.size() - from);
+    const std::size_t to =
+        quote == nullptr ? field.size()
+                         : static_cast<std::size_t>(
+                               static_cast<const char*>(quote) - field.data()) +
+                               1;
+    std::memcpy(q, field.data() + from, to - from);
+    q += to - from;
+    if (quote == nullptr) {
+      break;
     }
-    *q++ = c;
+    *q++ = '"';
+    from = to;
   }
   *q++ = '"';
   return static_cast<std::size_t>(q - p);
@@ -223,49 +258,13 @@ std::optional<std::size_t> ScenarioAnswers::Answer(
     p += WriteFixed2(std::span<char>(p, end), value, decimalText);
   }
   if (dialect.details) {
-    const std::string details = Details(state, positions, dialect);
-    if (details.size() > kMaxDetailsBytes) {
-      throw std::length_error("details longer than their room");
-    }
-    std::memcpy(p, details.data(), details.size());
-    p += details.size();
+    p += details_.Write(std::span<char>(p, kMaxDetailsBytes), combination,
+                        *loaded, positions, result, state.Distance, dialect);
   }
   const std::string_view lineEnd = dialect.LineEnd();
   std::memcpy(p, lineEnd.data(), lineEnd.size());
   p += lineEnd.size();
   return static_cast<std::size_t>(p - out.data());
-}
-
-std::string ScenarioAnswers::Details(const ForecastState& state,
-                                     const ChoicePositions& positions,
-                                     const Dialect& dialect) {
-  const char decimal = dialect.DecimalSeparator();
-  const std::string_view decimalText(&decimal, 1);
-  const ForecastData d = DescribeForecast(state, positions, decimalText);
-  std::string out;
-  const auto put = [&](const std::string& utf8) {
-    std::string text = utf8;
-    if (dialect.encoding == Encoding::Cp1251) {
-      const std::optional<std::string> bytes = EncodeCp1251(utf8);
-      if (!bytes) {
-        throw std::logic_error("a detail outside Windows-1251");
-      }
-      text = *bytes;
-    }
-    out += dialect.separator;
-    const std::size_t at = out.size();
-    out.resize(at + 2 * text.size() + 2);
-    out.resize(at + WriteField(out.data() + at, text, dialect.separator));
-  };
-  put(d.Verdict);
-  put(d.ArrivalText);
-  put(d.DurationText);
-  put(FormatFixed2(d.AirSpeed, decimalText));
-  put(std::to_string(d.SectorAngle));
-  put(FormatFixed2(static_cast<float>(d.TravelLimit), decimalText));
-  // Empty unless the depth passes the limit, as the report's verdict.
-  put(d.TravelWarning);
-  return out;
 }
 
 }  // namespace sdyav::batch

@@ -11,6 +11,7 @@
 
 #include "columns.h"
 #include "csv_reader.h"
+#include "detail_columns.h"
 #include "dialect.h"
 #include "sdyav/engine.h"
 #include "sdyav/format.h"
@@ -53,11 +54,6 @@ class ScenarioAnswers {
                                     std::string& problem);
 
  private:
-  // The --details columns, each led by the separator.
-  static std::string Details(const ForecastState& state,
-                             const ChoicePositions& positions,
-                             const Dialect& dialect);
-
   static constexpr std::size_t kCombinations =
       SubstanceKind.size() * AirStability.size() * WindSpeedChoice.size() *
       StorageKind.size() * TerrainKind.size();
@@ -70,6 +66,7 @@ class ScenarioAnswers {
   // Each choice list's texts folded (see Folded), for what differs from
   // them only in case or the spaces around.
   std::array<std::vector<std::string>, kChoiceCount> folded_;
+  DetailColumns details_;
 };
 
 // Writes a field at p as CSV has it, quoted where it holds the separator, a

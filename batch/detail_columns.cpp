@@ -1,0 +1,100 @@
+#include "detail_columns.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+#include "scenario_answers.h"
+#include "sdyav/cp1251.h"
+#include "sdyav/format.h"
+
+namespace sdyav::batch {
+
+struct DetailColumns::Choices {
+  Choices(const ForecastState& loaded, const ChoicePositions& positions,
+          std::string_view decimal)
+      : wording(loaded, positions, decimal) {}
+
+  ForecastWording wording;
+  // The columns that rest on the choices alone, each led by the separator,
+  // as they are written: the air's speed, the sector's angle, the travel
+  // limit.
+  std::string columns;
+};
+
+DetailColumns::DetailColumns() = default;
+DetailColumns::~DetailColumns() = default;
+
+const DetailColumns::Choices& DetailColumns::ChoicesOf(
+    std::size_t combination, const ForecastState& loaded,
+    const ChoicePositions& positions, const Dialect& dialect) {
+  if (dialect.separator != separatorOf_ || dialect.encoding != encodingOf_) {
+    choices_.clear();
+    separatorOf_ = dialect.separator;
+    encodingOf_ = dialect.encoding;
+  }
+  if (combination >= choices_.size()) {
+    choices_.resize(combination + 1);
+  }
+  std::unique_ptr<Choices>& choices = choices_[combination];
+  if (!choices) {
+    const char decimal = dialect.DecimalSeparator();
+    const std::string_view decimalText(&decimal, 1);
+    auto made = std::make_unique<Choices>(loaded, positions, decimalText);
+    const ForecastWording& w = made->wording;
+    char room[4 * Fixed2Room(".") + 64];
+    const char* const end = room + sizeof room;
+    char* p = room;
+    p = Put(p, end, FormatFixed2(w.AirSpeed(), decimalText), dialect);
+    p = Put(p, end, std::to_string(w.SectorAngle()), dialect);
+    p = Put(p, end,
+            FormatFixed2(static_cast<float>(w.TravelLimit()), decimalText),
+            dialect);
+    made->columns.assign(room, p);
+    choices = std::move(made);
+  }
+  return *choices;
+}
+
+char* DetailColumns::Put(char* p, const char* end, std::string_view text,
+                         const Dialect& dialect) {
+  if (dialect.encoding == Encoding::Cp1251) {
+    encoded_.clear();
+    if (!AppendCp1251(encoded_, text)) {
+      throw std::logic_error("a detail outside Windows-1251");
+    }
+    text = encoded_;
+  }
+  // The separator and the field, quoted at most.
+  if (static_cast<std::size_t>(end - p) < 2 * text.size() + 3) {
+    throw std::length_error("details longer than their room");
+  }
+  *p++ = dialect.separator;
+  return p + WriteField(p, text, dialect.separator);
+}
+
+std::size_t DetailColumns::Write(std::span<char> out, std::size_t combination,
+                                 const ForecastState& loaded,
+                                 const ChoicePositions& positions,
+                                 const ForecastResult& result,
+                                 std::int32_t distance,
+                                 const Dialect& dialect) {
+  const Choices& choices = ChoicesOf(combination, loaded, positions, dialect);
+  choices.wording.Describe(result, distance, texts_);
+  char* p = out.data();
+  const char* const end = p + out.size();
+  // In the order of AnswerNames.
+  p = Put(p, end, texts_.Verdict, dialect);
+  p = Put(p, end, texts_.ArrivalText, dialect);
+  p = Put(p, end, texts_.DurationText, dialect);
+  if (static_cast<std::size_t>(end - p) < choices.columns.size()) {
+    throw std::length_error("details longer than their room");
+  }
+  std::memcpy(p, choices.columns.data(), choices.columns.size());
+  p += choices.columns.size();
+  // Empty unless the depth passes the limit, as the report's verdict.
+  p = Put(p, end, texts_.TravelWarning, dialect);
+  return static_cast<std::size_t>(p - out.data());
+}
+
+}  // namespace sdyav::batch
