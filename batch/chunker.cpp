@@ -1,7 +1,12 @@
 #include "chunker.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sdyav::batch {
 namespace {
@@ -63,6 +68,66 @@ std::size_t WholeQuotedLine(std::string_view b, std::size_t from,
     }
     i = end + 1;
   }
+}
+
+// WholeQuotedLine, sixteen bytes at a time where SSE2 is (every x86-64),
+// for lines without a doubled quote: each quote in turn opens a field, at
+// the line's start or after a separator, or closes it before a separator
+// or the line's end. Where this cannot tell (a doubled quote, the buffer's
+// end near) WholeQuotedLine does.
+std::size_t QuotedLineEnd(std::string_view b, std::size_t from,
+                          char separator) {
+#if defined(__SSE2__)
+  if (separator == 0) {
+    return 0;
+  }
+  const std::size_t limit =
+      std::min(b.size(), from + CsvReader::kMaxRecordBytes);
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i lineEnd = _mm_set1_epi8('\n');
+  bool open = false;
+  // Each block and the two bytes after a quote in it are in the buffer.
+  for (std::size_t block = from; block + 18 <= b.size(); block += 16) {
+    if (block >= limit) {
+      return 0;
+    }
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data() + block));
+    auto quotes =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
+    const auto lfs = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineEnd)));
+    if (lfs != 0) {
+      quotes &= (lfs & (0U - lfs)) - 1;  // those before the first LF
+    }
+    for (; quotes != 0; quotes &= quotes - 1) {
+      const std::size_t at =
+          block + static_cast<std::size_t>(std::countr_zero(quotes));
+      if (!open) {
+        if (at != from && b[at - 1] != separator) {
+          return 0;
+        }
+        open = true;
+        continue;
+      }
+      const char next = b[at + 1];
+      if (next == '"') {
+        return WholeQuotedLine(b, from, separator);
+      }
+      if (next != separator && next != '\n' &&
+          !(next == '\r' && b[at + 2] == '\n')) {
+        return 0;
+      }
+      open = false;
+    }
+    if (lfs != 0) {
+      const std::size_t lf =
+          block + static_cast<std::size_t>(std::countr_zero(lfs));
+      return open || lf >= limit ? 0 : lf + 1;
+    }
+  }
+#endif
+  return WholeQuotedLine(b, from, separator);
 }
 
 }  // namespace
@@ -138,7 +203,7 @@ std::optional<Chunker::Cut> Chunker::FindCut(const char* data,
       break;
     }
     // Most quoted lines are whole records: no reader needed.
-    if (const std::size_t end = WholeQuotedLine(buffer, lastLine, separator_);
+    if (const std::size_t end = QuotedLineEnd(buffer, lastLine, separator_);
         end != 0) {
       ++lines;
       ++filled;
