@@ -7,8 +7,10 @@
 // (within a halving), the slowest, in milliseconds; the peak memory, the
 // memory before the map was made and the image's own size, in KiB; and the
 // time from the map given to its halved copies made (-1: the view has none).
-// Usage: bench_map_zoom mapview|plain [SWEEPS]
-// bench/map_zoom.sh runs the two in turn and compares them.
+// "opening": the map view's notches only while its copies are being made,
+// from the moment the map is given, and when they were ready.
+// Usage: bench_map_zoom mapview|plain|opening [SWEEPS]
+// bench/map_zoom.sh runs them in turn and compares them.
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -117,7 +119,10 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   const bool plain = argc > 1 && std::strcmp(argv[1], "plain") == 0;
-  const int sweeps = argc > 2 ? std::atoi(argv[2]) : 2;
+  const bool opening = argc > 1 && std::strcmp(argv[1], "opening") == 0;
+  // While the copies are made, however many sweeps that takes.
+  const int sweeps = opening ? 1000 : argc > 2 ? std::atoi(argv[2]) : 2;
+
   QWidget window;
   window.resize(680, 600);
   window.show();
@@ -137,6 +142,8 @@ int main(int argc, char** argv) {
   MapView* mapView = nullptr;
   PlainView* plainView = nullptr;
   double readyMs = -1;
+  std::unique_ptr<QSignalSpy> ready;
+  QElapsedTimer opened;
   if (plain) {
     view = plainView = new PlainView(map);
   } else {
@@ -152,17 +159,13 @@ int main(int argc, char** argv) {
   } else {
     // The halved copies, where the view makes them, waited for: the
     // notches are timed as they go once the map has been open a while.
-    const bool hasPyramid =
-        mapView->metaObject()->indexOfSignal("PyramidReady()") >= 0;
-    std::unique_ptr<QSignalSpy> ready;
-    if (hasPyramid) {
+    if (mapView->metaObject()->indexOfSignal("PyramidReady()") >= 0) {
       ready = std::make_unique<QSignalSpy>(mapView, SIGNAL(PyramidReady()));
     }
-    QElapsedTimer clock;
-    clock.start();
+    opened.start();
     mapView->SetMap(&map);
-    if (ready && (!ready->isEmpty() || ready->wait(60000))) {
-      readyMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    if (!opening && ready && (!ready->isEmpty() || ready->wait(60000))) {
+      readyMs = static_cast<double>(opened.nsecsElapsed()) / 1e6;
     }
   }
   view->repaint();
@@ -174,9 +177,11 @@ int main(int argc, char** argv) {
   std::vector<double> all;
   std::vector<double> near;
   QElapsedTimer clock;
-  for (int sweep = 0; sweep < sweeps; ++sweep) {
+  const auto building = [&] { return opening && ready && ready->isEmpty(); };
+  for (int sweep = 0; sweep < sweeps && (!opening || building()); ++sweep) {
     for (const int delta : {120, -120}) {
-      while (delta > 0 ? zoom() < 1 : zoom() > fit) {
+      while ((delta > 0 ? zoom() < 1 : zoom() > fit) &&
+             (!opening || building())) {
         const int painted = counter.paints;
         clock.start();
         QWheelEvent wheel(middle, view->mapToGlobal(middle), QPoint(),
@@ -187,6 +192,10 @@ int main(int argc, char** argv) {
           QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        if (opening && !building()) {
+          readyMs = static_cast<double>(opened.nsecsElapsed()) / 1e6;
+          break;
+        }
         all.push_back(ms);
         if (zoom() >= 0.5) {
           near.push_back(ms);
@@ -197,9 +206,9 @@ int main(int argc, char** argv) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("%.3f %.3f %.3f %ld %ld %lld %.1f\n", Median(all), Median(near),
-              *std::max_element(all.begin(), all.end()), usage.ru_maxrss,
-              before, static_cast<long long>(map.sizeInBytes() / 1024),
-              readyMs);
+              all.empty() ? 0 : *std::max_element(all.begin(), all.end()),
+              usage.ru_maxrss, before,
+              static_cast<long long>(map.sizeInBytes() / 1024), readyMs);
   delete view;
   return 0;
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Wheel notches over a map of 10,000 x 10,000 pixels in the zone window's
 # map view against a plain view drawing only the visible part of the same
-# image, and the peak memory of each against the image's own size: the two
-# are run in turn, RUNS times each, and the medians compared.
+# image, and the peak memory of each against the image's own size; and the
+# map view's notches while its halved copies are still being made
+# ("opening"). They are run in turn, RUNS times each, and the medians
+# compared.
 # Usage: bench/map_zoom.sh BUILD_DIR [RUNS]
 #   BENCH_CPUS=0,1     runs everything under taskset -c 0,1
 #   BENCH_BEFORE=DIR   an earlier build's bench_map_zoom, run alongside, so
@@ -20,8 +22,9 @@ pin=()
 if [ -n "${BENCH_CPUS:-}" ]; then
   pin=(taskset -c "$BENCH_CPUS")
 fi
-names=(plain mapview)
-declare -A program=([plain]="$build/bench/bench_map_zoom plain" [mapview]="$build/bench/bench_map_zoom mapview")
+names=(plain mapview opening)
+declare -A program=([plain]="$build/bench/bench_map_zoom plain" [mapview]="$build/bench/bench_map_zoom mapview"
+  [opening]="$build/bench/bench_map_zoom opening")
 if [ -n "$before" ]; then
   names+=(before)
   program[before]="$before/bench/bench_map_zoom mapview"

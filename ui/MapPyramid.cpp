@@ -3,8 +3,49 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
+
+int Half(int side) {
+  return std::max(1, static_cast<int>(std::lround(side / 2.0)));
+}
+
+// The image halved, a few rows at a time: Qt scales a larger image on its
+// shared thread pool, and the window's painting, which uses that pool too,
+// would wait behind it. Null if the thread is told to stop.
+QImage Halved(const QImage& from, const QThread& thread) {
+  const int width = Half(from.width());
+  const int height = Half(from.height());
+  // Under Qt's threshold for sharing the work out (65,536 pixels read).
+  const int rows = std::max(1, (1 << 15) / from.width());
+  QImage out;
+  for (int y = 0; y < height; y += rows) {
+    if (thread.isInterruptionRequested()) {
+      return {};
+    }
+    const int count = std::min(rows, height - y);
+    // Read in place; at an odd height the last row is halved alone.
+    QImage band(from.constScanLine(2 * y), from.width(),
+                std::min(2 * count, from.height() - 2 * y), from.bytesPerLine(),
+                from.format());
+    if (from.colorCount() > 0) {
+      band.setColorTable(from.colorTable());
+    }
+    const QImage part = band.scaled(width, count, Qt::IgnoreAspectRatio,
+                                    Qt::SmoothTransformation);
+    if (out.isNull()) {
+      out = QImage(width, height, part.format());
+      out.setColorTable(part.colorTable());
+    }
+    for (int row = 0; row < count; ++row) {
+      std::memcpy(out.scanLine(y + row), part.constScanLine(row),
+                  static_cast<std::size_t>(
+                      std::min(out.bytesPerLine(), part.bytesPerLine())));
+    }
+  }
+  return out;
+}
 
 class Halver : public QThread {
   Q_OBJECT
@@ -25,14 +66,10 @@ class Halver : public QThread {
     QImage from = std::move(image_);
     for (int i = 0; i < halvings_ && (from.width() > 1 || from.height() > 1);
          ++i) {
-      if (isInterruptionRequested()) {
+      from = Halved(from, *this);
+      if (from.isNull()) {
         return;
       }
-      const auto half = [](int side) {
-        return std::max(1, static_cast<int>(std::lround(side / 2.0)));
-      };
-      from = from.scaled(half(from.width()), half(from.height()),
-                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
       levels.append(from);
     }
     emit Made(generation_, levels);
@@ -76,13 +113,12 @@ void MapPyramid::Build(const QImage& image, int halvings) {
         emit Ready();
       },
       Qt::QueuedConnection);
-  // Below the window's own thread: on two cores the window stays quick.
-  halver->start(QThread::LowPriority);
+  halver->start();
 }
 
 void MapPyramid::Stop() {
   if (worker_) {
-    // Between two halvings; the one under way is waited for.
+    // Between two bands of rows.
     worker_->requestInterruption();
     worker_->wait();
     worker_.reset();
