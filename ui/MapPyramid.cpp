@@ -19,13 +19,14 @@ QImage Halved(const QImage& from, const QThread& thread) {
   const int height = Half(from.height());
   // Under Qt's threshold for sharing the work out (65,536 pixels read).
   const int rows = std::max(1, (1 << 15) / from.width());
+  const int pairs = from.height() / 2;
   QImage out;
-  for (int y = 0; y < height; y += rows) {
+  // Two rows to one; at an odd height the last row alone.
+  for (int y = 0, count = 0; y < height; y += count) {
     if (thread.isInterruptionRequested()) {
       return {};
     }
-    const int count = std::min(rows, height - y);
-    // Read in place; at an odd height the last row is halved alone.
+    count = y < pairs ? std::min(rows, pairs - y) : 1;
     QImage band(from.constScanLine(2 * y), from.width(),
                 std::min(2 * count, from.height() - 2 * y), from.bytesPerLine(),
                 from.format());

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -191,6 +192,34 @@ TEST(MapPyramidLevels, HalvedDownToOnePixelOrAsAsked) {
       const QImage& level = pyramid.Levels()[static_cast<qsizetype>(i)];
       EXPECT_EQ(level.size(), c.levels[i]) << i;
       EXPECT_EQ(level.pixelColor(0, 0), QColor(20, 90, 160)) << i;
+    }
+  }
+}
+
+// Each row of a copy is the two above it averaged, the last one of an odd
+// height that row alone, whether the map is halved in one piece or in many
+// (a wide map).
+TEST(MapPyramidLevels, RowsAveragedInPairsTheLastOfAnOddHeightAlone) {
+  for (const int width : {30, 4000}) {
+    SCOPED_TRACE(width);
+    QImage map(width, 101, QImage::Format_RGB32);
+    for (int y = 0; y < map.height(); ++y) {
+      const int v = 2 * y;
+      std::fill_n(reinterpret_cast<QRgb*>(map.scanLine(y)), width,
+                  qRgb(v, v, v));
+    }
+    MapPyramid pyramid;
+    QSignalSpy ready(&pyramid, &MapPyramid::Ready);
+    pyramid.Build(map, 1);
+    ASSERT_TRUE(ready.wait(kWaitMs));
+    ASSERT_EQ(pyramid.Levels().size(), 1);
+    const QImage& half = pyramid.Levels().front();
+    ASSERT_EQ(half.size(), QSize(width / 2, 51));
+    for (int y = 0; y < half.height(); ++y) {
+      const int expected = y < 50 ? 4 * y + 1 : 200;
+      for (const int x : {0, half.width() / 2, half.width() - 1}) {
+        EXPECT_NEAR(qGray(half.pixel(x, y)), expected, 1) << x << "," << y;
+      }
     }
   }
 }
