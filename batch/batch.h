@@ -36,6 +36,9 @@ struct BatchOptions {
   char separator = 0;    // ',' or ';'; 0: the header's
   bool header = true;    // false: the output's header line is left out
   bool details = false;  // the verdict, the times, the air's speed...
+  // A bad row, and an empty line, is left out of the output, which then has
+  // no column of reasons: the output of earlier versions.
+  bool skipBadRows = false;
   Language language = Language::English;  // of the messages
   // Threads answering scenarios; 1: all on the caller's thread, the
   // reference the others must match byte for byte.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 #include "messages.h"
 #include "sdyav/cp1251.h"
@@ -29,6 +30,7 @@ constexpr std::string_view kEnglishAnswers[] = {
     "sector angle (deg)",
     "travel limit (m)",
     "beyond the travel limit",
+    "error",
 };
 constexpr std::string_view kRussianAnswers[] = {
     "Глубина (м)",
@@ -43,8 +45,11 @@ constexpr std::string_view kRussianAnswers[] = {
     "Угол сектора (°)",
     "Гп (м)",
     "Превышение Гп",
+    "Ошибка",
 };
 constexpr std::size_t kFiveAnswers = 5;
+constexpr std::size_t kAllAnswers = std::size(kEnglishAnswers) - 1;
+static_assert(std::size(kRussianAnswers) == std::size(kEnglishAnswers));
 
 // The spaces a spreadsheet or a keyboard puts around a text, and between a
 // number's thousands: their bytes in each encoding.
@@ -82,11 +87,20 @@ std::string_view ColumnName(Language language, std::size_t column) {
   return (language == Language::Russian ? kRussian : kEnglish).at(column);
 }
 
-std::vector<std::string_view> AnswerNames(Language language, bool details) {
+std::vector<std::string_view> AnswerNames(Language language, bool details,
+                                          bool reasons) {
   const auto& names =
       language == Language::Russian ? kRussianAnswers : kEnglishAnswers;
-  return {std::begin(names),
-          details ? std::end(names) : std::begin(names) + kFiveAnswers};
+  std::vector<std::string_view> out(std::begin(names),
+                                    std::begin(names) + AnswerCount(details));
+  if (reasons) {
+    out.push_back(names[kAllAnswers]);
+  }
+  return out;
+}
+
+std::size_t AnswerCount(bool details) {
+  return details ? kAllAnswers : kFiveAnswers;
 }
 
 std::string_view TrimSpaces(std::string_view field, Encoding encoding) {

@@ -17,8 +17,12 @@ namespace sdyav::batch {
 // The name of one of the seven columns (see Columns) in a language.
 std::string_view ColumnName(Language language, std::size_t column);
 
-// The answers' column names, the details' after the five where asked for.
-std::vector<std::string_view> AnswerNames(Language language, bool details);
+// The answers' column names, the details' after the five where asked for,
+// and the reasons' last where bad rows are kept.
+std::vector<std::string_view> AnswerNames(Language language, bool details,
+                                          bool reasons);
+// The columns of figures and texts a good row has, the reasons' not counted.
+std::size_t AnswerCount(bool details);
 
 // The field without the spaces around it, in its encoding.
 std::string_view TrimSpaces(std::string_view field, Encoding encoding);

@@ -40,7 +40,11 @@ struct Dialect {
   // What the header says and the command line asks, which the answers of
   // every record follow.
   Columns columns;
-  bool details = false;                   // --details
+  bool details = false;  // --details
+  // Every row ends with a column of its reason, empty where it is good, and
+  // a bad row comes back in its place; false: a bad row is left out
+  // (--skip-bad-rows).
+  bool reasons = true;
   Language messages = Language::English;  // of the messages
 
   // Where ';' separates fields, the figures carry a decimal comma, as the

@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
       options.header = false;
     } else if (arg == "--details") {
       options.details = true;
+    } else if (arg == "--skip-bad-rows") {
+      options.skipBadRows = true;
     } else {
       return Fail(Text(Say::UnknownArgument, {sdyav::batch::Shown(arg)}));
     }

@@ -73,18 +73,27 @@ void PieceRun::Answer(Piece& piece, std::size_t worker) {
 }
 
 void PieceRun::AnswerRecord(Worker& w, const CsvRecord& record) {
+  Piece& piece = *w.piece;
   if (record.blank) {
+    if (dialect_.reasons) {
+      const std::string_view end = dialect_.LineEnd();
+      std::memcpy(piece.out.Room().data(), end.data(), end.size());
+      piece.out.Add(end.size());
+    }
     return;
   }
-  Piece& piece = *w.piece;
   const std::optional<std::size_t> length =
       w.answers.Answer(record, dialect_, piece.out.Room(), w.problem);
-  if (!length) {
-    piece.anyBad = true;
-    piece.err += LineMessage(dialect_.messages, record.line, w.problem);
+  if (length) {
+    piece.out.Add(*length);
     return;
   }
-  piece.out.Add(*length);
+  piece.anyBad = true;
+  piece.err += LineMessage(dialect_.messages, record.line, w.problem);
+  if (dialect_.reasons) {
+    piece.out.Add(
+        w.answers.BadRow(record, dialect_, w.problem, piece.out.Room()));
+  }
 }
 
 bool PieceRun::Write(Piece& piece) {

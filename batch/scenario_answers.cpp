@@ -12,9 +12,11 @@
 #include <emmintrin.h>
 #endif
 
+#include "columns.h"
 #include "messages.h"
 #include "sdyav/cp1251.h"
 #include "sdyav/forecast_data.h"
+#include "sdyav/utf8.h"
 
 namespace sdyav::batch {
 namespace {
@@ -91,6 +93,24 @@ bool NeedsQuotes(std::string_view field, char separator) {
     }
   }
   return false;
+}
+
+// A message in Windows-1251: the fields it shows came from that code page,
+// but a character it has not (none that the messages hold) becomes "?".
+std::string InCp1251(const std::string& utf8) {
+  if (std::optional<std::string> bytes = EncodeCp1251(utf8)) {
+    return *std::move(bytes);
+  }
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t next = i;
+    const std::optional<char32_t> c = NextUtf8CodePoint(utf8, next);
+    const std::string_view one(utf8.data() + i, c ? next - i : 1);
+    const std::optional<std::string> byte = EncodeCp1251(one);
+    out += byte ? *byte : "?";
+    i += one.size();
+  }
+  return out;
 }
 
 // 1 to 5 digits 0-9 and their value, in one pass: the engine's conversion
@@ -261,6 +281,53 @@ std::optional<std::size_t> ScenarioAnswers::Answer(
     p += details_.Write(std::span<char>(p, kMaxDetailsBytes), combination,
                         *loaded, positions, result, state.Distance, dialect);
   }
+  if (dialect.reasons) {
+    *p++ = dialect.separator;  // no reason: the row is good
+  }
+  const std::string_view lineEnd = dialect.LineEnd();
+  std::memcpy(p, lineEnd.data(), lineEnd.size());
+  p += lineEnd.size();
+  return static_cast<std::size_t>(p - out.data());
+}
+
+std::size_t ScenarioAnswers::BadRow(const CsvRecord& record,
+                                    const Dialect& dialect,
+                                    const std::string& problem,
+                                    std::span<char, kMaxLineBytes> out) {
+  std::string reason = problem;
+  if (dialect.columns.language != dialect.messages) {
+    // Found again as Answer found it, which writes nothing where it fails.
+    Dialect sheet = dialect;
+    sheet.messages = dialect.columns.language;
+    if (Answer(record, sheet, out, reason)) {
+      throw std::logic_error("a bad row answered in another language");
+    }
+  }
+  if (dialect.encoding == Encoding::Cp1251) {
+    reason = InCp1251(reason);
+  }
+  if (reason.size() > kMaxReasonBytes) {
+    throw std::length_error("reason longer than its room");
+  }
+  // A record the reader could not read has no fields to give back: what
+  // it holds of them may not be what the line says.
+  const std::size_t given =
+      record.problem == CsvRecord::Problem::None ? record.fields.size() : 0;
+  const auto& f = record.fields;
+  char* p = out.data();
+  for (std::size_t i = 0; i < dialect.columns.fields; ++i) {
+    if (i != 0) {
+      *p++ = dialect.separator;
+    }
+    if (i < given) {
+      p += WriteField(p, f[i], dialect.separator);
+    }
+  }
+  for (std::size_t i = 0; i < AnswerCount(dialect.details); ++i) {
+    *p++ = dialect.separator;
+  }
+  *p++ = dialect.separator;
+  p += WriteField(p, reason, dialect.separator);
   const std::string_view lineEnd = dialect.LineEnd();
   std::memcpy(p, lineEnd.data(), lineEnd.size());
   p += lineEnd.size();

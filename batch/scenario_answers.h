@@ -27,16 +27,21 @@ class ScenarioAnswers {
 
   // The room --details takes at most: the engine's texts and figures.
   static constexpr std::size_t kMaxDetailsBytes = 2048;
+  // A bad row's reason at most, in bytes: its words, a column's name, the
+  // list of choices and the field shown, which Shown cuts to 60 characters
+  // of at most 9 bytes each; about 720 at most.
+  static constexpr std::size_t kMaxReasonBytes = 1024;
 
   // The longest answer line: the record's fields, whose bytes and
   // separators the reader bounds by the record's, at most four times that
   // where fields of the user's own are quoted again (a field of one quote
   // is four bytes then), the five results with a one-byte separator before
-  // each and their one-byte decimal separator, the details, and the line
-  // end, CR LF at most.
+  // each and their one-byte decimal separator, the details, the reason
+  // led by a separator and quoted, and the line end, CR LF at most.
   static constexpr std::size_t kMaxLineBytes =
       4 * CsvReader::kMaxRecordBytes +
-      kResultLineCount * (1 + Fixed2Room(".")) + kMaxDetailsBytes + 2;
+      kResultLineCount * (1 + Fixed2Room(".")) + kMaxDetailsBytes + 1 +
+      2 * kMaxReasonBytes + 2 + 2;
 
   ScenarioAnswers();
   // entries_ points into cp1251Texts_.
@@ -52,6 +57,16 @@ class ScenarioAnswers {
                                     const Dialect& dialect,
                                     std::span<char, kMaxLineBytes> out,
                                     std::string& problem);
+
+  // Where dialect.reasons: writes the row a bad record comes back as into
+  // out and returns its length. Its fields, as many as the header has (the
+  // missing ones empty, any past them left out; none where the reader
+  // could not read the record), the answers' columns
+  // empty, and the reason, in the header's language: problem, which Answer
+  // gave in dialect.messages, or found again in that language.
+  std::size_t BadRow(const CsvRecord& record, const Dialect& dialect,
+                     const std::string& problem,
+                     std::span<char, kMaxLineBytes> out);
 
  private:
   static constexpr std::size_t kCombinations =

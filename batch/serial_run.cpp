@@ -35,6 +35,7 @@ SerialRun::SerialRun(BatchRun::Sink out, BatchRun::Sink err,
       encoding_(options.encoding),
       buffer_(new char[kBufferBytes]) {
   dialect_.details = options.details;
+  dialect_.reasons = !options.skipBadRows;
   dialect_.messages = options.language;
 }
 
@@ -158,6 +159,13 @@ void SerialRun::OnRecord(const CsvRecord& record) {
     return;
   }
   if (record.blank) {
+    if (headerSeen_ && dialect_.reasons) {
+      // An empty row of the sheet, kept so that the rows after it stay
+      // beside their answers.
+      const std::string_view end = dialect_.LineEnd();
+      std::memcpy(Room().data(), end.data(), end.size());
+      Added(end.size());
+    }
     return;
   }
   if (!encoding_.Decided()) {
@@ -178,12 +186,19 @@ void SerialRun::OnRecord(const CsvRecord& record) {
   }
   const std::optional<std::size_t> length =
       answers_.Answer(record, dialect_, Room(), problem_);
-  if (!length) {
-    anyBad_ = true;
-    err_(LineMessage(options_.language, record.line, problem_));
+  if (length) {
+    Added(*length);
     return;
   }
-  used_ += *length;
+  anyBad_ = true;
+  err_(LineMessage(options_.language, record.line, problem_));
+  if (dialect_.reasons) {
+    Added(answers_.BadRow(record, dialect_, problem_, Room()));
+  }
+}
+
+void SerialRun::Added(std::size_t bytes) {
+  used_ += bytes;
   if (used_ >= kFlushBytes) {
     Flush();
   }
@@ -228,7 +243,7 @@ void SerialRun::OnHeader(const CsvRecord& record) {
   }
   std::string names;
   for (const std::string_view name :
-       AnswerNames(columns->language, options_.details)) {
+       AnswerNames(columns->language, dialect_.details, dialect_.reasons)) {
     names += separator;
     names += name;
   }

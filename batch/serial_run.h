@@ -57,6 +57,8 @@ class SerialRun final : public BatchRun::Impl {
             const EncodingDecision::Evidence& evidence);
   void OnRecord(const CsvRecord& record);
   void OnHeader(const CsvRecord& record);
+  // Counts what was written into Room, and hands it on once it is a block.
+  void Added(std::size_t bytes);
   // The free space after what the buffer holds: never less than one line.
   std::span<char, ScenarioAnswers::kMaxLineBytes> Room();
 

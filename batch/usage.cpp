@@ -47,13 +47,14 @@ constexpr Words kRussian{
     R"(Регистр букв и пробелы вокруг значений не важны (в том числе неразрывные).
 В числах тысячи можно отделить пробелом ("10 000"); дробь, знак, порядок или
 единица измерения — ошибка. Поля могут быть в кавычках, как допускает CSV;
-концы строк LF или CR LF; пустые строки пропускаются. Текст в UTF-8, с
-меткой порядка байтов или без неё, или в Windows-1251: кодировку решает весь
-текст вне ASCII в первых 64 КиБ входа.
+концы строк LF или CR LF; пустые строки до заголовка пропускаются. Текст в
+UTF-8, с меткой порядка байтов или без неё, или в Windows-1251: кодировку
+решает весь текст вне ASCII в первых 64 КиБ входа.
 
 Выход (стандартный вывод, CSV): столбцы входа, за ними глубина, ширина,
 площадь, время и продолжительность с двумя знаками после запятой: глубина и
-ширина в м, площадь в м2, время в с, продолжительность в ч. Заголовок ответов
+ширина в м, площадь в м2, время в с, продолжительность в ч; последний
+столбец — причина, по которой строка плохая (см. ниже). Заголовок ответов
 на языке заголовка входа. Вывод пишется так же, как вход: тот же
 разделитель, кодировка, метка и концы строк; при ";" числа с десятичной
 запятой, иначе с точкой.
@@ -72,16 +73,22 @@ constexpr Words kRussian{
                            умолчанию: сколько ядер доступно процессу, в
                            Windows не больше 4); вывод от N не зависит
   --no-header              не выводить строку заголовка
+  --skip-bad-rows          не выводить плохие и пустые строки и столбец
+                           "Ошибка", как прежние версии
   -h, --help               показать эту справку и выйти
   --version                показать версию и выйти
 
 Сообщения и справка на русском языке, когда LC_ALL, LC_MESSAGES или LANG
 называют русский язык, иначе на английском.
 
-Плохая строка (неизвестный выбор, не то число полей, число не из 1–5 цифр,
-незакрытая кавычка) называется в стандартном потоке ошибок как
-"sdyav-batch: строка N: ..." и пропускается; все остальные строки получают
-ответ, по порядку.
+У каждой строки входа своя строка выхода, по порядку, так что ответы стоят
+рядом со своими сценариями: пустая строка остаётся пустой, а плохая
+(неизвестный выбор, не то число полей, число не из 1–5 цифр, незакрытая
+кавычка, строка длиннее 8 КиБ) выводится со своими полями, пустыми столбцами
+ответов и причиной в последнем столбце "Ошибка" ("error", когда заголовок
+на английском), пустом у хороших строк. Плохая строка называется и в
+стандартном потоке ошибок как "sdyav-batch: строка N: ...", и код возврата
+тогда 1.
 
 Слишком большой вход можно разрезать на части, каждая со строкой заголовка,
 и обработать отдельно (GNU parallel --pipe --header : раздаёт их ядрам и
@@ -117,15 +124,16 @@ its place. Then one scenario per line:
     R"(Case and the spaces around a value (no-break ones too) do not matter. A
 number's thousands may be split off by a space ("10 000"); a fraction, a
 sign, an exponent or a unit is an error. Fields may be quoted as CSV allows;
-LF or CR LF line ends; empty lines are ignored. The text is UTF-8, with or
-without a byte-order mark, or Windows-1251: all the text outside ASCII in
-the first 64 KiB of input tells which.
+LF or CR LF line ends; empty lines before the header are ignored. The text
+is UTF-8, with or without a byte-order mark, or Windows-1251: all the text
+outside ASCII in the first 64 KiB of input tells which.
 
 Output (standard output, CSV): the input's columns, then depth, width, area,
 time and duration with two decimals: depth and width in m, area in m2, time
-in s, duration in h. The answers' header is in the language of the input's.
-It is written as the input was: the same separator, encoding, byte-order
-mark and line ends; with ";" the figures have a decimal comma, else a point.
+in s, duration in h; last, the reason a row is bad (see below). The answers'
+header is in the language of the input's. It is written as the input was:
+the same separator, encoding, byte-order mark and line ends; with ";" the
+figures have a decimal comma, else a point.
 
 Options:
   --details                add the verdict, the arrival time and the
@@ -140,16 +148,22 @@ Options:
                            cores this process may use, on Windows at most
                            4); the output is the same whatever N
   --no-header              leave the header line out of the output
+  --skip-bad-rows          leave bad rows and empty lines out of the output,
+                           and the "error" column, as earlier versions did
   -h, --help               show this text and exit
   --version                show the version and exit
 
 Messages and this text are in Russian where LC_ALL, LC_MESSAGES or LANG
 name Russian, in English otherwise.
 
-A bad line (unknown choice, wrong number of fields, a number that is not 1 to
-5 digits, a quote left open) is reported on standard error as
-"sdyav-batch: line N: ..." and skipped; every other line is still answered,
-in order.
+Every row of the input has its row in the output, in order, so that the
+answers stay beside their scenarios: an empty line stays empty, and a bad row
+(an unknown choice, a wrong number of fields, a number that is not 1 to 5
+digits, a quote left open, a line longer than 8 KiB) comes back with its own
+fields, the answers' columns empty and the reason in the last column, "error"
+("Ошибка" where the header is in Russian), which is empty on good rows. A
+bad row is also reported on standard error as "sdyav-batch: line N: ..." and
+makes the exit status 1.
 
 An input too large for one run may be cut into pieces that each begin with
 the header line, run apart (GNU parallel --pipe --header : spreads them over

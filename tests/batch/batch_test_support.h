@@ -27,7 +27,7 @@ inline constexpr const char* kHeader =
     "substance,stability,wind,storage,terrain,quantity,distance\n";
 inline constexpr const char* kOutHeader =
     "substance,stability,wind,storage,terrain,quantity,distance,"
-    "depth,width,area,time,duration\n";
+    "depth,width,area,time,duration,error\n";
 
 inline const std::string kMustName =
     "the first line must name the columns substance, stability, wind, "
@@ -41,7 +41,28 @@ inline const std::string kNoColumn =
 inline constexpr const char* kGood = "Хлор,Инверсия,1,Открытое,Открытая,1,1";
 inline constexpr const char* kGoodAnswer =
     "Хлор,Инверсия,1,Открытое,Открытая,1,1,"
-    "6758.10,202.74,685078.25,0.50,1.20\n";
+    "6758.10,202.74,685078.25,0.50,1.20,\n";
+
+// A field as CSV writes it: quoted, its quotes doubled, where it holds the
+// separator, a quote or a line break.
+inline std::string Csv(const std::string& field, char separator = ',') {
+  if (field.find_first_of(std::string("\"\r\n") + separator) ==
+      std::string::npos) {
+    return field;
+  }
+  std::string out = "\"";
+  for (const char c : field) {
+    out += c == '"' ? "\"\"" : std::string(1, c);
+  }
+  return out + "\"";
+}
+
+// The line a bad row comes back as: its fields as written (as many as the
+// header has), the five answers empty, the reason last.
+inline std::string BadRow(const std::string& fields, const std::string& reason,
+                          char separator = ',') {
+  return fields + std::string(6, separator) + Csv(reason, separator) + "\n";
+}
 
 struct Outcome {
   std::string out;

@@ -17,8 +17,9 @@ namespace {
 // language of the input's.
 TEST(Batch, SpreadsheetHeadersAndColumns) {
   const std::string ru =
-      "Глубина (м),Ширина (м),Площадь (м2),Время (с),Продолжительность (ч)";
-  const std::string answer = "128934.84,3868.04,249362864.00,500.00,1.30";
+      "Глубина (м),Ширина (м),Площадь (м2),Время (с),Продолжительность (ч),"
+      "Ошибка";
+  const std::string answer = "128934.84,3868.04,249362864.00,500.00,1.30,";
   ExpectRuns({
       {"RussianNamesAnyOrderOwnColumns",
        "№,\" Местность \",Количество,ВЕЩЕСТВО,Объект,ветер,Устойчивость,"
@@ -34,7 +35,7 @@ TEST(Batch, SpreadsheetHeadersAndColumns) {
        "Distance, QUANTITY ,Terrain,Storage,Wind,Stability,Substance,note\n"
        "1000,10000,Открытая,Открытое,1,Инверсия,Аммиак,\n",
        "Distance, QUANTITY ,Terrain,Storage,Wind,Stability,Substance,note,"
-       "depth,width,area,time,duration\n"
+       "depth,width,area,time,duration,error\n"
        "1000,10000,Открытая,Открытое,1,Инверсия,Аммиак,," +
            answer + "\n",
        "", kExitOk},
@@ -51,10 +52,10 @@ TEST(Batch, SpreadsheetHeadersAndColumns) {
            .value(),
        EncodeCp1251("Объект;Вещество;Устойчивость;Ветер;Хранилище;Местность;"
                     "Расстояние;Количество;Глубина (м);Ширина (м);Площадь "
-                    "(м2);Время (с);Продолжительность (ч)\r\nСклад; хлор "
-                    ";ИНВЕРСИЯ;1;открытое;Открытая\xC2\xA0;1\xC2\xA0"
+                    "(м2);Время (с);Продолжительность (ч);Ошибка\r\nСклад; "
+                    "хлор ;ИНВЕРСИЯ;1;открытое;Открытая\xC2\xA0;1\xC2\xA0"
                     "000;"
-                    "10 000;3136831,00;94104,93;147595624448,00;500,00;1,20"
+                    "10 000;3136831,00;94104,93;147595624448,00;500,00;1,20;"
                     "\r\n")
            .value(),
        "", kExitOk},
@@ -72,8 +73,32 @@ TEST(Batch, SpreadsheetHeadersAndColumns) {
        "a,substance,stability,wind,storage,terrain,quantity,distance\n," +
            std::string(kGood) + ",extra\n",
        "a,substance,stability,wind,storage,terrain,quantity,distance,depth,"
-       "width,area,time,duration\n",
+       "width,area,time,duration,error\n" +
+           BadRow("," + std::string(kGood),
+                  "expected 8 fields, as the header has, found 9"),
        "sdyav-batch: line 2: expected 8 fields, as the header has, found 9\n",
+       kExitBadLines},
+      // A sheet in Russian: its bad row's reason in Russian, under
+      // "Ошибка", whatever the language of the messages; the rows after it
+      // in their places.
+      {"BadRowOfARussianSheet",
+       "Объект,Вещество,Устойчивость,Ветер,Хранилище,Местность,Количество,"
+       "Расстояние\n"
+       "Склад,Аммиак,Инверсия,1,Открытое,Открытая,1200\xC2\xA0"
+       "00,1000\n"
+       "Цех,Аммиак,Инверсия,1,Открытое,Открытая,10000,1000\n",
+       "Объект,Вещество,Устойчивость,Ветер,Хранилище,Местность,Количество,"
+       "Расстояние," +
+           ru + "\n" +
+           BadRow("Склад,Аммиак,Инверсия,1,Открытое,Открытая,1200\xC2\xA0"
+                  "00,1000",
+                  "Количество \"1200<U+00A0>00\": нужно целое число из 1–5 "
+                  "цифр (0–9), тысячи можно отделить пробелом") +
+           "Цех,Аммиак,Инверсия,1,Открытое,Открытая,10000,1000," + answer +
+           "\n",
+       "sdyav-batch: line 2: quantity \"1200<U+00A0>00\" must be a whole "
+       "number of 1 to 5 digits (0-9), its thousands split off by a space if "
+       "at all\n",
        kExitBadLines},
   });
 }
@@ -133,10 +158,21 @@ TEST(Batch, ChoicesAndNumbersAsSpreadsheetsWriteThem) {
                              ",1";
     const Outcome o = RunBatch(std::string(kHeader) + line + "\n");
     if (c.answer != nullptr) {
-      EXPECT_EQ(o.out, kOutHeader + line + "," + c.answer + "\n") << c.name;
+      EXPECT_EQ(o.out, kOutHeader + line + "," + c.answer + ",\n") << c.name;
       EXPECT_EQ(o.err, "") << c.name;
     } else {
-      EXPECT_EQ(o.out, kOutHeader) << c.name;
+      // Its own fields, the seven of the header ("10,5" makes eight), no
+      // figures, and the reason the message gives.
+      std::string fields = line;
+      std::size_t at = 0;
+      for (int i = 0; i < 7 && at != std::string::npos; ++i) {
+        at = fields.find(',', at + 1);
+      }
+      fields = fields.substr(0, at);
+      const std::string reason = o.err.substr(o.err.find(": ", 14) + 2);
+      EXPECT_EQ(o.out, kOutHeader +
+                           BadRow(fields, reason.substr(0, reason.size() - 1)))
+          << c.name;
       EXPECT_EQ(o.status, kExitBadLines) << c.name;
     }
   }

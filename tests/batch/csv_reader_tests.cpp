@@ -58,8 +58,8 @@ TEST(CsvReader, LinesAndHeadersUpTo8KiB) {
   static_assert(CsvReader::kMaxRecordBytes == kBound);
   const std::string names =
       "substance,stability,wind,storage,terrain,quantity,distance";
-  const std::string answerNames = ",depth,width,area,time,duration";
-  const std::string answer = ",6758.10,202.74,685078.25,0.50,1.20";
+  const std::string answerNames = ",depth,width,area,time,duration,error";
+  const std::string answer = ",6758.10,202.74,685078.25,0.50,1.20,";
   // A column of the user's own, to make a line of the given length: Russian
   // letters (two bytes each), and an ASCII one where the count is odd.
   const auto own = [](std::size_t bytes) {
@@ -110,14 +110,18 @@ TEST(CsvReader, LinesAndHeadersUpTo8KiB) {
       if (c.header.starts_with(russian)) {
         outHeader = c.header +
                     ",Глубина (м),Ширина (м),Площадь (м2),Время (с),"
-                    "Продолжительность (ч)";
+                    "Продолжительность (ч),Ошибка";
       }
-      RunCase run{c.name, c.header + end + c.row + end,
-                  outHeader + end + (c.answered ? c.row + answer + end : ""),
-                  c.answered ? ""
-                             : "sdyav-batch: line 2: line longer than 8192 "
-                               "bytes\n",
-                  c.answered ? kExitOk : kExitBadLines};
+      // The row too long comes back as one that could not be read.
+      std::string tooLong = BadRow(",,,,,,,", "line longer than 8192 bytes");
+      tooLong.replace(tooLong.size() - 1, 1, end);
+      RunCase run{
+          c.name, c.header + end + c.row + end,
+          outHeader + end + (c.answered ? c.row + answer + end : tooLong),
+          c.answered ? ""
+                     : "sdyav-batch: line 2: line longer than 8192 "
+                       "bytes\n",
+          c.answered ? kExitOk : kExitBadLines};
       runs.push_back(run);
       run.options.jobs = 3;
       run.options.pieceBytes = 100;
@@ -144,37 +148,43 @@ TEST(CsvReader, LinesAndHeadersUpTo8KiB) {
 TEST(Batch, StrayQuotesAndLongLinesLoseOneLineEach) {
   const std::string good = std::string(kGood) + "\n";
   const std::string longLine(CsvReader::kMaxRecordBytes + 900, 'x');
+  // The row of a record the reader could not read: no fields, the reason.
+  const std::string unclosed =
+      BadRow(",,,,,,", "a quote opened here is not closed");
+  const std::string tooLong = BadRow(",,,,,,", "line longer than 8192 bytes");
   ExpectRuns({
       {"QuoteAtLineStartOfALongFile",
        kHeader + good + "\"" + good + Repeat(good, 1005),
-       kOutHeader + Repeat(kGoodAnswer, 1006),
+       std::string(kOutHeader) + kGoodAnswer + unclosed +
+           Repeat(kGoodAnswer, 1005),
        "sdyav-batch: line 3: a quote opened here is not closed\n",
        kExitBadLines},
       {"QuoteInALaterField",
        std::string(kHeader) + "Хлор,\"Инверсия,1,Открытое,Открытая,1,1\n" +
            Repeat(good, 200),
-       kOutHeader + Repeat(kGoodAnswer, 200),
+       kOutHeader + unclosed + Repeat(kGoodAnswer, 200),
        "sdyav-batch: line 2: a quote opened here is not closed\n",
        kExitBadLines},
       {"QuoteNearTheEnd", kHeader + good + "\"" + good + good,
-       kOutHeader + Repeat(kGoodAnswer, 2),
+       std::string(kOutHeader) + kGoodAnswer + unclosed + kGoodAnswer,
        "sdyav-batch: line 3: a quote opened here is not closed\n",
        kExitBadLines},
       {"QuoteOnTheLastLine", kHeader + good + "\"" + kGood,
-       kOutHeader + Repeat(kGoodAnswer, 1),
+       std::string(kOutHeader) + kGoodAnswer + unclosed,
        "sdyav-batch: line 3: a quote opened here is not closed\n",
        kExitBadLines},
       {"CrLfLines",
        "substance,stability,wind,storage,terrain,quantity,distance\r\n\"" +
            std::string(kGood) + "\r\n" +
            Repeat(std::string(kGood) + "\r\n", 200),
-       CrLf(kOutHeader + Repeat(kGoodAnswer, 200)),
+       CrLf(kOutHeader + unclosed + Repeat(kGoodAnswer, 200)),
        "sdyav-batch: line 2: a quote opened here is not closed\n",
        kExitBadLines},
       {"TwoQuotes",
        kHeader + ("\"" + good) + Repeat(good, 150) + ("\"" + good) +
            Repeat(good, 150),
-       kOutHeader + Repeat(kGoodAnswer, 300),
+       kOutHeader + unclosed + Repeat(kGoodAnswer, 150) + unclosed +
+           Repeat(kGoodAnswer, 150),
        "sdyav-batch: line 2: a quote opened here is not closed\n"
        "sdyav-batch: line 153: a quote opened here is not closed\n",
        kExitBadLines},
@@ -182,15 +192,15 @@ TEST(Batch, StrayQuotesAndLongLinesLoseOneLineEach) {
       // that stays open is line 3's, and reading goes on at line 4.
       {"QuoteOpenedOnTheRecordsSecondLine",
        kHeader + std::string("\"a\nb\",x,\"c\n") + Repeat(good, 200),
-       kOutHeader + Repeat(kGoodAnswer, 200),
+       kOutHeader + unclosed + Repeat(kGoodAnswer, 200),
        "sdyav-batch: line 3: a quote opened here is not closed\n",
        kExitBadLines},
       {"QuotedFieldLongerThanALine", kHeader + ("\"" + longLine + "\n") + good,
-       kOutHeader + Repeat(kGoodAnswer, 1),
+       kOutHeader + tooLong + kGoodAnswer,
        "sdyav-batch: line 2: line longer than 8192 bytes\n", kExitBadLines},
       // Past the bound, quotes mean nothing until the line ends.
       {"QuotePastTheBound", kHeader + (longLine + ",\"abc\n") + good + good,
-       kOutHeader + Repeat(kGoodAnswer, 2),
+       kOutHeader + tooLong + Repeat(kGoodAnswer, 2),
        "sdyav-batch: line 2: line longer than 8192 bytes\n", kExitBadLines},
   });
 }

@@ -134,6 +134,9 @@ void ExpectSameAsOneThread(const std::string& name, const std::string& input,
 TEST(Jobs, BadLinesSpreadThroughTheInput) {
   const std::string input = Mixed(3000, 7);
   ExpectSameAsOneThread("mixed", input);
+  BatchOptions skip;
+  skip.skipBadRows = true;
+  ExpectSameAsOneThread("mixed, bad rows left out", input, skip);
   // The pieces were many: not one piece that is the single-threaded run.
   BatchOptions options;
   options.jobs = 8;

@@ -34,15 +34,21 @@ TEST(Batch, MessagesEscapeControlsAndInvalidBytes) {
   };
   // A good line first: with it, the text outside ASCII is more UTF-8 than
   // not, whatever the field (the note that says so is tested below).
+  // The row gives the field back as it came, the reason as the message.
   for (const Case& c : cases) {
-    const Outcome o = RunBatch(std::string(kHeader) + kGood + "\n" + c.field +
-                               ",Инверсия,1,Открытое,Открытая,1,1\n");
+    const std::string row =
+        c.field + std::string(",Инверсия,1,Открытое,Открытая,1,1");
+    const std::string reason = "substance \"" + std::string(c.shown) +
+                               "\" is not one of: Аммиак, Хлор, Фосген, "
+                               "Сернистый ангидрид";
+    const Outcome o =
+        RunBatch(std::string(kHeader) + kGood + "\n" + row + "\n");
     EXPECT_EQ(o.err.substr(o.err.find("sdyav-batch: line")),
-              "sdyav-batch: line 3: substance \"" + std::string(c.shown) +
-                  "\" is not one of: Аммиак, Хлор, Фосген, Сернистый "
-                  "ангидрид\n")
+              "sdyav-batch: line 3: " + reason + "\n")
         << c.shown;
-    EXPECT_EQ(o.out, kOutHeader + std::string(kGoodAnswer)) << c.shown;
+    EXPECT_EQ(o.out,
+              kOutHeader + std::string(kGoodAnswer) + BadRow(row, reason))
+        << c.shown;
   }
   // Cut after 60 characters, an escaped byte counting as one.
   const Outcome o =

@@ -43,7 +43,8 @@ TEST(Batch, DetailsAreTheReportsFigures) {
   std::vector<std::string> names = {"substance", "stability", "wind",
                                     "storage",   "terrain",   "quantity",
                                     "distance"};
-  for (const std::string_view name : AnswerNames(Language::English, true)) {
+  for (const std::string_view name :
+       AnswerNames(Language::English, true, true)) {
     names.emplace_back(name);
   }
   for (const char separator : {',', ';'}) {
@@ -69,7 +70,7 @@ TEST(Batch, DetailsAreTheReportsFigures) {
           {d.Verdict, d.ArrivalText, d.DurationText,
            FormatFixed2(d.AirSpeed, decimal), std::to_string(d.SectorAngle),
            FormatFixed2(static_cast<float>(d.TravelLimit), decimal),
-           d.TravelWarning});
+           d.TravelWarning, ""});  // and no reason
       BatchOptions options;
       options.details = true;
       const Outcome o = RunBatch(
@@ -84,6 +85,23 @@ TEST(Batch, DetailsAreTheReportsFigures) {
       EXPECT_EQ(o.err, "");
     }
   }
+}
+
+// With --details, a bad row's details are empty too: the reason stays in
+// the last column, under its name.
+TEST(Batch, BadRowsWithDetails) {
+  BatchOptions options;
+  options.details = true;
+  const Outcome o =
+      RunBatch(std::string(kHeader) + "x\n" + kGood + "\n", 1U << 20U, options);
+  const std::string reason = "expected 7 fields, as the header has, found 1";
+  const std::string header = o.out.substr(0, o.out.find('\n') + 1);
+  EXPECT_TRUE(header.ends_with(",beyond the travel limit,error\n")) << header;
+  EXPECT_EQ(o.out.substr(header.size(),
+                         o.out.find('\n', header.size()) + 1 - header.size()),
+            "x" + std::string(6 + 5 + 7 + 1, ',') + Csv(reason) + "\n");
+  EXPECT_TRUE(o.out.ends_with(",\n")) << "the good row has no reason";
+  EXPECT_EQ(o.status, kExitBadLines);
 }
 
 }  // namespace

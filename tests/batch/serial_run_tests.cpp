@@ -23,7 +23,7 @@ TEST(Batch, AnswersEveryScenarioWithTheWindowsDigits) {
     for (const std::string& value : e.expected) {
       expected += ',' + value;
     }
-    expected += '\n';
+    expected += ",\n";  // and no reason
   }
   for (const std::size_t chunk :
        {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20U}) {
@@ -43,13 +43,24 @@ TEST(Batch, QuotedFieldsCrLfAndBlankLines) {
       "\"Сернистый \"\"ангидрид\",Инверсия,1,Открытое,Открытая,1,1\r\n"
       "\"Хлор,\nИнверсия\",1,Открытое,Открытая,1,1\n"
       "Хлор,Инверсия,1,Открытое,Открытая,1,1");
-  // Written as it was read: the mark, CR LF.
-  EXPECT_EQ(o.out, "\xEF\xBB\xBF" +
-                       CrLf(std::string(kOutHeader) +
-                            "Хлор,Инверсия,1,Открытое,Открытая,10000,1000,"
-                            "3136831.00,94104.93,147595624448.00,500.00,1.20\n"
-                            "Хлор,Инверсия,1,Открытое,Открытая,1,1,"
-                            "6758.10,202.74,685078.25,0.50,1.20\n"));
+  // Written as it was read: the mark, CR LF; every row in its place, the
+  // blank one too, the line break inside a field as it was.
+  EXPECT_EQ(o.out,
+            "\xEF\xBB\xBF" +
+                CrLf(std::string(kOutHeader) +
+                     "Хлор,Инверсия,1,Открытое,Открытая,10000,1000,"
+                     "3136831.00,94104.93,147595624448.00,500.00,1.20,\n"
+                     "\n" +
+                     BadRow("\"Сернистый \"\"ангидрид\",Инверсия,1,Открытое,"
+                            "Открытая,1,1",
+                            "substance \"Сернистый \"ангидрид\" is not one "
+                            "of: Аммиак, Хлор, Фосген, Сернистый ангидрид") +
+                     "\"Хлор,") +
+                "\n" +
+                CrLf("Инверсия\"," +
+                     BadRow("1,Открытое,Открытая,1,1,",
+                            "expected 7 fields, as the header has, found 6") +
+                     kGoodAnswer));
   EXPECT_EQ(o.err,
             "sdyav-batch: line 4: substance \"Сернистый \"ангидрид\" is not "
             "one of: Аммиак, "
@@ -59,10 +70,14 @@ TEST(Batch, QuotedFieldsCrLfAndBlankLines) {
   EXPECT_EQ(o.status, kExitBadLines);
 }
 
+// A bad row is named on standard error and comes back in its place, with
+// its fields, the answers' columns empty and the reason; --skip-bad-rows
+// leaves it out, as earlier versions did.
 TEST(Batch, BadLinesAreNamedAndSkipped) {
   struct Case {
     const char* line;
     std::string message;
+    const char* row = nullptr;  // the fields it comes back with, if others
   };
   const std::string kDigits =
       " must be a whole number of 1 to 5 digits (0-9), its thousands split "
@@ -86,20 +101,42 @@ TEST(Batch, BadLinesAreNamedAndSkipped) {
       {"Хлор,Инверсия,1,Открытое,Открытая,1,-1", "distance \"-1\"" + kDigits},
       {"Хлор,Инверсия,1,Открытое,Открытая,1,1\t",
        "distance \"1\\x09\"" + kDigits},
+      // As many fields as the header has: the one past them left out, the
+      // missing ones empty.
       {"Хлор,Инверсия,1,Открытое,Открытая,1,1,",
-       "expected 7 fields, as the header has, found 8"},
+       "expected 7 fields, as the header has, found 8",
+       "Хлор,Инверсия,1,Открытое,Открытая,1,1"},
+      {"Хлор,Инверсия,1,Открытое,Открытая,1",
+       "expected 7 fields, as the header has, found 6",
+       "Хлор,Инверсия,1,Открытое,Открытая,1,"},
+      // A record the reader could not read gives back no fields.
       {"\"Хлор\"x,Инверсия,1,Открытое,Открытая,1,1",
-       "text after the closing quote of a field"},
+       "text after the closing quote of a field", ",,,,,,"},
       {"\"Хлор,Инверсия,1,Открытое,Открытая,1,1",
-       "a quote opened here is not closed"},
+       "a quote opened here is not closed", ",,,,,,"},
   };
+  const std::string next = "Хлор,Инверсия,2,Открытое,Открытая,1,1,";
+  const std::string figures = "4257.33,127.72,271873.44,0.25,0.84";
+  BatchOptions skip;
+  skip.skipBadRows = true;
   for (const Case& c : cases) {
-    const Outcome o = RunBatch(std::string(kHeader) + c.line + "\n" +
-                               "Хлор,Инверсия,2,Открытое,Открытая,1,1\n");
+    const std::string input =
+        kHeader + (c.line + ("\n" + next.substr(0, next.size() - 1)) + "\n");
+    const Outcome o = RunBatch(input);
     EXPECT_EQ(o.err, "sdyav-batch: line 2: " + c.message + "\n") << c.line;
-    // The line after a bad one is still answered.
-    EXPECT_NE(o.out.find("Хлор,Инверсия,2,"), std::string::npos) << c.line;
+    EXPECT_EQ(o.out, kOutHeader +
+                         BadRow(c.row != nullptr ? c.row : c.line, c.message) +
+                         next + figures + ",\n")
+        << c.line;
     EXPECT_EQ(o.status, kExitBadLines) << c.line;
+    const Outcome skipped = RunBatch(input, 1U << 20U, skip);
+    EXPECT_EQ(skipped.err, o.err) << c.line;
+    EXPECT_EQ(skipped.out,
+              "substance,stability,wind,storage,terrain,quantity,distance,"
+              "depth,width,area,time,duration\n" +
+                  next + figures + "\n")
+        << c.line;
+    EXPECT_EQ(skipped.status, kExitBadLines) << c.line;
   }
 }
 
@@ -156,7 +193,12 @@ TEST(Batch, EncodingDecidedByTheWholeFirstBlock) {
       "\" is not one of: Аммиак, Хлор, Фосген, Сернистый ангидрид\n";
   const std::string input = kHeader + stray + Repeat(good, 3);
   ExpectRuns({
-      {"StrayBytesFirstInUtf8", input, kOutHeader + Repeat(kGoodAnswer, 3),
+      {"StrayBytesFirstInUtf8", input,
+       kOutHeader +
+           BadRow(stray.substr(0, stray.size() - 1),
+                  "substance \"\\xD5\\xEB\\xEE\\xF0" +
+                      notOneOf.substr(0, notOneOf.size() - 1)) +
+           Repeat(kGoodAnswer, 3),
        "sdyav-batch: the input is read as UTF-8, by its text outside ASCII in "
        "the first " +
            std::to_string(input.size()) +
@@ -230,18 +272,22 @@ TEST(Batch, EveryDialectInAndOut) {
       std::string(kHeader) + "x,1\n" +
       "Сернистый ангидрид,Инверсия,4,Обвалованное,Открытая,99999,99999\n"
       "\"Хлор\",Изотермия,3,Обвалованное,Закрытая,500,2500\n";
+  // The reason, which holds commas, is put in once the rest is in the
+  // dialect: quoted where "," separates, as it is where ";" does.
+  const std::string reason = "expected 7 fields, as the header has, found 2";
   const std::string answers =
-      std::string(kOutHeader) +
+      std::string(kOutHeader) + "x,1,,,,,,,,,,,REASON\n" +
       "Сернистый ангидрид,Инверсия,4,Обвалованное,Открытая,99999,99999,"
-      "371909.97,11157.30,2074755328.00,12499.88,9.89\n"
+      "371909.97,11157.30,2074755328.00,12499.88,9.89,\n"
       "Хлор,Изотермия,3,Обвалованное,Закрытая,500,2500,"
-      "15160.84,2274.13,17238828.00,555.56,11.00\n";
+      "15160.84,2274.13,17238828.00,555.56,11.00,\n";
   for (const DialectCase& d : kDialects) {
-    const std::string bad =
-        "sdyav-batch: line 2: expected 7 fields, as the header has, found 2\n";
+    const std::string bad = "sdyav-batch: line 2: " + reason + "\n";
+    std::string expected = InDialect(answers, d, true);
+    expected.replace(expected.find("REASON"), 6, Csv(reason, d.separator));
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{1} << 20U}) {
       const Outcome o = RunBatch(InDialect(input, d), chunk);
-      EXPECT_EQ(o.out, InDialect(answers, d, true)) << d.name;
+      EXPECT_EQ(o.out, expected) << d.name;
       EXPECT_EQ(o.err, bad) << d.name;
       EXPECT_EQ(o.status, kExitBadLines) << d.name;
     }
@@ -254,10 +300,10 @@ TEST(Batch, EveryDialectInAndOut) {
                      "\xFB\xF2\xE0\xFF;1;1\r\n")
                 .out,
             "substance;stability;wind;storage;terrain;quantity;distance;"
-            "depth;width;area;time;duration\r\n\xD5\xEB\xEE\xF0;\xC8\xED\xE2"
-            "\xE5\xF0\xF1\xE8\xFF;1;\xCE\xF2\xEA\xF0\xFB\xF2\xEE\xE5;\xCE\xF2"
-            "\xEA\xF0\xFB\xF2\xE0\xFF;1;1;6758,10;202,74;685078,25;0,50;1,20"
-            "\r\n");
+            "depth;width;area;time;duration;error\r\n\xD5\xEB\xEE\xF0;\xC8\xED"
+            "\xE2\xE5\xF0\xF1\xE8\xFF;1;\xCE\xF2\xEA\xF0\xFB\xF2\xEE\xE5;"
+            "\xCE\xF2\xEA\xF0\xFB\xF2\xE0\xFF;1;1;6758,10;202,74;685078,25;"
+            "0,50;1,20;\r\n");
 }
 
 // What the options fix, and what the first letters decide.
@@ -272,22 +318,32 @@ TEST(Batch, OptionsOverrideTheInput) {
   const BatchOptions semicolon{std::nullopt, ';'};
   const std::string notOneOf =
       "\" is not one of: Аммиак, Хлор, Фосген, Сернистый ангидрид\n";
+  // The reasons as the rows give them, in the dialect's encoding.
+  const std::string utf8AsCp1251 =
+      "substance \"РҐР»РѕСЂ" + notOneOf.substr(0, notOneOf.size() - 1);
+  const std::string utf8AsCp1251Row =
+      BadRow(kGood, EncodeCp1251(utf8AsCp1251).value());
   ExpectRuns({
       {"SemicolonWantedCommaGiven", kHeader + good, "",
        "sdyav-batch: line 1: " + kNoColumn + "\n", kExitFailure, semicolon},
       {"CommaWantedSemicolonGiven", semicolons + "\n", "",
        "sdyav-batch: line 1: " + kNoColumn + "\n", kExitFailure, comma},
       {"SemicolonHeaderCommaLines", semicolons + "\n" + good,
-       semicolons + ";depth;width;area;time;duration\n",
+       semicolons + ";depth;width;area;time;duration;error\n" +
+           BadRow(kGood + std::string(";;;;;;"),
+                  "expected 7 fields, as the header has, found 1", ';'),
        "sdyav-batch: line 2: expected 7 fields, as the header has, found 1\n",
        kExitBadLines},
       {"HeaderOfNeither",
        "substance|stability|wind|storage|terrain|quantity|distance\n", "",
        "sdyav-batch: line 1: " + kNoColumn + "\n", kExitFailure},
-      {"Utf8ReadAsCp1251", kHeader + good, kOutHeader,
+      {"Utf8ReadAsCp1251", kHeader + good, kOutHeader + utf8AsCp1251Row,
        "sdyav-batch: line 2: substance \"РҐР»РѕСЂ" + notOneOf, kExitBadLines,
        cp1251},
-      {"Cp1251ReadAsUtf8", kHeader + cp1251Good, kOutHeader,
+      {"Cp1251ReadAsUtf8", kHeader + cp1251Good,
+       kOutHeader + BadRow(cp1251Good.substr(0, cp1251Good.size() - 1),
+                           "substance \"\\xD5\\xEB\\xEE\\xF0" +
+                               notOneOf.substr(0, notOneOf.size() - 1)),
        "sdyav-batch: line 2: substance \"\\xD5\\xEB\\xEE\\xF0" + notOneOf,
        kExitBadLines, utf8},
       {"MarkKeptAsLettersInCp1251", "\xEF\xBB\xBF" + (kHeader + cp1251Good), "",
@@ -297,7 +353,8 @@ TEST(Batch, OptionsOverrideTheInput) {
        "\xEF\xBB\xBF" + (kOutHeader + std::string(kGoodAnswer)), "", kExitOk,
        utf8},
       {"MoreLettersDecide", kHeader + cp1251Good + cp1251Good + good,
-       kOutHeader + Repeat(EncodeCp1251(kGoodAnswer).value(), 2),
+       kOutHeader + Repeat(EncodeCp1251(kGoodAnswer).value(), 2) +
+           utf8AsCp1251Row,
        "sdyav-batch: the input is read as Windows-1251, by its text outside "
        "ASCII in the first 201 bytes: UTF-8 characters 28, other bytes 56\n"
        "sdyav-batch: line 4: substance \"РҐР»РѕСЂ" +

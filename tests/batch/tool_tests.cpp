@@ -21,9 +21,15 @@ TEST(BatchTool, ExitStatuses) {
             0);
   EXPECT_EQ(out, std::string(kOutHeader) +
                      "Аммиак,Инверсия,1,Открытое,Открытая,10000,1000,"
-                     "128934.84,3868.04,249362864.00,500.00,1.30\n");
+                     "128934.84,3868.04,249362864.00,500.00,1.30,\n");
   EXPECT_EQ(RunTool("", std::string(kHeader) + "x\n", out), 1);
-  EXPECT_EQ(out, kOutHeader);
+  EXPECT_EQ(out, kOutHeader + BadRow("x,,,,,,",
+                                     "expected 7 fields, as the "
+                                     "header has, found 1"));
+  EXPECT_EQ(RunTool("--skip-bad-rows", std::string(kHeader) + "x\n", out), 1);
+  EXPECT_EQ(out,
+            "substance,stability,wind,storage,terrain,quantity,distance,"
+            "depth,width,area,time,duration\n");
   EXPECT_EQ(RunTool("", "wrong\n", out), 2);
   EXPECT_EQ(RunTool("--help", "", out), 0);
   EXPECT_NE(out.find("Exit status"), std::string::npos);
@@ -101,7 +107,13 @@ TEST(BatchTool, RussianMessagesAndHelp) {
       "printf \"substance,stability,wind,storage,terrain,quantity,distance\\n"
       "хлор,Инверсия,1,Открытое,Открытая,1,5 кг\\n\" | "
       "LC_ALL= LANG=ru_RU.UTF-8 $BATCH");
-  EXPECT_EQ(o.out, kOutHeader);
+  // The sheet's reason in the sheet's language, the message in the locale's.
+  EXPECT_EQ(o.out,
+            kOutHeader + BadRow("хлор,Инверсия,1,Открытое,Открытая,1,5 кг",
+                                "distance \"5 кг\" must be a whole "
+                                "number of 1 to 5 digits (0-9), its "
+                                "thousands split off by a space if at "
+                                "all"));
   EXPECT_EQ(o.err,
             "sdyav-batch: строка 2: Расстояние \"5 кг\": нужно целое число из "
             "1–5 цифр (0–9), тысячи можно отделить пробелом\n");
@@ -187,7 +199,7 @@ TEST(BatchTool, EndlessInputAfterAWrongHeader) {
 // waiting for it).
 TEST(BatchTool, SignalsMidRunLeaveWholeRecords) {
   const std::string row = "Хлор,Инверсия,1,Открытое,Открытая,1,1";
-  const std::string answer = row + ",6758.10,202.74,685078.25,0.50,1.20\n";
+  const std::string answer = row + ",6758.10,202.74,685078.25,0.50,1.20,\n";
   constexpr int kStalledRows = 5000;
   struct Signal {
     const char* name;

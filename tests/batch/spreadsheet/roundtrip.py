@@ -5,7 +5,9 @@ Calc makes a sheet of scenarios from the fixture, saves it as Windows-1251
 CSV with ";" and as UTF-8 CSV with ",", sdyav-batch answers each (with and
 without --details), and Calc reads every answer back into a sheet. In each,
 every answer must be a number cell equal to the engine's figure, every text
-of --details a text cell, and the sheet's own columns as they were.
+of --details a text cell, and the sheet's own columns as they were; the row
+that is bad comes back in its place, its answers empty and its reason a text
+cell under "Ошибка", and the rows after it beside their answers.
 
 Usage: roundtrip.py SDYAV_BATCH FIXTURE.fods WORK_DIR
 """
@@ -23,13 +25,19 @@ NS = {
     "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
 }
 
-# The window's five figures for the fixture's rows, by the value of "№".
+# The window's five figures for the fixture's rows, by the value of "№";
+# None for the row that is bad, and the line the message names it by.
 FIGURES = {
     1: ["128934.84", "3868.04", "249362864.00", "500.00", "1.30"],
     2: ["15160.84", "2274.13", "17238828.00", "555.56", "11.00"],
     3: ["256.80", "205.44", "26379.33", "11.11", "0.42"],
     4: ["371909.97", "11157.30", "2074755328.00", "12499.88", "9.89"],
+    5: None,
+    6: ["128934.84", "3868.04", "249362864.00", "500.00", "1.30"],
 }
+BAD_LINE = 6
+ERROR = "Ошибка"
+EMPTY = ("", None, "")
 OWN_COLUMNS = ["№", "Объект", "Примечание"]
 ANSWERS = [
     "Глубина (м)",
@@ -101,7 +109,8 @@ def cells(path):
 def check_sheet(name, sheet, answer_csv, original, details):
     header = [c[2] for c in sheet[0]]
     names = [c[2] for c in original[0]]
-    wanted = names + ANSWERS + (DETAILS if details else [])
+    answers = ANSWERS + (DETAILS if details else [])
+    wanted = names + answers + [ERROR]
     if header != wanted:
         raise Failure("%s: header %s, not %s" % (name, header, wanted))
     if len(sheet) != len(original):
@@ -109,14 +118,28 @@ def check_sheet(name, sheet, answer_csv, original, details):
     figures = []
     for r, (row, before, line) in enumerate(zip(sheet[1:], original[1:],
                                                 answer_csv[1:]), start=2):
-        row = row + [("", None, "")] * (len(wanted) - len(row))
-        before = before + [("", None, "")] * (len(names) - len(before))
+        row = row + [EMPTY] * (len(wanted) - len(row))
+        before = before + [EMPTY] * (len(names) - len(before))
         for column in OWN_COLUMNS:
             i = names.index(column)
             if row[i] != before[i]:
                 raise Failure("%s row %d: %s is %s, was %s" %
                               (name, r, column, row[i], before[i]))
         number = int(float(before[names.index("№")][1]))
+        kind, value, text = row[len(wanted) - 1]
+        written = line[len(wanted) - 1]
+        if FIGURES[number] is None:
+            for k, column in enumerate(answers):
+                if row[len(names) + k] != EMPTY:
+                    raise Failure("%s row %d: %s is %s, not empty" %
+                                  (name, r, column, row[len(names) + k]))
+            if kind != "string" or text != written or written == "":
+                raise Failure("%s row %d: %s is %s %r; written %r" %
+                              (name, r, ERROR, kind, text, written))
+            continue
+        if row[len(wanted) - 1] != EMPTY:
+            raise Failure("%s row %d: %s is %s, not empty" %
+                          (name, r, ERROR, row[len(wanted) - 1]))
         for k, expected in enumerate(FIGURES[number]):
             kind, value, text = row[len(names) + k]
             if kind != "float" or float(value) != float(expected):
@@ -174,9 +197,12 @@ def main():
                 run = subprocess.run([batch] + (["--details"] if details else []),
                                      stdin=i, stdout=o, stderr=subprocess.PIPE,
                                      env=dict(os.environ, LC_ALL="C.UTF-8"))
-            if run.returncode != 0 or run.stderr:
+            said = run.stderr.decode()
+            if (run.returncode != 1 or said.count("\n") != 1 or
+                    not said.startswith("sdyav-batch: line %d: quantity " %
+                                        BAD_LINE)):
                 raise Failure("%s: sdyav-batch exit %d: %s" %
-                              (answer, run.returncode, run.stderr.decode()))
+                              (answer, run.returncode, said))
             answers.append((answer, details))
         soffice(work, ["--infilter=CSV:" + read, "--convert-to", "ods",
                        "--outdir", os.path.join(dialect, "back")] +
