@@ -151,7 +151,7 @@ void MapView::DrawMap(QPainter& p, QRect exposed) {
 
 void MapView::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  p.fillRect(rect(), QColor::fromRgb(sdyav::mappalette::kBeyondMap));
+  p.fillRect(rect(), QColor::fromRgb(sdyav::picturestyle::kBeyondMap));
   if (map_ != nullptr && !map_->isNull()) {
     DrawMap(p, event->rect());
   }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +13,8 @@
 #include "sdyav/map_frame.h"
 #include "sdyav/map_overlay.h"
 #include "sdyav/map_view.h"
+#include "sdyav/schematic_situation.h"
+#include "sdyav/zone_drawing.h"
 #include "square_zone.h"
 
 namespace sdyav {
@@ -49,7 +53,7 @@ TEST(MapOverlay, TheZoneAndTheMarksWhereTheGeometryPutsThem) {
     const auto zone = Named(drawing, "zone-shape");
     ASSERT_EQ(zone.size(), 1U);
     EXPECT_TRUE(zone[0]->Fill);
-    EXPECT_DOUBLE_EQ(zone[0]->Fill->Opacity, mappalette::kZoneOpacity);
+    EXPECT_DOUBLE_EQ(zone[0]->Fill->Opacity, picturestyle::kZoneOpacityOnMap);
     // The zone starts at the source, (200 - 100) × 2, (150 - 50) × 2, and
     // its arc's middle lies 1000 m = 100 map px = 200 view px along the axis.
     const PathSegment& start = zone[0]->Shape.Segments.front();
@@ -104,6 +108,61 @@ TEST(MapOverlay, NorthScaleAndTravelLimit) {
   EXPECT_TRUE(
       Named(DrawMapOverlay(d, s, {}, {1, {0, 0}, 400, 300}), "travel-limit")
           .empty());
+}
+
+// The overlay, the schematic picture and the situation added to it draw an
+// object, the travel limit and a label's backing alike.
+TEST(MapOverlay, DrawsAsTheSchematicPictureDoes) {
+  // Chlorine 10 t: the travel limit short of the depth.
+  const ForecastData d = Describe({1, 0, 0, 0, 0}, "10000", "1000");
+  const std::vector<SituationObject> objects{{"Школа", std::nullopt, 3000, 90}};
+  ZonePicture zone = DrawZone(d, {});
+  AddSchematicSituation(
+      zone, BuildObjectsTable(d, ZoneGeometry(d, 270), objects, MapFrame()),
+      270);
+  Situation s = OnMap(270);
+  s.Objects = objects;
+  // The source in the view's middle, the travel limit within it.
+  const Drawing map =
+      DrawMapOverlay(d, s,
+                     BuildObjectsTable(d, ZoneGeometry(d, 270), s.Objects,
+                                       MapFrame(*s.Map, s.Source)),
+                     {0.05, {200 - 8000, 150 - 5600}, 800, 560});
+
+  const Drawing& schematic = zone.Picture;
+  std::vector<double> radii;
+  for (const Drawing* picture : {&schematic, &map}) {
+    for (const std::string name : {"zone-object", "object"}) {
+      for (const Primitive* p : Named(*picture, name)) {
+        radii.push_back(p->Radius);
+      }
+    }
+  }
+  ASSERT_EQ(radii.size(), 4U);  // the main object and the school, twice
+  EXPECT_EQ(std::count(radii.begin(), radii.end(), radii[0]), 4) << radii[1];
+
+  const auto zoneTravel = Named(schematic, "zone-travel");
+  const auto mapTravel = Named(map, "travel-limit");
+  ASSERT_EQ(zoneTravel.size(), 1U);
+  ASSERT_EQ(mapTravel.size(), 1U);
+  EXPECT_EQ(mapTravel[0]->Stroke->Ink.Rgb, zoneTravel[0]->Stroke->Ink.Rgb);
+
+  // Every pale backing under a text, in both, the same.
+  std::vector<double> backings;
+  for (const Drawing* picture : {&schematic, &map}) {
+    for (const Group& g : picture->Groups) {
+      for (std::size_t i = 0; i + 1 < g.Items.size(); ++i) {
+        const Primitive& p = g.Items[i];
+        if (p.Fill && p.Fill->Opacity < 1 &&
+            g.Items[i + 1].Type == Primitive::Kind::Text) {
+          backings.push_back(p.Fill->Opacity);
+        }
+      }
+    }
+  }
+  ASSERT_GT(backings.size(), 4U);
+  EXPECT_EQ(std::count(backings.begin(), backings.end(), backings[0]),
+            static_cast<std::ptrdiff_t>(backings.size()));
 }
 
 // The overlay over the officer's map in the frames the window, the saved

@@ -100,7 +100,7 @@ TEST(MapView, OnePictureTheMapUnderTheOverlay) {
   EXPECT_EQ(map.Name, "map-image");
   ASSERT_TRUE(map.Clip);
   ASSERT_EQ(map.Items.size(), 2U);
-  EXPECT_EQ(map.Items[0].Fill->Rgb, mappalette::kBeyondMap);
+  EXPECT_EQ(map.Items[0].Fill->Rgb, picturestyle::kBeyondMap);
   const Primitive& image = map.Items[1];
   EXPECT_EQ(image.Type, Primitive::Kind::Image);
   EXPECT_EQ(image.Href, "data:image/png;base64,AA");

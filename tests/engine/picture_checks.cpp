@@ -166,7 +166,7 @@ std::vector<std::string> CrossedTexts(const Drawing& drawing,
       for (std::size_t k = j + 1; k < i && runs && !hidden; ++k) {
         const Primitive& cover = *order[k].Item;
         if (cover.Type == Primitive::Kind::Path && cover.Fill &&
-            cover.Fill->Rgb == zonepalette::kBackground &&
+            cover.Fill->Rgb == picturestyle::kBackground &&
             cover.Fill->Opacity >= 0.8) {
           const Box c = Bounds(cover.Shape);
           hidden = c.Left <= seen.Left && c.Top <= seen.Top &&

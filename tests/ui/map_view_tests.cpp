@@ -89,7 +89,7 @@ QImage Flat(int width, int height, QColor colour) {
 // smooth-scaled to the step's size, its visible part drawn as it is.
 QImage ScaledWhole(const QImage& map, const MapView& view) {
   QImage out(view.size(), QImage::Format_RGB32);
-  out.fill(QColor::fromRgb(sdyav::mappalette::kBeyondMap));
+  out.fill(QColor::fromRgb(sdyav::picturestyle::kBeyondMap));
   const double z = view.Zoom();
   const QImage copy =
       map.scaled(static_cast<int>(std::lround(map.width() * z)),

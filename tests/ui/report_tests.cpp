@@ -914,7 +914,7 @@ TEST_F(Commands, EmptyFieldShowsTheErrorAndProducesNothing) {
   QCoreApplication::processEvents();
   // The open picture gives up its figures: no zone colour is left in it.
   const QImage shown = form->Actions->Zone()->View()->grab().toImage();
-  const QRgb zone = 0xFF000000U | sdyav::zonepalette::kZone;
+  const QRgb zone = 0xFF000000U | sdyav::picturestyle::kZone;
   bool zoneColour = false;
   for (int y = 0; y < shown.height() && !zoneColour; y += 2) {
     for (int x = 0; x < shown.width() && !zoneColour; x += 2) {
@@ -1008,13 +1008,13 @@ TEST_F(Picture, HugeZoneWithTheObjectNearTheSource) {
   EXPECT_FALSE(layout.AxisBreak);
   ASSERT_TRUE(layout.Inset) << "500 m would fall on the source";
   // So narrow a zone shows its fill only towards its far end.
-  EXPECT_EQ(At(AlongZone(0.97)), sdyav::zonepalette::kZone);
+  EXPECT_EQ(At(AlongZone(0.97)), sdyav::picturestyle::kZone);
   // Across the wind, inside the sector but outside the narrow zone.
   EXPECT_EQ(At(AlongZone(0.5) + QPointF(0, -40)),
-            sdyav::zonepalette::kBackground);
+            sdyav::picturestyle::kBackground);
   // The object in the inset, at its distance by the inset's scale, well
   // away from the source and from the main drawing's source.
-  EXPECT_EQ(At(Object()), sdyav::zonepalette::kObjectInside);
+  EXPECT_EQ(At(Object()), sdyav::picturestyle::kInZone);
   EXPECT_NEAR(layout.Object.X - layout.InsetSource.X,
               data.Distance * layout.InsetScale, 0.01);
   EXPECT_GT(layout.Object.X - layout.InsetSource.X, 40);
@@ -1022,7 +1022,7 @@ TEST_F(Picture, HugeZoneWithTheObjectNearTheSource) {
   EXPECT_FALSE(InsetRect().contains(Source()));
   // Around the source the zone is seen in the inset too.
   EXPECT_EQ(At(QPointF(InsetRect().right() - 6, layout.InsetSource.Y)),
-            sdyav::zonepalette::kZone);
+            sdyav::picturestyle::kZone);
 }
 
 TEST_F(Picture, TinyZoneWithTheObjectFarAway) {
@@ -1030,13 +1030,13 @@ TEST_F(Picture, TinyZoneWithTheObjectFarAway) {
   ASSERT_FALSE(data.InZone);
   EXPECT_FALSE(layout.Inset);
   ASSERT_TRUE(layout.AxisBreak) << "90 km to scale would shrink the zone";
-  EXPECT_EQ(At(AlongZone(0.5)), sdyav::zonepalette::kZone);
+  EXPECT_EQ(At(AlongZone(0.5)), sdyav::picturestyle::kZone);
   EXPECT_EQ(At(AlongZone(1.2) + QPointF(0, 12)),
-            sdyav::zonepalette::kBackground);
+            sdyav::picturestyle::kBackground);
   // The zone is drawn large, the object beyond it, in its own colour.
   EXPECT_GT(static_cast<double>(data.Result.Depth) * layout.Scale, 200);
   EXPECT_GT(layout.Object.X, AlongZone(1.2).x());
-  EXPECT_EQ(At(Object()), sdyav::zonepalette::kObjectOutside);
+  EXPECT_EQ(At(Object()), sdyav::picturestyle::kOutside);
 }
 
 TEST_F(Picture, ObjectsDrawnToScaleWhereTheyFit) {
@@ -1047,14 +1047,14 @@ TEST_F(Picture, ObjectsDrawnToScaleWhereTheyFit) {
   EXPECT_FALSE(layout.Inset || layout.AxisBreak);
   EXPECT_NEAR(layout.Object.X - layout.Source.X, data.Distance * layout.Scale,
               0.01);
-  EXPECT_EQ(At(Object()), sdyav::zonepalette::kObjectOutside);
-  EXPECT_EQ(At(AlongZone(0.5)), sdyav::zonepalette::kZone);
+  EXPECT_EQ(At(Object()), sdyav::picturestyle::kOutside);
+  EXPECT_EQ(At(AlongZone(0.5)), sdyav::picturestyle::kZone);
   // Width to scale: half the width at the far end, less a pixel, is zone.
   const double half = static_cast<double>(data.Result.Width) / 2 * layout.Scale;
   EXPECT_EQ(At(AlongZone(0.98) + QPointF(0, half * 0.9)),
-            sdyav::zonepalette::kZone);
+            sdyav::picturestyle::kZone);
   EXPECT_EQ(At(AlongZone(0.98) + QPointF(0, half * 1.1 + 3)),
-            sdyav::zonepalette::kBackground);
+            sdyav::picturestyle::kBackground);
 }
 
 TEST_F(Picture, ZoneLiesInsideTheSectorAndReachesItsDepth) {
@@ -1071,7 +1071,7 @@ TEST_F(Picture, ZoneLiesInsideTheSectorAndReachesItsDepth) {
   QPoint first;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
-      if ((image.pixel(x, y) & 0xFFFFFFU) != sdyav::zonepalette::kZone) {
+      if ((image.pixel(x, y) & 0xFFFFFFU) != sdyav::picturestyle::kZone) {
         continue;
       }
       ++zonePixels;
@@ -1087,8 +1087,8 @@ TEST_F(Picture, ZoneLiesInsideTheSectorAndReachesItsDepth) {
   EXPECT_EQ(outside, 0) << "first at " << first.x() << "," << first.y();
   EXPECT_GT(zonePixels, 10000);
   // Along the axis the zone reaches its depth, and no further.
-  EXPECT_EQ(At(AlongZone(0.98)), sdyav::zonepalette::kZone);
-  EXPECT_NE(At(AlongZone(1.02)), sdyav::zonepalette::kZone);
+  EXPECT_EQ(At(AlongZone(0.98)), sdyav::picturestyle::kZone);
+  EXPECT_NE(At(AlongZone(1.02)), sdyav::picturestyle::kZone);
 }
 
 // The saved SVG, rasterised by librsvg, against the window's PNG: where

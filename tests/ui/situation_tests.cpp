@@ -269,7 +269,7 @@ const QColor kMapColour(0x3C, 0x8D, 0x2F);
 
 // The zone's fill, translucent, over the map.
 QColor OverMap(std::uint32_t fill) {
-  const double a = sdyav::mappalette::kZoneOpacity;
+  const double a = sdyav::picturestyle::kZoneOpacityOnMap;
   const QColor f = QColor::fromRgb(static_cast<QRgb>(fill));
   const auto mix = [a](int over, int under) {
     return static_cast<int>(std::lround(a * over + (1 - a) * under));
@@ -399,8 +399,8 @@ TEST_F(Situation, TheSavedSvgIsTheMapAsShownUnderTheOverlay) {
     QColor colour;
   } places[] = {
       {"upwind", {150, 110}, kMapColour},
-      {"in the zone", {280, 162}, OverMap(sdyav::zonepalette::kZone)},
-      {"in the zone", {300, 120}, OverMap(sdyav::zonepalette::kZone)},
+      {"in the zone", {280, 162}, OverMap(sdyav::picturestyle::kZone)},
+      {"in the zone", {300, 120}, OverMap(sdyav::picturestyle::kZone)},
       {"the school", {260, 150}, QColor(0xC1, 0x12, 0x1F)},
       {"beyond the map", {-5, 100}, QColor(0xE0, 0xE0, 0xE0)},
   };
@@ -467,7 +467,7 @@ TEST_F(Situation, TheReportShowsTheMapUnderTheZone) {
   const QImage before = firstPage(QStringLiteral("before"));
   ASSERT_FALSE(before.isNull());
   EXPECT_EQ(find(before, kMapColour).count, 0);
-  EXPECT_GT(find(before, sdyav::zonepalette::kZone).count, 0);
+  EXPECT_GT(find(before, sdyav::picturestyle::kZone).count, 0);
 
   ZoneWindow* zone = Zone();
   ASSERT_TRUE(zone->OpenSituation(
@@ -482,7 +482,7 @@ TEST_F(Situation, TheReportShowsTheMapUnderTheZone) {
   EXPECT_GT(map.top, page.height() / 5);
   EXPECT_LT(map.bottom, page.height() * 9 / 10);
   // The zone over it, readable: of a fair size.
-  const Found over = find(page, OverMap(sdyav::zonepalette::kZone));
+  const Found over = find(page, OverMap(sdyav::picturestyle::kZone));
   EXPECT_GT(over.count, map.count / 20);
   EXPECT_GE(over.top, map.top);
   EXPECT_LE(over.bottom, map.bottom);

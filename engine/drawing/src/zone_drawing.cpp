@@ -8,10 +8,7 @@
 namespace sdyav {
 namespace {
 
-namespace pal = zonepalette;
-
-constexpr double kObjectRadius = 6;
-constexpr double kLabelOpacity = 210.0 / 255.0;
+namespace pal = picturestyle;
 
 StrokeStyle OutlineLine() { return Line(pal::kZoneOutline); }
 StrokeStyle SectorLine() { return Line(pal::kSector, 1, {4, 2}); }
@@ -29,7 +26,7 @@ class Painter {
  public:
   explicit Painter(std::vector<Primitive>& items)
       : items_(&items),
-        font_(LineMetrics(kZoneTextSize, FontWeight::Regular)) {}
+        font_(LineMetrics(pal::kTextSize, FontWeight::Regular)) {}
 
   void Into(std::vector<Primitive>& items) { items_ = &items; }
   void Add(Primitive p) { items_->push_back(std::move(p)); }
@@ -40,13 +37,13 @@ class Painter {
                    std::uint32_t ink = pal::kInk,
                    FontWeight weight = FontWeight::Regular) {
     Add(TextAt({topLeft.X, topLeft.Y + font_.Ascent}, std::move(text),
-               kZoneTextSize, weight, TextAnchor::Start, Rgb(ink)));
+               pal::kTextSize, weight, TextAnchor::Start, Rgb(ink)));
   }
 
   // The same over the picture's lines (the sector's edge runs through the
   // source and the inset): on a backdrop that keeps it legible.
   void TextOnBackdrop(Point topLeft, std::string text) {
-    const double width = TextWidth(text, kZoneTextSize, FontWeight::Regular);
+    const double width = TextWidth(text, pal::kTextSize, FontWeight::Regular);
     Backdrop({topLeft.X, topLeft.Y, width, font_.LineSpacing});
     TextFromTop(topLeft, std::move(text));
   }
@@ -54,19 +51,21 @@ class Painter {
   void Backdrop(const ZoneBox& box) {
     Add(Crisp(FilledPath(
         Path::Rectangle(box.Left - 2, box.Top, box.Width + 4, box.Height),
-        Rgb(pal::kBackground, kLabelOpacity))));
+        Rgb(pal::kBackground, pal::kLabelBackingOpacity))));
   }
 
   void Source(Point at) {
-    Add(Crisp(
-        FilledPath(Path::Rectangle(at.X - 4, at.Y - 4, 8, 8), Rgb(pal::kInk))));
+    Add(Crisp(FilledPath(
+        Path::Rectangle(at.X - pal::kSourceHalf, at.Y - pal::kSourceHalf,
+                        2 * pal::kSourceHalf, 2 * pal::kSourceHalf),
+        Rgb(pal::kInk))));
   }
 
   void Object(Point at, bool inZone, std::string name = {}) {
-    Add(Named(Circle(at, kObjectRadius,
-                     Rgb(inZone ? pal::kObjectInside : pal::kObjectOutside),
-                     Line(pal::kInk)),
-              std::move(name)));
+    Add(Named(
+        Circle(at, pal::kObjectRadius,
+               Rgb(inZone ? pal::kInZone : pal::kOutside), Line(pal::kInk)),
+        std::move(name)));
   }
 
   // A label beside a point, kept inside its bounds; broken into lines only
@@ -167,7 +166,7 @@ ZonePicture DrawZone(const ForecastData& d, const ZonePictureOptions& o) {
   drawing.Title = "Схема зоны заражения";
   const ZoneBox area{0, 0, o.Width, o.Height};
   const bool full = o.Legend == ZoneLegend::Full;
-  const FontLineMetrics font = LineMetrics(kZoneTextSize, FontWeight::Regular);
+  const FontLineMetrics font = LineMetrics(pal::kTextSize, FontWeight::Regular);
   out.Diagram = ZoneDiagramBox(area, font.LineSpacing, full);
   const ZoneBox& diagram = out.Diagram;
   out.Plan = PlanZone(d, diagram, font.Height, d.Separator);
@@ -198,7 +197,7 @@ ZonePicture DrawZone(const ForecastData& d, const ZonePictureOptions& o) {
   p.Into(drawing.Groups.back().Items);
 
   if (l.HasSectorText) {
-    p.Add(TextAt(l.SectorAt, l.SectorText, kZoneTextSize, FontWeight::Regular,
+    p.Add(TextAt(l.SectorAt, l.SectorText, pal::kTextSize, FontWeight::Regular,
                  TextAnchor::Start, Rgb(pal::kSector)));
   }
   p.Source(source);
@@ -263,9 +262,9 @@ ZonePicture DrawZone(const ForecastData& d, const ZonePictureOptions& o) {
       }
     }
     if (!mark.Segments.empty()) {
-      p.Add(Named(
-          Crisp(StrokedPath(std::move(mark), Line(pal::kTravel, 2, {6, 3}))),
-          "zone-travel"));
+      p.Add(Named(Crisp(StrokedPath(std::move(mark),
+                                    Line(pal::kTravelLimit, 2, {6, 3}))),
+                  "zone-travel"));
     }
     if (l.HasTravelLabel) {
       p.Label(l.TravelLabel);
@@ -280,8 +279,8 @@ ZonePicture DrawZone(const ForecastData& d, const ZonePictureOptions& o) {
   {
     p.TextFromTop(l.WindAt, l.WindText);
     const double x0 =
-        l.WindAt.X + TextWidth(l.WindText, kZoneTextSize, FontWeight::Regular) +
-        8;
+        l.WindAt.X +
+        TextWidth(l.WindText, pal::kTextSize, FontWeight::Regular) + 8;
     const double y = l.WindAt.Y + font.Ascent / 2 + 1;
     p.Add(StrokedPath(Segment({x0, y}, {x0 + 40, y}), Line(pal::kInk, 2)));
     p.Add(FilledPath(
@@ -296,7 +295,7 @@ ZonePicture DrawZone(const ForecastData& d, const ZonePictureOptions& o) {
   const auto swatch = [&](double at, std::string text, auto&& draw) {
     draw(ZoneBox{at, y + 1, 22, line - 3});
     const double next =
-        at + 28 + TextWidth(text, kZoneTextSize, FontWeight::Regular) + 18;
+        at + 28 + TextWidth(text, pal::kTextSize, FontWeight::Regular) + 18;
     p.TextFromTop({at + 28, y}, std::move(text));
     return next;
   };
@@ -332,14 +331,14 @@ ZonePicture DrawZone(const ForecastData& d, const ZonePictureOptions& o) {
                   "Скорость переноса заражённого воздуха: " + d.AirSpeedText);
     y += line * 1.2;
     for (std::string& text :
-         WrapText(d.Verdict, kZoneTextSize, FontWeight::Bold, o.Width - 16)) {
+         WrapText(d.Verdict, pal::kTextSize, FontWeight::Bold, o.Width - 16)) {
       p.TextFromTop({x, y}, std::move(text), pal::kInk, FontWeight::Bold);
-      y += LineMetrics(kZoneTextSize, FontWeight::Bold).LineSpacing;
+      y += LineMetrics(pal::kTextSize, FontWeight::Bold).LineSpacing;
     }
     if (d.BeyondTravel) {
-      for (std::string& text : WrapText(d.TravelWarning, kZoneTextSize,
+      for (std::string& text : WrapText(d.TravelWarning, pal::kTextSize,
                                         FontWeight::Regular, o.Width - 16)) {
-        p.TextFromTop({x, y}, std::move(text), pal::kTravel);
+        p.TextFromTop({x, y}, std::move(text), pal::kTravelLimit);
         y += line;
       }
     }
@@ -361,14 +360,14 @@ Drawing DrawZoneMessage(double width, double height, std::string_view message) {
   std::vector<Primitive>& items = drawing.Groups.back().Items;
   items.push_back(
       FilledPath(Path::Rectangle(0, 0, width, height), Rgb(pal::kBackground)));
-  const FontLineMetrics font = LineMetrics(kZoneTextSize, FontWeight::Regular);
+  const FontLineMetrics font = LineMetrics(pal::kTextSize, FontWeight::Regular);
   const std::vector<std::string> lines =
-      WrapText(message, kZoneTextSize, FontWeight::Regular, width - 40);
+      WrapText(message, pal::kTextSize, FontWeight::Regular, width - 40);
   double baseline =
       (height - static_cast<double>(lines.size()) * font.LineSpacing) / 2 +
       font.Ascent;
   for (const std::string& text : lines) {
-    items.push_back(TextAt({width / 2, baseline}, text, kZoneTextSize,
+    items.push_back(TextAt({width / 2, baseline}, text, pal::kTextSize,
                            FontWeight::Regular, TextAnchor::Middle));
     baseline += font.LineSpacing;
   }

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <utility>
 
+#include "sdyav/label_room.h"
+#include "sdyav/picture_style.h"
 #include "sdyav/text_metrics.h"
 #include "sdyav/zone_drawing.h"
 
@@ -16,7 +18,7 @@ constexpr double kMarginLeft = 40;
 constexpr double kMarginRight = 24;
 constexpr double kMarginTop = 34;
 constexpr double kMarginBottom = 40;
-constexpr double kObjectRadius = 6;
+namespace style = picturestyle;
 // An object nearer the source than this many pixels goes into the inset.
 constexpr double kCrowded = 30;
 // An object farther than this many depths lies beyond a break of the axis.
@@ -48,23 +50,12 @@ ZoneScaleBar ScaleBar(ZonePoint left, double scale, double room,
 }
 
 double Width(std::string_view text) {
-  return TextWidth(text, kZoneTextSize, FontWeight::Regular);
+  return TextWidth(text, style::kTextSize, FontWeight::Regular);
 }
 
 // A label's box with the backdrop it is drawn on.
 ZoneBox Backed(const ZoneBox& b) {
   return {b.Left - 2, b.Top, b.Width + 4, b.Height};
-}
-
-bool Within(const ZoneBox& box, const ZoneBox& area) {
-  return box.Left >= area.Left && box.Top >= area.Top &&
-         box.Right() <= area.Right() && box.Bottom() <= area.Bottom();
-}
-
-bool Free(const ZoneBox& box, const std::vector<ZoneBox>& taken) {
-  return std::none_of(taken.begin(), taken.end(), [&](const ZoneBox& t) {
-    return ZoneBoxesOverlap(box, t);
-  });
 }
 
 // Each line of a label by itself: beside a short line there is room.
@@ -79,7 +70,8 @@ void TakeLines(const ZoneLabelLines& label, double spacing,
 
 // A label that PlaceZoneLabel puts exactly at box, inside its bounds.
 ZoneLabel LabelAt(ZoneLabel label, const ZoneBox& box) {
-  label.Anchor = {box.Left + box.Width / 2, box.Top - kObjectRadius - 3};
+  label.Anchor = {box.Left + box.Width / 2,
+                  box.Top - style::kObjectRadius - style::kLabelGap};
   label.Above = false;
   return label;
 }
@@ -90,7 +82,8 @@ ZoneLabel LabelAt(ZoneLabel label, const ZoneBox& box) {
 // report say both). Breaks the travel limit's mark where it would run
 // through a text drawn before it, and fills the plan's Taken.
 void ClearLabels(ZonePlan& l, const ZoneBox& diagram) {
-  const FontLineMetrics font = LineMetrics(kZoneTextSize, FontWeight::Regular);
+  const FontLineMetrics font =
+      LineMetrics(style::kTextSize, FontWeight::Regular);
   const double spacing = font.LineSpacing;
   std::vector<ZoneBox>& taken = l.Taken;
   // The wind's text and its arrow.
@@ -107,14 +100,21 @@ void ClearLabels(ZonePlan& l, const ZoneBox& diagram) {
   if (l.Inset) {
     taken.push_back(l.InsetBox);
   }
-  taken.push_back({l.Object.X - kObjectRadius, l.Object.Y - kObjectRadius,
-                   2 * kObjectRadius, 2 * kObjectRadius});
+  taken.push_back({l.Object.X - style::kObjectRadius,
+                   l.Object.Y - style::kObjectRadius, 2 * style::kObjectRadius,
+                   2 * style::kObjectRadius});
   TakeLines(LayOutZoneLabel(l.ObjectLabel), spacing, taken);
   if (l.MainBar.Pixels > 0) {
     taken.push_back({l.MainBar.Left.X - 2, l.MainBar.Left.Y - 4,
                      std::max(l.MainBar.Pixels, Width(l.MainBar.Text)) + 4,
                      8 + spacing});
   }
+
+  // The travel limit's label and the sector's angle go where those leave
+  // room, each box (the backing itself, where there is one) whole inside
+  // the diagram.
+  LabelRoom room(diagram, LabelMargins{});
+  room.Taken = std::move(taken);
 
   // The lines that the sector's angle, drawn first without a backdrop,
   // must stay clear of.
@@ -163,14 +163,13 @@ void ClearLabels(ZonePlan& l, const ZoneBox& diagram) {
         places.push_back(LabelAt(l.TravelLabel, {left, y - h / 2, w, h}));
       }
     }
+    std::vector<ZoneBox> boxes;
     for (const ZoneLabel& place : places) {
-      const ZoneBox box = Backed(LayOutZoneLabel(place).Box);
-      if (Within(box, diagram) && Free(box, taken)) {
-        l.TravelLabel = place;
-        l.HasTravelLabel = true;
-        taken.push_back(box);
-        break;
-      }
+      boxes.push_back(Backed(LayOutZoneLabel(place).Box));
+    }
+    if (const auto i = room.TakeFirst(boxes)) {
+      l.TravelLabel = places[*i];
+      l.HasTravelLabel = true;
     }
     lines.emplace_back(ZonePoint{l.TravelX, l.TravelTop},
                        ZonePoint{l.TravelX, l.TravelBottom});
@@ -180,21 +179,17 @@ void ClearLabels(ZonePlan& l, const ZoneBox& diagram) {
     // Where planned, or the same place mirrored below the axis, as clear
     // of the sector's edges and arc.
     const double w = Width(l.SectorText);
-    l.HasSectorText = false;
-    for (const double baseline :
-         {l.SectorAt.Y,
-          2 * l.Source.Y - l.SectorAt.Y + font.Ascent - font.Descent}) {
-      const ZoneBox box{l.SectorAt.X, baseline - font.Ascent, w, font.Height};
-      const bool crossed =
-          std::any_of(lines.begin(), lines.end(), [&](const auto& line) {
-            return ZoneSegmentMeets(line.first, line.second, box);
-          });
-      if (Within(box, diagram) && Free(box, taken) && !crossed) {
-        l.SectorAt.Y = baseline;
-        l.HasSectorText = true;
-        taken.push_back(box);
-        break;
-      }
+    const double baselines[] = {l.SectorAt.Y, 2 * l.Source.Y - l.SectorAt.Y +
+                                                  font.Ascent - font.Descent};
+    std::vector<ZoneBox> boxes;
+    for (const double baseline : baselines) {
+      boxes.push_back({l.SectorAt.X, baseline - font.Ascent, w, font.Height});
+    }
+    room.Lines = lines;
+    const auto i = room.TakeFirst(boxes);
+    l.HasSectorText = i.has_value();
+    if (i) {
+      l.SectorAt.Y = baselines[*i];
     }
   }
   // The lines, for what is added later: in short pieces, each its box.
@@ -208,10 +203,12 @@ void ClearLabels(ZonePlan& l, const ZoneBox& diagram) {
                         from.Y + (to.Y - from.Y) * t0};
       const ZonePoint b{from.X + (to.X - from.X) * t1,
                         from.Y + (to.Y - from.Y) * t1};
-      taken.push_back({std::min(a.X, b.X) - 1, std::min(a.Y, b.Y) - 1,
-                       std::fabs(b.X - a.X) + 2, std::fabs(b.Y - a.Y) + 2});
+      room.Taken.push_back({std::min(a.X, b.X) - 1, std::min(a.Y, b.Y) - 1,
+                            std::fabs(b.X - a.X) + 2,
+                            std::fabs(b.Y - a.Y) + 2});
     }
   }
+  l.Taken = std::move(room.Taken);
 }
 
 }  // namespace
@@ -290,7 +287,7 @@ ZonePlan PlanZone(const ForecastData& d, const ZoneBox& diagram,
     // At 0.8 of the radius, or nearer the source where the text's far
     // corner would reach the arc: within 0.92 of it.
     const double w =
-        TextWidth(l.SectorText, kZoneTextSize, FontWeight::Regular);
+        TextWidth(l.SectorText, style::kTextSize, FontWeight::Regular);
     const double b = w * std::cos(half) + textHeight * std::sin(half);
     const double reach = 0.92 * l.DepthPixels;
     const double fits =
@@ -366,10 +363,12 @@ ZonePlan PlanZone(const ForecastData& d, const ZoneBox& diagram,
 }
 
 ZoneBox PlaceZoneLabel(const ZoneLabel& label, double width, double height) {
-  ZoneBox box{label.Anchor.X - width / 2,
-              label.Anchor.Y + (label.Above ? -height - kObjectRadius - 3
-                                            : kObjectRadius + 3),
-              width, height};
+  ZoneBox box{
+      label.Anchor.X - width / 2,
+      label.Anchor.Y + (label.Above
+                            ? -height - style::kObjectRadius - style::kLabelGap
+                            : style::kObjectRadius + style::kLabelGap),
+      width, height};
   const ZoneBox& b = label.Bounds;
   if (box.Left < b.Left + 2) {
     box.Left = b.Left + 2;
@@ -388,7 +387,7 @@ ZoneBox PlaceZoneLabel(const ZoneLabel& label, double width, double height) {
 
 ZoneLabelLines LayOutZoneLabel(const ZoneLabel& label) {
   ZoneLabelLines out;
-  out.Lines = WrapText(label.Text, kZoneTextSize, FontWeight::Regular,
+  out.Lines = WrapText(label.Text, style::kTextSize, FontWeight::Regular,
                        label.Bounds.Width * label.Share);
   double width = 0;
   for (const std::string& line : out.Lines) {
@@ -396,35 +395,9 @@ ZoneLabelLines LayOutZoneLabel(const ZoneLabel& label) {
   }
   const double height =
       static_cast<double>(out.Lines.size()) *
-      LineMetrics(kZoneTextSize, FontWeight::Regular).LineSpacing;
+      LineMetrics(style::kTextSize, FontWeight::Regular).LineSpacing;
   out.Box = PlaceZoneLabel(label, width, height);
   return out;
-}
-
-bool ZoneSegmentMeets(ZonePoint a, ZonePoint b, const ZoneBox& r) {
-  double t0 = 0;
-  double t1 = 1;
-  const double dx = b.X - a.X;
-  const double dy = b.Y - a.Y;
-  for (const auto& [p, q] :
-       {std::pair{-dx, a.X - r.Left}, std::pair{dx, r.Right() - a.X},
-        std::pair{-dy, a.Y - r.Top}, std::pair{dy, r.Bottom() - a.Y}}) {
-    if (p == 0) {
-      if (q < 0) {
-        return false;
-      }
-    } else if (p < 0) {
-      t0 = std::max(t0, q / p);
-    } else {
-      t1 = std::min(t1, q / p);
-    }
-  }
-  return t0 < t1;
-}
-
-bool ZoneBoxesOverlap(const ZoneBox& a, const ZoneBox& b) {
-  return a.Left < b.Right() && b.Left < a.Right() && a.Top < b.Bottom() &&
-         b.Top < a.Bottom();
 }
 
 }  // namespace sdyav

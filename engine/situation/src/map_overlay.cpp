@@ -6,88 +6,24 @@
 #include <numbers>
 
 #include "overlay_marks.h"
+#include "sdyav/label_room.h"
 #include "sdyav/map_frame.h"
 
 namespace sdyav {
 namespace {
 
 using namespace overlay;
+namespace style = picturestyle;
 
 constexpr double kBarRoom = 140;  // the longest scale bar
-
-// What the overlay's labels must keep clear of: the labels already placed,
-// and the marks and their lines. A backing may lie over a mark's edge; the
-// letters, a pixel in from their line's box, may not.
-struct Room {
-  ZoneBox Area;
-  std::vector<ZoneBox> Labels;
-  std::vector<ZoneBox> Marks;
-  std::vector<std::pair<Point, Point>> Lines;
-
-  bool Free(const ZoneBox& box) const {
-    const ZoneBox ink{box.Left + 3, box.Top + 2, box.Width - 6, box.Height - 4};
-    return FitsAmong(box, Area, Labels) &&
-           std::none_of(
-               Marks.begin(), Marks.end(),
-               [&](const ZoneBox& m) { return ZoneBoxesOverlap(ink, m); }) &&
-           std::none_of(Lines.begin(), Lines.end(), [&](const auto& line) {
-             return ZoneSegmentMeets(line.first, line.second, ink);
-           });
-  }
-  // The place moved as little as keeps its text inside the area.
-  LabelPlace Inside(LabelPlace p, const std::string& text) const {
-    const ZoneBox b = LabelBox(p.Baseline, text, p.Anchor);
-    if (b.Left + 2 < Area.Left) {
-      p.Baseline.X += Area.Left - b.Left - 2;
-    } else if (b.Right() - 2 > Area.Right()) {
-      p.Baseline.X -= b.Right() - 2 - Area.Right();
-    }
-    if (b.Top + 1 < Area.Top) {
-      p.Baseline.Y += Area.Top - b.Top - 1;
-    } else if (b.Bottom() - 1 > Area.Bottom()) {
-      p.Baseline.Y -= b.Bottom() - 1 - Area.Bottom();
-    }
-    return p;
-  }
-  // The first free place, taken; with inside, each also moved into the
-  // area, after all of them as they are.
-  std::optional<LabelPlace> Take(const std::string& text,
-                                 const std::vector<LabelPlace>& places,
-                                 bool inside) {
-    for (const bool move : {false, true}) {
-      if (move && !inside) {
-        break;
-      }
-      for (const LabelPlace& place : places) {
-        const LabelPlace p = move ? Inside(place, text) : place;
-        const ZoneBox box = LabelBox(p.Baseline, text, p.Anchor);
-        if (Free(box)) {
-          Labels.push_back(box);
-          return p;
-        }
-      }
-    }
-    return std::nullopt;
-  }
-};
-
-// The places round a point, nearest first, in steps of 12 pixels out.
-std::vector<LabelPlace> RingsRound(Point at, double r, int steps) {
-  std::vector<LabelPlace> out;
-  for (int step = 0; step < steps; ++step) {
-    const auto ring = PlacesRound(at, r + 12 * step);
-    out.insert(out.end(), ring.begin(), ring.end());
-  }
-  return out;
-}
 
 // The box of Arrow's head.
 ZoneBox HeadBox(Point tail, Point tip) {
   const double a = std::atan2(tip.Y - tail.Y, tip.X - tail.X);
   ZoneBox box{tip.X, tip.Y, 0, 0};
   for (const double spread : {-0.45, 0.45}) {
-    box = Union(box, {tip.X - 9 * std::cos(a + spread),
-                      tip.Y - 9 * std::sin(a + spread), 0, 0});
+    box = ZoneBoxUnion(box, {tip.X - 9 * std::cos(a + spread),
+                             tip.Y - 9 * std::sin(a + spread), 0, 0});
   }
   return box;
 }
@@ -122,13 +58,13 @@ ViewFrame FrameOf(const Situation& s, const MapViewport& view) {
 std::uint32_t VerdictColour(ZoneVerdict verdict) {
   switch (verdict) {
     case ZoneVerdict::InZone:
-      return mappalette::kInZone;
+      return style::kInZone;
     case ZoneVerdict::InSector:
-      return mappalette::kInSector;
+      return style::kInSector;
     case ZoneVerdict::Outside:
       break;
   }
-  return mappalette::kOutside;
+  return style::kOutside;
 }
 
 MapOverlayPlaces MapOverlayAnchors(const ForecastData& d, const Situation& s,
@@ -165,7 +101,7 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
   Group shapes = ZoneShapes(d, (reach + kMargin) / k);
   for (Primitive& p : shapes.Items) {
     if (p.Name == "zone-shape" && p.Fill) {
-      p.Fill->Opacity = mappalette::kZoneOpacity;
+      p.Fill->Opacity = style::kZoneOpacityOnMap;
     }
   }
   shapes.Place = {k, axis, source.X, source.Y};
@@ -174,9 +110,9 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
   drawing.Groups.push_back(std::move(zoneGroup));
 
   // Where each mark goes, first: every label then keeps clear of all of
-  // them, whichever is drawn first.
-  Room room;
-  room.Area = {0, 0, view.Width, view.Height};
+  // them, whichever is drawn first. A label's backing may lie over a mark's
+  // edge; its letters may not.
+  LabelRoom room({0, 0, view.Width, view.Height});
   const bool travel = d.TravelLimit > 0 && d.TravelLimit < zone.Depth() &&
                       d.TravelLimit * k <= reach + kMargin;
   const double half = zone.SectorHalfAngle() * std::numbers::pi / 180;
@@ -200,7 +136,7 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
                   source.Y - 10 * std::sin(axis)};
   room.Lines.emplace_back(tail, tip);
   room.Marks.push_back(HeadBox(tail, tip));
-  room.Marks.push_back(AroundPoint(source, 4));
+  room.Marks.push_back(AroundPoint(source, style::kSourceHalf));
   std::vector<std::pair<const ObjectRow*, Point>> objects;
   for (const ObjectRow& row : rows) {
     const Point at = f.Ground(row.At);
@@ -209,7 +145,7 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
       continue;
     }
     objects.emplace_back(&row, at);
-    room.Marks.push_back(AroundPoint(at, kObjectRadius));
+    room.Marks.push_back(AroundPoint(at, style::kObjectRadius));
   }
   const double north = f.Angle(0);
   const Point centre{view.Width - kMargin - kArrow / 2,
@@ -222,7 +158,7 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
                       ntip.Y + 10 * std::sin(north) + 4};
   room.Lines.emplace_back(ntail, ntip);
   room.Marks.push_back(HeadBox(ntail, ntip));
-  room.Labels.push_back(LabelBox(northAt, "С", TextAnchor::Middle));
+  room.Taken.push_back(LabelBox({northAt, TextAnchor::Middle}, "С"));
   const double metres = NiceLength(kBarRoom / k);
   const Point barLeft{kMargin, view.Height - kMargin};
   const std::string barText =
@@ -232,7 +168,7 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
     room.Lines.emplace_back(Point{barLeft.X, barLeft.Y - 5}, barLeft);
     room.Lines.emplace_back(barLeft, barRight);
     room.Lines.emplace_back(barRight, Point{barRight.X, barRight.Y - 5});
-    room.Labels.push_back(LabelBox({barLeft.X, barLeft.Y - 9}, barText));
+    room.Taken.push_back(LabelBox({{barLeft.X, barLeft.Y - 9}}, barText));
   }
 
   // The wind's text above the arrow's tail, or the first place round the
@@ -262,8 +198,9 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
   // is free; left out where none is, as the objects table names it.
   std::vector<std::optional<LabelPlace>> names;
   for (const auto& [row, at] : objects) {
-    names.push_back(
-        room.Take(row->Name, RingsRound(at, kObjectRadius + 3, 4), false));
+    names.push_back(room.Take(
+        row->Name, RingsRound(at, style::kObjectRadius + style::kLabelGap, 4),
+        false));
   }
 
   Group marks;
@@ -273,25 +210,29 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
   if (travel) {
     Path arc;
     arc.ArcTo(source, d.TravelLimit * k, axis - half, 2 * half);
-    items.push_back(Named(
-        StrokedPath(std::move(arc), Line(mappalette::kTravelLimit, 2, {6, 3})),
-        "travel-limit"));
-    Label(items, travelLabel.Baseline, travelText, travelLabel.Anchor,
-          mappalette::kTravelLimit);
+    items.push_back(
+        Named(StrokedPath(std::move(arc), Line(style::kTravelLimit, 2, {6, 3})),
+              "travel-limit"));
+    DrawLabel(items, travelLabel, travelText, style::kTravelLimit);
   }
 
   // The wind: an arrow blowing onto the source along the axis.
-  Arrow(items, tail, tip, 0x1D3557, "wind-arrow");
-  Label(items, wind.Baseline, windText, wind.Anchor, 0x1D3557);
+  Arrow(items, tail, tip, style::kWindOnMap, "wind-arrow");
+  DrawLabel(items, wind, windText, style::kWindOnMap);
 
   // The source over an object that lies on it, where it would be hidden.
-  const Primitive sourceMark = Named(
-      FilledPath(Path::Rectangle(source.X - 4, source.Y - 4, 8, 8), Rgb(0)),
-      "source");
+  const Primitive sourceMark =
+      Named(FilledPath(
+                Path::Rectangle(source.X - style::kSourceHalf,
+                                source.Y - style::kSourceHalf,
+                                2 * style::kSourceHalf, 2 * style::kSourceHalf),
+                Rgb(style::kInk)),
+            "source");
   const bool covered =
       std::any_of(objects.begin(), objects.end(), [&](const auto& object) {
-        return ZoneBoxesOverlap(AroundPoint(object.second, kObjectRadius),
-                                AroundPoint(source, 4));
+        return ZoneBoxesOverlap(
+            AroundPoint(object.second, style::kObjectRadius),
+            AroundPoint(source, style::kSourceHalf));
       });
   if (!covered) {
     items.push_back(sourceMark);
@@ -300,11 +241,11 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const auto& [row, at] = objects[i];
     items.push_back(
-        Named(Circle(at, kObjectRadius, Rgb(VerdictColour(row->Place.Verdict)),
-                     Line(0)),
+        Named(Circle(at, style::kObjectRadius,
+                     Rgb(VerdictColour(row->Place.Verdict)), Line(style::kInk)),
               "object"));
     if (names[i]) {
-      Label(items, names[i]->Baseline, row->Name, names[i]->Anchor);
+      DrawLabel(items, *names[i], row->Name);
     }
   }
   if (covered) {
@@ -312,8 +253,8 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
   }
 
   // North, top right.
-  Arrow(items, ntail, ntip, 0, "north-arrow");
-  Label(items, northAt, "С", TextAnchor::Middle);
+  Arrow(items, ntail, ntip, style::kInk, "north-arrow");
+  DrawLabel(items, {northAt, TextAnchor::Middle}, "С");
 
   // The scale bar, bottom left.
   if (metres > 0) {
@@ -324,9 +265,9 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
                         .LineTo(barLeft)
                         .LineTo({barLeft.X + pixels, barLeft.Y})
                         .LineTo({barLeft.X + pixels, barLeft.Y - 5}),
-                    Line(0, 2));
+                    Line(style::kInk, 2));
     items.push_back(Named(std::move(bar), "scale-bar"));
-    Label(items, {barLeft.X, barLeft.Y - 9}, barText);
+    DrawLabel(items, {{barLeft.X, barLeft.Y - 9}}, barText);
   }
   drawing.Groups.push_back(std::move(marks));
   return drawing;

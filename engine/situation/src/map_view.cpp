@@ -88,7 +88,7 @@ Drawing DrawMapView(const ForecastData& d, const Situation& s,
   map.Name = "map-image";
   map.Clip = Path::Rectangle(0, 0, view.Width, view.Height);
   Primitive beyond = FilledPath(Path::Rectangle(0, 0, view.Width, view.Height),
-                                Rgb(mappalette::kBeyondMap));
+                                Rgb(picturestyle::kBeyondMap));
   beyond.Crisp = true;
   map.Items.push_back(std::move(beyond));
   if (raster) {
@@ -107,7 +107,7 @@ Drawing DrawMapView(const ForecastData& d, const Situation& s,
     Group edge;
     Primitive line =
         StrokedPath(Path::Rectangle(0.5, 0.5, view.Width - 1, view.Height - 1),
-                    Line(zonepalette::kFrame));
+                    Line(picturestyle::kFrame));
     line.Crisp = true;
     edge.Items.push_back(std::move(line));
     drawing.Groups.push_back(std::move(edge));

@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "overlay_marks.h"
+#include "sdyav/label_room.h"
 #include "sdyav/map_overlay.h"
 
 namespace sdyav {
 
 using namespace overlay;
+namespace style = picturestyle;
 
 void AddSchematicSituation(ZonePicture& picture,
                            const std::vector<ObjectRow>& rows, int windFrom) {
@@ -21,7 +23,8 @@ void AddSchematicSituation(ZonePicture& picture,
   // or the first place along the top, then the bottom, that the picture's
   // texts leave free.
   const PictureDirection n = SchematicDirection(0, windFrom);
-  std::vector<ZoneBox> taken = l.Taken;
+  LabelRoom room(box);
+  room.Taken = l.Taken;
   struct North {
     Point Tail, Tip, Text;
     ZoneBox Box;
@@ -36,7 +39,7 @@ void AddSchematicSituation(ZonePicture& picture,
                         std::min(a.Tail.Y, a.Tip.Y) - head,
                         std::fabs(a.Tip.X - a.Tail.X) + 2 * head,
                         std::fabs(a.Tip.Y - a.Tail.Y) + 2 * head};
-    a.Box = Union(arrow, LabelBox(a.Text, "С", TextAnchor::Middle));
+    a.Box = ZoneBoxUnion(arrow, LabelBox({a.Text, TextAnchor::Middle}, "С"));
     return a;
   };
   const double right = box.Right() - kMargin - kArrow / 2;
@@ -46,15 +49,15 @@ void AddSchematicSituation(ZonePicture& picture,
                          box.Bottom() - kMargin - kArrow / 2 - 14}) {
     for (double x = right; x > box.Left + box.Width / 2 && !placed; x -= 20) {
       const North at = north({x, y});
-      if (FitsAmong(at.Box, box, taken)) {
+      if (room.Free(at.Box)) {
         arrow = at;
         placed = true;
       }
     }
   }
-  Arrow(g.Items, arrow.Tail, arrow.Tip, 0, "north-arrow");
-  Label(g.Items, arrow.Text, "С", TextAnchor::Middle);
-  taken.push_back(arrow.Box);
+  Arrow(g.Items, arrow.Tail, arrow.Tip, style::kInk, "north-arrow");
+  DrawLabel(g.Items, {arrow.Text, TextAnchor::Middle}, "С");
+  room.Taken.push_back(arrow.Box);
   if (!l.AxisBreak) {
     struct Mark {
       const ObjectRow* Row;
@@ -70,40 +73,29 @@ void AddSchematicSituation(ZonePicture& picture,
       const Point at{l.Source.X + row.Place.Distance * l.Scale * dir.X,
                      l.Source.Y + row.Place.Distance * l.Scale * dir.Y};
       marks.push_back({&row, at});
-      taken.push_back({at.X - kObjectRadius, at.Y - kObjectRadius,
-                       2 * kObjectRadius, 2 * kObjectRadius});
+      room.Taken.push_back(
+          {at.X - style::kObjectRadius, at.Y - style::kObjectRadius,
+           2 * style::kObjectRadius, 2 * style::kObjectRadius});
     }
-    // Each name to the right of its object, or the first place round it
-    // that is free.
+    const double gap = style::kObjectRadius + style::kLabelGap;
     for (const Mark& m : marks) {
-      g.Items.push_back(
-          Named(Circle(m.At, kObjectRadius,
-                       Rgb(VerdictColour(m.Row->Place.Verdict)), Line(0)),
-                "object"));
-      // Beside it, or farther out where that is taken (objects that fall
-      // together fan their names out); left out where there is no room at
-      // all, as the objects table names it. Beyond the picture, where it
-      // is clipped away, as ever.
+      g.Items.push_back(Named(
+          Circle(m.At, style::kObjectRadius,
+                 Rgb(VerdictColour(m.Row->Place.Verdict)), Line(style::kInk)),
+          "object"));
+      // Beside it, or the first place round it that is free, farther out
+      // where that is taken (objects that fall together fan their names
+      // out); left out where there is no room at all, as the objects table
+      // names it. Beyond the picture, where it is clipped away, as ever.
       const bool seen = m.At.X >= box.Left && m.At.X <= box.Right() &&
                         m.At.Y >= box.Top && m.At.Y <= box.Bottom();
       if (!seen) {
-        Label(g.Items, {m.At.X + kObjectRadius + 3, m.At.Y + 4}, m.Row->Name);
+        DrawLabel(g.Items, {{m.At.X + gap, m.At.Y + 4}}, m.Row->Name);
         continue;
       }
-      for (int step = 0; step < 4; ++step) {
-        const double r = kObjectRadius + 3 + 12 * step;
-        const auto places = PlacesRound(m.At, r);
-        const auto* free = std::find_if(
-            places.begin(), places.end(), [&](const LabelPlace& place) {
-              return FitsAmong(
-                  LabelBox(place.Baseline, m.Row->Name, place.Anchor), box,
-                  taken);
-            });
-        if (free != places.end()) {
-          Label(g.Items, free->Baseline, m.Row->Name, free->Anchor);
-          taken.push_back(LabelBox(free->Baseline, m.Row->Name, free->Anchor));
-          break;
-        }
+      if (const auto place =
+              room.Take(m.Row->Name, RingsRound(m.At, gap, 4), false)) {
+        DrawLabel(g.Items, *place, m.Row->Name);
       }
     }
   }

@@ -1,6 +1,7 @@
 // The zone picture of one forecast as one drawing: the zone, the sector of
 // possible contamination, the source, the wind, the object, the scale bars
-// and the legend, laid out by zone_layout.h and measured by text_metrics.h.
+// and the legend, laid out by zone_layout.h, measured by text_metrics.h and
+// drawn in the style of picture_style.h.
 // The window, the report and the page render exactly this.
 #pragma once
 
@@ -10,27 +11,10 @@
 
 #include "sdyav/drawing.h"
 #include "sdyav/forecast_data.h"
+#include "sdyav/picture_style.h"
 #include "sdyav/zone_layout.h"
 
 namespace sdyav {
-
-// The colours of the picture, 0xRRGGBB.
-namespace zonepalette {
-inline constexpr std::uint32_t kZone = 0xF4A261;  // the zone's fill
-inline constexpr std::uint32_t kZoneOutline = 0x9C4A12;
-inline constexpr std::uint32_t kSector = 0x333333;
-inline constexpr std::uint32_t kAxis = 0x777777;
-inline constexpr std::uint32_t kInset = 0x1D3557;
-inline constexpr std::uint32_t kObjectInside = 0xC1121F;   // object in the zone
-inline constexpr std::uint32_t kObjectOutside = 0x2A9D8F;  // outside it
-inline constexpr std::uint32_t kBackground = 0xFFFFFF;
-inline constexpr std::uint32_t kInk = 0x000000;
-inline constexpr std::uint32_t kFrame = 0x999999;
-// The travel limit's mark and warning.
-inline constexpr std::uint32_t kTravel = 0x9B1D20;
-}  // namespace zonepalette
-
-inline constexpr double kZoneTextSize = 12;  // pixels
 
 enum class ZoneLegend {
   Full,         // the symbols, the five lines and the verdict

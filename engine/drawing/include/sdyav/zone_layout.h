@@ -11,19 +11,9 @@
 
 #include "sdyav/drawing.h"
 #include "sdyav/forecast_data.h"
+#include "sdyav/picture_box.h"
 
 namespace sdyav {
-
-using ZonePoint = Point;
-
-struct ZoneBox {
-  double Left = 0;
-  double Top = 0;
-  double Width = 0;
-  double Height = 0;
-  double Right() const { return Left + Width; }
-  double Bottom() const { return Top + Height; }
-};
 
 // A label beside a point, to be kept inside Bounds; broken into lines at
 // Bounds' width times Share where it does not fit on one.
@@ -112,12 +102,6 @@ struct ZoneLabelLines {
   ZoneBox Box;
 };
 ZoneLabelLines LayOutZoneLabel(const ZoneLabel& label);
-
-// Whether two boxes share more than an edge.
-bool ZoneBoxesOverlap(const ZoneBox& a, const ZoneBox& b);
-
-// Whether the segment from a to b passes through the box.
-bool ZoneSegmentMeets(ZonePoint a, ZonePoint b, const ZoneBox& box);
 
 // The largest 1, 2 or 5 times a power of ten that is at most limit; 0 when
 // there is none.

@@ -10,21 +10,13 @@
 #include "sdyav/drawing.h"
 #include "sdyav/map_geometry.h"
 #include "sdyav/objects_table.h"
+#include "sdyav/picture_style.h"
 #include "sdyav/situation.h"
 #include "sdyav/zone_drawing.h"
 
 namespace sdyav {
 
-namespace mappalette {
-inline constexpr std::uint32_t kInZone = 0xC1121F;
-inline constexpr std::uint32_t kInSector = 0xF77F00;
-inline constexpr std::uint32_t kOutside = 0x2A9D8F;
-inline constexpr std::uint32_t kTravelLimit = 0x6A0DAD;
-inline constexpr double kZoneOpacity = 0.45;
-// Where the view reaches beyond the map.
-inline constexpr std::uint32_t kBeyondMap = 0xE0E0E0;
-}  // namespace mappalette
-
+// The colour of an object by its verdict.
 std::uint32_t VerdictColour(ZoneVerdict verdict);
 
 // The part of the map in view: Zoom view pixels a map pixel, the map pixel
