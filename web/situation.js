@@ -61,6 +61,8 @@
     const tools = element('div', {class: 'zone-buttons'});
     const hint = element('div', {class: 'hint', id: 'Hint'});
     const view = element('div', {class: 'map', id: 'Map', hidden: ''});
+    // Where the view reaches beyond the map, as in the window.
+    view.style.background = text('beyondMapColour');
     const image = element('img', {alt: text('mapImage'), draggable: 'false'});
     const inner = element('div', {class: 'view'});
     inner.append(image);

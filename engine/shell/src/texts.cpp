@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "sdyav/picture_style.h"
+
 namespace sdyav::texts {
 namespace {
 
@@ -156,6 +158,7 @@ std::span<const NamedText> Texts() {
     add("madeByPositionLabel", kMadeByPositionLabel);
     add("approvedByLabel", kApprovedByLabel);
     add("reportFooterColour", ColourText(kReportFooterColour));
+    add("beyondMapColour", ColourText(picturestyle::kBeyondMap));
     return t;
   }();
   return texts;
