@@ -122,7 +122,7 @@ SvgNode Element(const Primitive& p, int parent) {
       n.Text = p.Text;
       a.emplace_back("x", SvgNumber(p.At.X));
       a.emplace_back("y", SvgNumber(p.At.Y));
-      if (p.Size != 12) {
+      if (p.Size != picturestyle::kTextSize) {
         a.emplace_back("font-size", SvgNumber(p.Size));
       }
       if (p.Weight == FontWeight::Bold) {
@@ -222,7 +222,7 @@ std::vector<SvgNode> SvgNodes(const Drawing& drawing,
                     {"height", h},
                     {"viewBox", "0 0 " + w + ' ' + h},
                     {"font-family", families},
-                    {"font-size", "12"}},
+                    {"font-size", SvgNumber(picturestyle::kTextSize)}},
                    {}});
   if (!drawing.Title.empty()) {
     nodes.push_back({"title", 0, {}, drawing.Title});

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "sdyav/picture_style.h"
 #include "sdyav/text_metrics.h"
 
 namespace sdyav {
@@ -78,7 +79,7 @@ struct Primitive {
   // ending there), in the picture's font; its colour is Fill.
   Point At;
   std::string Text;
-  double Size = 12;
+  double Size = picturestyle::kTextSize;
   FontWeight Weight = FontWeight::Regular;
   TextAnchor Anchor = TextAnchor::Start;
 
