@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -70,7 +71,7 @@ std::size_t WholeQuotedLine(std::string_view b, std::size_t from,
   }
 }
 
-// WholeQuotedLine, sixteen bytes at a time where SSE2 is (every x86-64),
+// WholeQuotedLine, 16-byte compares at a time where SSE2 is (every x86-64),
 // for lines without a doubled quote: each quote in turn opens a field, at
 // the line's start or after a separator, or closes it before a separator
 // or the line's end. Where this cannot tell (a doubled quote, the buffer's
@@ -87,18 +88,27 @@ std::size_t QuotedLineEnd(std::string_view b, std::size_t from,
   const __m128i lineEnd = _mm_set1_epi8('\n');
   bool open = false;
   // Each block and the two bytes after a quote in it are in the buffer.
-  for (std::size_t block = from; block + 18 <= b.size(); block += 16) {
+  // Blocks of 64 bytes, so that a line takes few turns of the loop.
+  constexpr std::size_t kBlock = 64;
+  for (std::size_t block = from; block + kBlock + 2 <= b.size();
+       block += kBlock) {
     if (block >= limit) {
       return 0;
     }
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data() + block));
-    auto quotes =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
-    const auto lfs = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineEnd)));
+    std::uint64_t quotes = 0;
+    std::uint64_t lfs = 0;
+    for (std::size_t k = 0; k < kBlock; k += 16) {
+      const __m128i bytes = _mm_loadu_si128(
+          reinterpret_cast<const __m128i*>(b.data() + block + k));
+      quotes |= static_cast<std::uint64_t>(static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote))))
+                << k;
+      lfs |= static_cast<std::uint64_t>(static_cast<unsigned>(
+                 _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineEnd))))
+             << k;
+    }
     if (lfs != 0) {
-      quotes &= (lfs & (0U - lfs)) - 1;  // those before the first LF
+      quotes &= (lfs & (0 - lfs)) - 1;  // those before the first LF
     }
     for (; quotes != 0; quotes &= quotes - 1) {
       const std::size_t at =
