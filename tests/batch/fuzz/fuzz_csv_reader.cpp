@@ -1,8 +1,10 @@
 // Any bytes, cut into chunks at any places, must give the same records and
 // the same answer as the whole input at once, within the record size bound,
-// each record starting on a later line than the one before; and the run on
+// each record starting on a later line than the one before; the run on
 // four threads, with the input cut into pieces as small as the chunks, the
-// same answer as the run on one. The first byte
+// same answer as the run on one; and the piece cutter, which cuts pieces of
+// 32 KiB at least in a run, cuts a few lines at a time only where a reader
+// is between records. The first byte
 // picks the chunk size (low four bits), an encoding option (the next two:
 // none, UTF-8, Windows-1251) and a separator option (the top two: none, ",",
 // ";"); its lowest bit also asks for --details and the next one for the
@@ -10,10 +12,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "batch.h"
+#include "chunker.h"
+#include "csv_reader.h"
 
 namespace {
 
@@ -60,6 +65,30 @@ Outcome Run(std::string_view input, std::size_t chunk,
   return o;
 }
 
+// Each cut the piece cutter makes, from the input's start on, is where a
+// reader of the whole input is between records, after as many line ends as
+// the cut counts.
+void CheckCuts(std::string_view input, char separator, std::size_t maxLines) {
+  sdyav::batch::Chunker chunker(separator, 1, maxLines);
+  sdyav::batch::CsvReader reader([](const sdyav::batch::CsvRecord&) {},
+                                 separator);
+  std::size_t lines = 1;
+  while (!input.empty()) {
+    std::size_t size = input.size();
+    const std::optional<sdyav::batch::Chunker::Cut> cut =
+        chunker.FindCut(input.data(), size);
+    if (!cut || size != input.size()) {
+      return;  // no record ends here, or a long line was cut short
+    }
+    reader.Feed(input.substr(0, cut->bytes));
+    lines += cut->lines;
+    if (cut->bytes == 0 || !reader.AtRecordStart() || reader.Line() != lines) {
+      std::abort();
+    }
+    input.remove_prefix(cut->bytes);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -87,6 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   options.separator = kSeparators[data[0] >> 6U];
   const std::string_view input(reinterpret_cast<const char*>(data) + 1,
                                size - 1);
+  CheckCuts(input, options.separator != 0 ? options.separator : ',',
+            1 + chunk % 3U);
   const Outcome whole = Run(input, input.size() + 1, options);
   const Outcome pieces = Run(input, chunk, options);
   if (whole.records != pieces.records || whole.out != pieces.out ||
