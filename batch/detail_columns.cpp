@@ -83,7 +83,9 @@ std::size_t DetailColumns::Write(std::span<char> out, std::size_t combination,
   choices.wording.Describe(result, distance, texts_);
   char* p = out.data();
   const char* const end = p + out.size();
-  // In the order of AnswerNames.
+  // In the order of AnswerNames. A column that rests on the choices alone
+  // belongs in Choices::columns; one that rests on the forecast is a Put of
+  // a text the wording gives in texts_.
   p = Put(p, end, texts_.Verdict, dialect);
   p = Put(p, end, texts_.ArrivalText, dialect);
   p = Put(p, end, texts_.DurationText, dialect);
