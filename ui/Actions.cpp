@@ -135,16 +135,8 @@ TFormActions::TFormActions(TForm1* form)
   form->Button1->setToolTip(UiText(sdyav::texts::SaveButtonTip()));
   form->Button2->setToolTip(UiText(sdyav::texts::ExitButtonTip()));
 
-  // After the window's own handlers, which are connected first.
-  for (QComboBox* combo : {form->ComboBox1, form->ComboBox2, form->ComboBox3,
-                           form->ComboBox4, form->ComboBox5}) {
-    connect(combo, &QComboBox::activated, this,
-            &TFormActions::ZoneInputsChanged);
-  }
-  for (QLineEdit* edit : {form->Edit1, form->Edit2}) {
-    connect(edit, &QLineEdit::textChanged, this,
-            &TFormActions::ZoneInputsChanged);
-  }
+  // The report details' horizon, as the reports have it.
+  form->Horizon = [this] { return Details.HorizonHours; };
 }
 
 TFormActions::~TFormActions() = default;
@@ -175,16 +167,7 @@ bool TFormActions::eventFilter(QObject* watched, QEvent* event) {
 
 QWidget* TFormActions::Help() const { return help_; }
 
-sdyav::ForecastData TFormActions::Forecast() const {
-  return sdyav::DescribeShownForecast(form_->Cells(), *form_,
-                                      Details.HorizonHours);
-}
-
-void TFormActions::ZoneInputsChanged() {
-  if (zone_ != nullptr && zone_->isVisible()) {
-    zone_->Refresh();
-  }
-}
+sdyav::ForecastData TFormActions::Forecast() const { return form_->Forecast(); }
 
 std::vector<sdyav::ObjectRow> TFormActions::Objects(
     const sdyav::ForecastData& data) const {
@@ -200,9 +183,11 @@ QList<const QWidget*> TFormActions::InputFields() const {
 ZoneWindow* TFormActions::EnsureZone() {
   if (zone_ == nullptr) {
     zone_ = new ZoneWindow(
-        [this] { return Forecast(); }, &Situation,
+        &Situation, form_->Shown(),
         [this](const sdyav::SituationFacility& f) { form_->SetFacility(f); },
         form_);
+    // Then the forecast once after each change, pushed.
+    connect(form_, &TForm1::ForecastChanged, zone_, &ZoneWindow::SetForecast);
     // Every command works from the zone window too, by key and by menu.
     zone_->AccidentSeconds = [this] { return Details.AccidentSecondsOfDay(); };
     zone_->addActions(form_->actions());
@@ -312,7 +297,8 @@ void TFormActions::EditDetails() {
   }
   Details = dialog.Details();
   reportsettings::Store(Details);
-  ZoneInputsChanged();
+  // The horizon and the accident's time, in the forecast and the table.
+  form_->TellForecast();
 }
 
 void TFormActions::ShowHelp() {

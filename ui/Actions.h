@@ -83,7 +83,6 @@ class TFormActions : public QObject {
   ZoneWindow* EnsureZone();
   // The objects table for the report, with the details' accident time.
   std::vector<sdyav::ObjectRow> Objects(const sdyav::ForecastData& data) const;
-  void ZoneInputsChanged();
 
   TForm1* form_;
   ZoneWindow* zone_ = nullptr;

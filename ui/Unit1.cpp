@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMetaMethod>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -333,6 +335,7 @@ void TForm1::ChoiceChanged(Choice changed) {
     engine_.LoadFactorsOf(changed);
     engine_.Recalculate();
   });
+  TellForecast();
 }
 
 void TForm1::ComboBox1Change() { ChoiceChanged(Choice::Substance); }
@@ -343,9 +346,36 @@ void TForm1::ComboBox5Change() { ChoiceChanged(Choice::Terrain); }
 
 void TForm1::Edit1Change() {
   RunReportingErrors(this, [&] { NumberFieldChanged(Edit1); });
+  TellForecast();
 }
 void TForm1::Edit2Change() {
   RunReportingErrors(this, [&] { NumberFieldChanged(Edit2); });
+  TellForecast();
+}
+
+sdyav::ForecastData TForm1::Forecast() const {
+  return sdyav::DescribeShownForecast(
+      engine_.State(), *this,
+      Horizon ? Horizon() : sdyav::kDefaultHorizonHours);
+}
+
+ShownForecast TForm1::Shown() const {
+  ShownForecast shown;
+  try {
+    shown.Data = Forecast();
+  } catch (const sdyav::ConversionError& e) {
+    shown.Error = std::current_exception();
+    shown.Message = QString::fromUtf8(e.what());
+  }
+  return shown;
+}
+
+void TForm1::TellForecast() {
+  // Made once for every window that draws it; none while none does.
+  if (telling_ &&
+      isSignalConnected(QMetaMethod::fromSignal(&TForm1::ForecastChanged))) {
+    emit ForecastChanged(Shown());
+  }
 }
 
 void TForm1::NumberFieldChanged(QLineEdit* field) {
@@ -407,6 +437,15 @@ safesave::Result TForm1::WriteResults(const QString& path) const {
 }
 
 void TForm1::SetFacility(const sdyav::SituationFacility& facility) {
+  {
+    // One change, told once when all of it is made.
+    const QScopedValueRollback<bool> once(telling_, false);
+    SetFacilityFields(facility);
+  }
+  TellForecast();
+}
+
+void TForm1::SetFacilityFields(const sdyav::SituationFacility& facility) {
   if (ComboBox1->currentIndex() != facility.Substance) {
     ComboBox1->setCurrentIndex(facility.Substance);
     ComboBox1Change();

@@ -4,11 +4,13 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 
 #include "SafeSave.h"
+#include "ShownForecast.h"
 #include "sdyav/engine.h"
 #include "sdyav/situation.h"
 
@@ -81,9 +83,23 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
   // The engine's cells after the last recalculation.
   const sdyav::ForecastState& Cells() const { return engine_.State(); }
 
+  // The forecast the lines show, looking as far ahead as Horizon says
+  // (4 h without it). With a number field that does not convert it throws
+  // that field's conversion error: nothing mixes the figures of two inputs.
+  sdyav::ForecastData Forecast() const;
+  ShownForecast Shown() const;
+  std::function<int()> Horizon;
+  // ForecastChanged with the forecast as it is now, made only when a
+  // window listens: after every change of an input, and whenever what the
+  // forecast looks at beyond them (Horizon) may have changed.
+  void TellForecast();
+
   // Writes the five result lines to path, keeping everything the earlier
   // file had (see SafeSave.h); when anything failed, the file is as it was.
   safesave::Result WriteResults(const QString& path) const;
+
+ signals:
+  void ForecastChanged(const ShownForecast& forecast);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -105,6 +121,7 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
   // where the design position leaves part of it outside.
   void KeepOnScreen();
 
+  void SetFacilityFields(const sdyav::SituationFacility& facility);
   void ChoiceChanged(sdyav::Choice changed);
   void NumberFieldChanged(QLineEdit* field);
   void SaveResults();
@@ -114,6 +131,7 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
   std::string separator_;
   QString lastFileName_;
   bool shown_ = false;
+  bool telling_ = true;  // false while a change of several fields is made
 };
 
 extern TForm1* Form1;

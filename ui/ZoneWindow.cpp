@@ -1,38 +1,33 @@
 #include "ZoneWindow.h"
 
-#include <QAccessible>
 #include <QBoxLayout>
-#include <QBuffer>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "ErrorBoxes.h"
 #include "MapView.h"
-#include "Report.h"
+#include "ObjectsModel.h"
 #include "SaveDialog.h"
 #include "SituationModel.h"
-#include "Unit1.h"
+#include "Texts.h"
+#include "ZoneExport.h"
 #include "ZonePicture.h"
-#include "sdyav/map_frame.h"
-#include "sdyav/map_overlay.h"
-#include "sdyav/schematic_situation.h"
-#include "sdyav/svg.h"
 
 namespace {
+
+namespace texts = sdyav::texts;
 
 // The wind's azimuth with its compass name: "270° (З)".
 class WindSpinBox : public QSpinBox {
@@ -74,96 +69,55 @@ class WindSpinBox : public QSpinBox {
 
 }  // namespace
 
-ZoneView::ZoneView(ForecastSource source, QWidget* parent)
-    : QWidget(parent), source_(std::move(source)) {
-  setObjectName(QStringLiteral("ZoneView"));
-  // Below this the legend's lines and the labels no longer fit.
-  setMinimumSize(540, 470);
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void ZoneView::paintEvent(QPaintEvent* /*event*/) {
-  QPainter p(this);
-  try {
-    const sdyav::ForecastData forecast = source_();
-    painted_ = sdyav::DrawZone(forecast, {static_cast<double>(width()),
-                                          static_cast<double>(height())});
-    if (decoration_) {
-      decoration_(*painted_, forecast);
-    }
-    PaintDrawing(p, painted_->Picture);
-    QStringList texts;
-    for (const sdyav::Group& g : painted_->Picture.Groups) {
-      for (const sdyav::Primitive& item : g.Items) {
-        if (item.Type == sdyav::Primitive::Kind::Text) {
-          texts << QString::fromStdString(item.Text);
-        }
-      }
-    }
-    Describe(texts.join(u'\n'));
-  } catch (const sdyav::ConversionError& e) {
-    // No picture of figures that the fields no longer give.
-    painted_.reset();
-    PaintDrawing(p, sdyav::DrawZoneMessage(width(), height(), e.what()));
-    Describe(QString::fromUtf8(e.what()));
-  }
-}
-
-void ZoneView::Describe(QString description) {
-  if (description == description_) {
-    return;
-  }
-  description_ = std::move(description);
-  QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
-  QAccessible::updateAccessibility(&changed);
-}
-
-ZoneWindow::ZoneWindow(ForecastSource source, SituationModel* situation,
+ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
                        FacilitySink facility, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      source_(std::move(source)),
       situation_(situation),
-      facility_(std::move(facility)) {
-  setWindowTitle(QStringLiteral("Схема зоны заражения"));
+      facility_(std::move(facility)),
+      forecast_(std::move(forecast)) {
+  setWindowTitle(UiText(texts::kZoneTitle));
   setObjectName(QStringLiteral("ZoneWindow"));
-  view_ = new ZoneView(source_, this);
+  view_ = new ZoneView(this);
   map_ = new MapView(this);
   stack_ = new QStackedWidget(this);
   stack_->addWidget(view_);
   stack_->addWidget(map_);
 
-  const auto button = [this](const char* text, const char* name) {
-    auto* b = new QPushButton(QString::fromUtf8(text), this);
+  const auto button = [this](std::string_view text, const char* name) {
+    auto* b = new QPushButton(UiText(text), this);
     b->setObjectName(QString::fromUtf8(name));
     b->setAutoDefault(false);
     return b;
   };
-  saveButton_ = button("Сохранить изображение...", "SaveImage");
-  QPushButton* openMap = button("Открыть карту...", "OpenMap");
-  QPushButton* scale = button("Масштаб", "PickScale");
-  QPushButton* north = button("Север", "PickNorth");
-  QPushButton* sourceButton = button("Источник", "PickSource");
-  QPushButton* objectButton = button("Объект на карте", "PickObject");
-  QPushButton* add = button("Добавить объект", "AddObject");
-  QPushButton* remove = button("Удалить объект", "RemoveObject");
-  QPushButton* saveSituation =
-      button("Сохранить обстановку...", "SaveSituation");
-  QPushButton* openSituation = button("Открыть обстановку...", "OpenSituation");
-  for (QPushButton* b : {scale, north, sourceButton, objectButton}) {
+  saveButton_ = button(texts::kSaveImage, "SaveImage");
+  QPushButton* openMap = button(texts::kOpenMap, "OpenMap");
+  QPushButton* scale = button(texts::kPickScale, "PickScale");
+  QPushButton* north = button(texts::kPickNorth, "PickNorth");
+  QPushButton* sourceButton = button(texts::kPickSource, "PickSource");
+  QPushButton* objectButton = button(texts::kPickObject, "PickObject");
+  QPushButton* add = button(texts::kAddObject, "AddObject");
+  QPushButton* remove = button(texts::kRemoveObject, "RemoveObject");
+  QPushButton* saveSituation = button(texts::kSaveSituation, "SaveSituation");
+  QPushButton* openSituation = button(texts::kOpenSituation, "OpenSituation");
+  mapButtons_ = {scale, north, sourceButton, objectButton};
+  for (QPushButton* b : mapButtons_) {
     b->setEnabled(false);  // only with a map
   }
 
   wind_ = new WindSpinBox(this);
   // Room for the longest of its texts, "315° (СЗ)".
-  wind_->setMinimumWidth(
-      wind_->fontMetrics().horizontalAdvance(QStringLiteral("315° (СЗ)")) + 40);
-  auto* windLabel = new QLabel(QStringLiteral("Ветер дует с:"), this);
+  wind_->setMinimumWidth(wind_->fontMetrics().horizontalAdvance(
+                             QString::fromStdString(sdyav::WindFromText(315))) +
+                         40);
+  auto* windLabel = new QLabel(UiText(texts::kWindFromLabel), this);
   windLabel->setBuddy(wind_);
   hint_ = new QLabel(this);
   hint_->setObjectName(QStringLiteral("Hint"));
 
-  objects_ = new QTableWidget(this);
+  model_ = new ObjectsModel(&situation_->Editor, this);
+  objects_ = new QTableView(this);
   objects_->setObjectName(QStringLiteral("ObjectsTable"));
+  objects_->setModel(model_);
   objects_->verticalHeader()->hide();
   objects_->setSelectionBehavior(QAbstractItemView::SelectRows);
   objects_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -208,26 +162,24 @@ ZoneWindow::ZoneWindow(ForecastSource source, SituationModel* situation,
 
   AskMetres = [this](bool* ok) {
     return QInputDialog::getDouble(
-        this, QStringLiteral("Масштаб"),
-        QStringLiteral("Расстояние между точками, м:"), 1000, 0.001, 1e7, 3,
-        ok);
+        this, UiText(texts::kAskMetresTitle), UiText(texts::kAskMetres),
+        sdyav::kScaleOfferedMetres, sdyav::kScaleMinMetres,
+        sdyav::kScaleMaxMetres, 3, ok);
   };
   AskName = [this](bool* ok) {
-    return QInputDialog::getText(this, QStringLiteral("Объект"),
-                                 QStringLiteral("Название объекта:"),
-                                 QLineEdit::Normal, QString(), ok);
+    return QInputDialog::getText(this, UiText(texts::kAskNameTitle),
+                                 UiText(texts::kAskName), QLineEdit::Normal,
+                                 QString(), ok);
   };
 
   connect(saveButton_, &QPushButton::clicked, this, &ZoneWindow::SaveImage);
   connect(openMap, &QPushButton::clicked, this, &ZoneWindow::OpenMapDialog);
-  connect(scale, &QPushButton::clicked, this,
-          [this] { StartPick(Pick::ScaleFrom); });
-  connect(north, &QPushButton::clicked, this,
-          [this] { StartPick(Pick::NorthFrom); });
-  connect(sourceButton, &QPushButton::clicked, this,
-          [this] { StartPick(Pick::Source); });
-  connect(objectButton, &QPushButton::clicked, this,
-          [this] { StartPick(Pick::Object); });
+  for (const auto& [b, kind] : {std::pair{scale, MapToolKind::Scale},
+                                std::pair{north, MapToolKind::North},
+                                std::pair{sourceButton, MapToolKind::Source},
+                                std::pair{objectButton, MapToolKind::Object}}) {
+    connect(b, &QPushButton::clicked, this, [this, k = kind] { StartTool(k); });
+  }
   connect(add, &QPushButton::clicked, this, &ZoneWindow::AddTypedObject);
   connect(remove, &QPushButton::clicked, this, &ZoneWindow::RemoveObject);
   connect(saveSituation, &QPushButton::clicked, this,
@@ -236,34 +188,37 @@ ZoneWindow::ZoneWindow(ForecastSource source, SituationModel* situation,
           &ZoneWindow::OpenSituationDialog);
   connect(map_, &MapView::Clicked, this, &ZoneWindow::MapClicked);
   connect(map_, &MapView::AxisDragged, this, &ZoneWindow::AxisDragged);
-  connect(objects_, &QTableWidget::cellChanged, this, &ZoneWindow::TableEdited);
+  // Made again once the edit is over: a text that is no distance or
+  // azimuth goes back to the figure it was.
+  connect(model_, &ObjectsModel::Edited, this, &ZoneWindow::Refresh,
+          Qt::QueuedConnection);
   connect(wind_, &QSpinBox::valueChanged, this, [this](int value) {
     if (situation_->Editor.Data().WindFrom != value) {
       situation_->Editor.SetWindFrom(value);
       Refresh();
     }
   });
-  mapButtons_ = {scale, north, sourceButton, objectButton};
   // Without a map: the schematic picture, its north turned to the wind and
   // the objects on it.
   view_->SetDecoration(
-      [this](sdyav::ZonePicture& picture, const sdyav::ForecastData& forecast) {
-        situation_->Editor.Decorate(picture, forecast);
+      [this](sdyav::ZonePicture& picture, const sdyav::ForecastData&) {
+        situation_->Editor.Decorate(picture, rows_);
       });
   map_->SetOverlay([this](QPainter& p, double zoom, QPointF origin) {
-    try {
-      const sdyav::ForecastData forecast = source_();
-      PaintDrawing(p, situation_->Editor.Overlay(
-                          forecast, {zoom,
-                                     {origin.x(), origin.y()},
-                                     static_cast<double>(map_->width()),
-                                     static_cast<double>(map_->height())}));
-    } catch (const sdyav::ConversionError&) {
-      // No figures: the map alone.
+    // Without figures, the map alone.
+    if (forecast_.Data) {
+      PaintDrawing(
+          p, situation_->Editor.Overlay(*forecast_.Data, rows_,
+                                        {zoom,
+                                         {origin.x(), origin.y()},
+                                         static_cast<double>(map_->width()),
+                                         static_cast<double>(map_->height())}));
     }
   });
   Refresh();
 }
+
+ZoneWindow::~ZoneWindow() = default;
 
 void ZoneWindow::SetCompact(bool compact) {
   tools_->setDirection(compact ? QBoxLayout::TopToBottom
@@ -278,9 +233,16 @@ bool ZoneWindow::Compact() const {
 }
 
 void ZoneWindow::ShowMessage(const QString& text) {
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("Обстановка"), text,
+  QMessageBox box(QMessageBox::Warning, UiText(texts::kSituationTitle), text,
                   QMessageBox::Ok, this);
   box.exec();
+}
+
+void ZoneWindow::SetForecast(const ShownForecast& forecast) {
+  forecast_ = forecast;
+  if (isVisible() && !opening_) {
+    Refresh();
+  }
 }
 
 void ZoneWindow::Refresh() {
@@ -298,90 +260,45 @@ void ZoneWindow::Refresh() {
     wind_->setValue(situation_->Editor.Data().WindFrom);
   }
   SetMapAxis();
-  filling_ = true;
   const std::optional<int> accident =
       AccidentSeconds ? AccidentSeconds() : std::nullopt;
-  const bool clock = accident.has_value();
-  const std::vector<std::string> headings = sdyav::ObjectsTableHeadings(clock);
-  if (objects_->columnCount() != static_cast<int>(headings.size())) {
-    objects_->setColumnCount(static_cast<int>(headings.size()));
-    QStringList labels;
-    for (const std::string& h : headings) {
-      labels << QString::fromStdString(h);
-    }
-    objects_->setHorizontalHeaderLabels(labels);
-  }
-  std::vector<sdyav::ObjectsTableRow> rows;
-  try {
-    rows = situation_->Editor.Table(source_(), accident).Rows;
-  } catch (const sdyav::ConversionError&) {
+  sdyav::ObjectsTableView table;
+  if (forecast_.Data) {
+    table = situation_->Editor.Table(*forecast_.Data, accident);
+  } else {
     // No figures: no table, as no picture.
+    table.Headings = sdyav::ObjectsTableHeadings(accident.has_value());
   }
-  // Written over in place: a key typed in the main window rewrites a cell
-  // or two, and the columns widen only for a text that needs it.
-  const int before = objects_->rowCount();
-  objects_->setRowCount(static_cast<int>(rows.size()));
-  bool widen = before != objects_->rowCount();
+  rows_.clear();
+  for (const sdyav::ObjectsTableRow& row : table.Rows) {
+    rows_.push_back(row.Row);
+  }
+  const int before = model_->rowCount();
+  const QList<QModelIndex> changed = model_->SetTable(std::move(table));
+  // The columns widen only for a text that needs it.
+  bool widen = before != model_->rowCount();
   const QFontMetrics metrics(objects_->font());
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    const std::vector<std::string>& cells = rows[r].Cells;
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      const int ri = static_cast<int>(r);
-      const int ci = static_cast<int>(c);
-      QTableWidgetItem* item = objects_->item(ri, ci);
-      if (item == nullptr) {
-        item = new QTableWidgetItem;
-        objects_->setItem(ri, ci, item);
-      }
-      const QString text = QString::fromStdString(cells[c]);
-      if (item->text() != text) {
-        item->setText(text);
-        widen = widen || metrics.horizontalAdvance(text) + 12 >
-                             objects_->columnWidth(ci);
-      }
-      Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-      if (rows[r].Editable[c]) {
-        flags |= Qt::ItemIsEditable;
-      }
-      // Each change tells the view: only the ones that change.
-      if (item->flags() != flags) {
-        item->setFlags(flags);
-      }
-      if (item->data(Qt::UserRole) != QVariant(rows[r].Row.Index)) {
-        item->setData(Qt::UserRole, rows[r].Row.Index);
-      }
-    }
+  for (const QModelIndex& i : changed) {
+    widen = widen || metrics.horizontalAdvance(i.data().toString()) + 12 >
+                         objects_->columnWidth(i.column());
   }
   if (widen) {
     objects_->resizeColumnsToContents();
     objects_->updateGeometry();  // the window's size hint follows
   }
-  filling_ = false;
-  view_->update();
+  view_->SetForecast(forecast_);
   map_->update();
 }
 
 void ZoneWindow::SetMapAxis() {
-  try {
+  if (forecast_.Data) {
     if (const std::optional<sdyav::PixelLine> axis =
-            situation_->Editor.AxisHandle(source_())) {
+            situation_->Editor.AxisHandle(*forecast_.Data)) {
       map_->SetAxis({axis->From.X, axis->From.Y}, {axis->To.X, axis->To.Y});
       return;
     }
-  } catch (const sdyav::ConversionError&) {
   }
   map_->SetAxis({}, {});
-}
-
-void ZoneWindow::TableEdited(int row, int column) {
-  if (filling_) {
-    return;
-  }
-  QTableWidgetItem* item = objects_->item(row, column);
-  situation_->Editor.EditCell(item->data(Qt::UserRole).toInt(), column,
-                              item->text().toStdString());
-  // A text that is no distance or azimuth goes back to the figure it was.
-  QMetaObject::invokeMethod(this, &ZoneWindow::Refresh, Qt::QueuedConnection);
 }
 
 void ZoneWindow::AddTypedObject() {
@@ -390,77 +307,36 @@ void ZoneWindow::AddTypedObject() {
 }
 
 void ZoneWindow::RemoveObject() {
-  const int row = objects_->currentRow();
-  if (row < 0 || objects_->item(row, 0) == nullptr) {
-    return;
-  }
-  if (situation_->Editor.Remove(
-          objects_->item(row, 0)->data(Qt::UserRole).toInt())) {
+  const QModelIndex current = objects_->currentIndex();
+  if (current.isValid() &&
+      situation_->Editor.Remove(model_->ObjectIndex(current.row()))) {
     Refresh();
   }
 }
 
-void ZoneWindow::StartPick(Pick pick) {
-  pick_ = pick;
-  static const char* const kHints[] = {
-      "",
-      "Щёлкните первую точку отрезка известной длины",
-      "Щёлкните вторую точку отрезка",
-      "Щёлкните южную точку линии на север",
-      "Щёлкните северную точку линии",
-      "Щёлкните место аварии",
-      "Щёлкните место объекта",
-  };
-  hint_->setText(QString::fromUtf8(kHints[static_cast<int>(pick)]));
+void ZoneWindow::StartTool(MapToolKind kind) {
+  tool_ = MakeMapTool(kind, situation_->Editor,
+                      {[this](bool* ok) { return AskMetres(ok); },
+                       [this](bool* ok) { return AskName(ok); }});
+  ShowHint();
+}
+
+void ZoneWindow::ShowHint() {
+  hint_->setText(tool_ ? UiText(texts::PickHint(tool_->Step())) : QString());
 }
 
 void ZoneWindow::MapClicked(QPointF at) {
-  sdyav::SituationEditor& editor = situation_->Editor;
   const sdyav::PixelPoint p{at.x(), at.y()};
-  if (!editor.OnMap(p)) {
+  // Off the map nothing is placed: the tool still waits.
+  if (!tool_ || !situation_->Editor.OnMap(p)) {
     return;
   }
-  switch (pick_) {
-    case Pick::None:
-      return;
-    case Pick::ScaleFrom:
-      pickFrom_ = p;
-      StartPick(Pick::ScaleTo);
-      return;
-    case Pick::ScaleTo: {
-      StartPick(Pick::None);
-      if (!editor.IsLine({pickFrom_, p})) {
-        return;
-      }
-      bool ok = false;
-      const double metres = AskMetres(&ok);
-      if (ok) {
-        editor.SetScale({pickFrom_, p}, metres);
-      }
-      break;
-    }
-    case Pick::NorthFrom:
-      pickFrom_ = p;
-      StartPick(Pick::NorthTo);
-      return;
-    case Pick::NorthTo:
-      StartPick(Pick::None);
-      editor.SetNorth({pickFrom_, p});
-      break;
-    case Pick::Source:
-      StartPick(Pick::None);
-      editor.SetSource(p);
-      break;
-    case Pick::Object: {
-      StartPick(Pick::None);
-      bool ok = false;
-      const QString name = AskName(&ok);
-      if (ok) {
-        editor.AddObjectAt(name.toStdString(), p);
-      }
-      break;
-    }
+  if (!tool_->Click(p)) {
+    ShowHint();
+    return;
   }
+  tool_.reset();
+  ShowHint();
   Refresh();
 }
 
@@ -477,6 +353,8 @@ bool ZoneWindow::OpenSituation(const QString& path) {
     return false;
   }
   if (situation_->Editor.Data().Facility && facility_) {
+    // Its forecast is kept, and shown once with the rest below.
+    const QScopedValueRollback<bool> opening(opening_, true);
     facility_(*situation_->Editor.Data().Facility);
   }
   map_->SetMap(nullptr);
@@ -502,22 +380,21 @@ bool ZoneWindow::OpenMap(const QString& path) {
 }
 
 void ZoneWindow::OpenMapDialog() {
-  QFileDialog dialog(this, QStringLiteral("Открыть карту"));
+  QFileDialog dialog(this, UiText(texts::kOpenMapTitle));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(
-      QStringLiteral("Карта (*.png *.jpg *.jpeg *.tif *.tiff *.bmp *.webp)"));
+  dialog.setNameFilter(UiText(texts::MapFileFilter()));
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
     OpenMap(dialog.selectedFiles().first());
   }
 }
 
 bool ZoneWindow::OpenSituationDialog() {
-  QFileDialog dialog(this, QStringLiteral("Открыть обстановку"));
+  QFileDialog dialog(this, UiText(texts::kOpenSituationTitle));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilters({QStringLiteral("Обстановка (*.sdyav.json)"),
-                         QStringLiteral("JSON (*.json)")});
+  dialog.setNameFilters({UiText(texts::FileFilter(texts::kSituationFile)),
+                         UiText(texts::FileFilter(texts::kJsonFile))});
   return dialog.exec() == QDialog::Accepted &&
          !dialog.selectedFiles().isEmpty() &&
          OpenSituation(dialog.selectedFiles().first());
@@ -525,45 +402,11 @@ bool ZoneWindow::OpenSituationDialog() {
 
 void ZoneWindow::SaveSituationDialog() {
   if (situationDialog_ == nullptr) {
-    situationDialog_ =
-        new TSaveDialog(this, QStringLiteral("Сохранить обстановку"),
-                        {{QStringLiteral("Обстановка (*.sdyav.json)"),
-                          QStringLiteral("sdyav.json")}});
+    situationDialog_ = new TSaveDialog(this, UiText(texts::kSaveSituationTitle),
+                                       {SaveKindOf(texts::kSituationFile)});
   }
   situationDialog_->SaveWith(
       [this](const QString& path) { return situation_->Save(path); });
-}
-
-QByteArray ZoneWindow::Picture(const sdyav::ForecastData& data, QSize size,
-                               bool svg, const SituationModel& situation) {
-  const sdyav::ZonePicture picture = situation.Editor.SchematicPicture(
-      data,
-      {static_cast<double>(size.width()), static_cast<double>(size.height())});
-  if (svg) {
-    return QByteArray::fromStdString(sdyav::WriteSvg(picture.Picture));
-  }
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImage image(size * 2, QImage::Format_RGB32);
-  image.setDevicePixelRatio(2);
-  {
-    QPainter p(&image);
-    PaintDrawing(p, picture.Picture);
-  }
-  if (!image.save(&buffer, "PNG")) {
-    return {};
-  }
-  return bytes;
-}
-
-QByteArray ZoneWindow::MapSvg(const sdyav::ForecastData& data,
-                              const SituationModel& situation,
-                              const sdyav::MapViewport& view) {
-  const std::optional<sdyav::Drawing> picture =
-      situation.MapPicture(data, view, false);
-  return picture ? QByteArray::fromStdString(sdyav::WriteSvg(*picture))
-                 : QByteArray();
 }
 
 sdyav::MapViewport ZoneWindow::MapShown() const {
@@ -576,30 +419,26 @@ sdyav::MapViewport ZoneWindow::MapShown() const {
 void ZoneWindow::SaveImage() {
   RunReportingErrors(this, [&] {
     // The figures first: with an empty field nothing is offered.
-    source_();
+    forecast_.Figures();
     if (dialog_ == nullptr) {
       dialog_ = new TSaveDialog(
-          this, QStringLiteral("Сохранить изображение..."),
-          {{QStringLiteral("Изображение PNG (*.png)"), QStringLiteral("png")},
-           {QStringLiteral("Рисунок SVG (*.svg)"), QStringLiteral("svg")}});
+          this, UiText(texts::kSaveImage),
+          {SaveKindOf(texts::kPngPicture), SaveKindOf(texts::kSvgPicture)});
     }
     dialog_->SaveWith([this](const QString& path) {
       const bool svg =
           path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
-      // Read again: the figures are those of the moment of writing.
+      // The figures of the moment of writing, kept up to date.
+      const sdyav::ForecastData& figures = forecast_.Figures();
       QByteArray bytes;
       if (!situation_->Map.isNull() && svg) {
         // The same view as the PNG's, the overlay over the map's part.
-        bytes = MapSvg(source_(), *situation_, MapShown());
+        bytes = MapSvgBytes(figures, *situation_, MapShown());
       } else if (!situation_->Map.isNull()) {
         // The map as it is shown, with the zone and the objects over it.
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!map_->grab().toImage().save(&buffer, "PNG")) {
-          bytes.clear();
-        }
+        bytes = ShownPngBytes(map_);
       } else {
-        bytes = Picture(source_(), view_->size(), svg, *situation_);
+        bytes = SchematicPictureBytes(figures, view_->size(), svg, *situation_);
       }
       return bytes.isEmpty() ? safesave::Result::Failed
                              : safesave::Write(path, bytes);

@@ -24,6 +24,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -41,6 +42,7 @@
 #include "ReportDetails.h"
 #include "SafeSave.h"
 #include "Unit1.h"
+#include "ZoneExport.h"
 #include "ZonePicture.h"
 #include "ZoneWindow.h"
 #include "file_helpers.h"
@@ -761,13 +763,26 @@ TEST_F(Commands, ZoneWindowShowsHidesAndFollowsTheInputs) {
   const QImage before = zone->View()->grab().toImage();
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  // The forecast made once for each key, and handed to the zone window.
+  QSignalSpy told(form.get(), &TForm1::ForecastChanged);
   QTest::keyClick(form->Edit2, Qt::Key_Backspace);  // 10000 -> 1000
   QCoreApplication::processEvents();
+  ASSERT_EQ(told.count(), 1);
+  EXPECT_EQ(told[0][0].value<ShownForecast>().Data->Quantity, 1000);
   const QImage changed = zone->View()->grab().toImage();
   EXPECT_NE(changed, before);
   QTest::keyClick(form->Edit2, Qt::Key_0);
   QCoreApplication::processEvents();
+  EXPECT_EQ(told.count(), 2);
   EXPECT_EQ(zone->View()->grab().toImage(), before);
+  // An emptied field: why there is no forecast.
+  form->Edit1->clear();
+  ASSERT_EQ(told.count(), 3);
+  EXPECT_FALSE(told[2][0].value<ShownForecast>().Data);
+  EXPECT_EQ(told[2][0].value<ShownForecast>().Message,
+            QStringLiteral("Не указано расстояние до объекта экономики (м): "
+                           "введите целое число."));
+  form->Edit1->setText(QStringLiteral("1000"));
 
   Key(Qt::Key_F2);
   EXPECT_FALSE(ZoneShown());
@@ -975,7 +990,8 @@ class Picture : public Commands {
   void Render(const Inputs& in) {
     Enter(in);
     data = form->Actions->Forecast();
-    ZoneView view([this] { return form->Actions->Forecast(); }, nullptr);
+    ZoneView view(nullptr);
+    view.SetForecast(form->Shown());
     view.resize(kSize);
     image = view.grab().toImage();
     ASSERT_TRUE(view.Painted().has_value());
@@ -1107,7 +1123,7 @@ TEST_F(Picture, SavedSvgDrawsNothingOutsideItsClips) {
     const QString svg = dir.filePath(QStringLiteral("zone.svg"));
     const QString raster = dir.filePath(QStringLiteral("zone-svg.png"));
     const QString text = QString::fromUtf8(
-        ZoneWindow::Picture(d, kSize, true, form->Actions->Situation));
+        SchematicPictureBytes(d, kSize, true, form->Actions->Situation));
     ASSERT_TRUE(text.contains(QStringLiteral("<clipPath")));
     QXmlStreamReader xml(text);
     while (!xml.atEnd()) {
@@ -1130,7 +1146,7 @@ TEST_F(Picture, SavedSvgDrawsNothingOutsideItsClips) {
     const QImage fromSvg = QImage(raster).convertToFormat(QImage::Format_RGB32);
     const QImage png =
         QImage::fromData(
-            ZoneWindow::Picture(d, kSize, false, form->Actions->Situation))
+            SchematicPictureBytes(d, kSize, false, form->Actions->Situation))
             .convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(fromSvg.size(), png.size());
     const auto white = [](QRgb c) {

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <cstdint>
 #include <cstdlib>
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
         Focus{"ZoneSaveImage", InZone<QPushButton>("SaveImage")},
         // A field of digits, as Edit1 is.
         Focus{"ZoneWind", InZone<QAbstractSpinBox>()},
-        Focus{"ZoneObjects", InZone<QTableWidget>("ObjectsTable")}),
+        Focus{"ZoneObjects", InZone<QTableView>("ObjectsTable")}),
     [](const ::testing::TestParamInfo<Focus>& row) {
       return std::string(row.param.name);
     });

@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -88,12 +88,19 @@ class Situation : public ::testing::Test {
     return form->Actions->Zone();
   }
 
-  QStringList Column(QTableWidget* t, int column) {
+  static QString Cell(QTableView* t, int row, int column) {
+    return t->model()->index(row, column).data().toString();
+  }
+  QStringList Column(QTableView* t, int column) {
     QStringList out;
-    for (int r = 0; r < t->rowCount(); ++r) {
-      out << t->item(r, column)->text();
+    for (int r = 0; r < t->model()->rowCount(); ++r) {
+      out << Cell(t, r, column);
     }
     return out;
+  }
+  // A cell's new text, as the table's editor hands it over.
+  static void Type(QTableView* t, int row, int column, const QString& text) {
+    t->model()->setData(t->model()->index(row, column), text);
   }
 
   QTemporaryDir dir;
@@ -113,7 +120,7 @@ TEST_F(Situation, OpenedFileSetsTheFacilityAndFillsTheTable) {
   EXPECT_EQ(form->Height->text(),
             QStringLiteral("Глубина зоны заражения: 283822,31 м"));
   EXPECT_EQ(zone->Wind()->text(), QStringLiteral("270° (З)"));
-  QTableWidget* t = zone->Objects();
+  QTableView* t = zone->Objects();
   // The zone lies east: the school 600 m east, the village at 100°, the
   // farm upwind last.
   EXPECT_EQ(Column(t, 0), (QStringList{"Объект экономики", "Школа № 3",
@@ -130,13 +137,13 @@ TEST_F(Situation, OpenedFileSetsTheFacilityAndFillsTheTable) {
   // With the accident's time in the report details, the clock times.
   form->Actions->Details.AccidentTime = sdyav::ReportTime{2026, 12, 25, 14, 0};
   zone->Refresh();
-  ASSERT_EQ(t->columnCount(), 6);
-  EXPECT_EQ(t->horizontalHeaderItem(5)->text(),
+  ASSERT_EQ(t->model()->columnCount(), 6);
+  EXPECT_EQ(t->model()->headerData(5, Qt::Horizontal).toString(),
             QStringLiteral("Время подхода"));
   EXPECT_EQ(Column(t, 5), (QStringList{"14:08", "14:05", "14:20", ""}));
   form->Actions->Details.AccidentTime.reset();
   zone->Refresh();
-  EXPECT_EQ(t->columnCount(), 5);
+  EXPECT_EQ(t->model()->columnCount(), 5);
 
   // The wind turned to blow from the east: the farm now downwind.
   zone->Wind()->setValue(90);
@@ -241,7 +248,7 @@ TEST_F(Situation, OpenedFromTheMainWindowTheZoneWindowShowsIt) {
   ZoneWindow* zone = form->Actions->Zone();
   ASSERT_NE(zone, nullptr);
   EXPECT_TRUE(zone->isVisible());
-  EXPECT_EQ(zone->Objects()->rowCount(), 4);
+  EXPECT_EQ(zone->Objects()->model()->rowCount(), 4);
   EXPECT_EQ(form->ComboBox1->currentIndex(), 1);
 }
 
@@ -507,16 +514,16 @@ TEST_F(Situation, TheSharedFileGivesTheSharedTable) {
   QFile expected(QStringLiteral(SDYAV_FIXTURES "/plan.objects.txt"));
   ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
   QStringList lines;
-  QTableWidget* t = zone->Objects();
+  QTableView* t = zone->Objects();
   QStringList head;
-  for (int c = 0; c < t->columnCount(); ++c) {
-    head << t->horizontalHeaderItem(c)->text();
+  for (int c = 0; c < t->model()->columnCount(); ++c) {
+    head << t->model()->headerData(c, Qt::Horizontal).toString();
   }
   lines << head.join(u'\t');
-  for (int r = 0; r < t->rowCount(); ++r) {
+  for (int r = 0; r < t->model()->rowCount(); ++r) {
     QStringList cells;
-    for (int c = 0; c < t->columnCount(); ++c) {
-      cells << t->item(r, c)->text();
+    for (int c = 0; c < t->model()->columnCount(); ++c) {
+      cells << Cell(t, r, c);
     }
     lines << cells.join(u'\t');
   }
@@ -633,15 +640,15 @@ TEST_F(Situation, TheTableFitsAtTheOpeningSize) {
     zone->Refresh();
     zone->resize(zone->sizeHint());
     QCoreApplication::processEvents();
-    auto* table =
-        zone->findChild<QTableWidget*>(QStringLiteral("ObjectsTable"));
+    auto* table = zone->findChild<QTableView*>(QStringLiteral("ObjectsTable"));
     ASSERT_NE(table, nullptr);
     EXPECT_FALSE(table->horizontalScrollBar()->isVisible())
         << zone->width() << " " << table->viewport()->width() << " < "
         << table->horizontalHeader()->length();
     const QFontMetrics metrics(table->horizontalHeader()->font());
-    for (int c = 0; c < table->columnCount(); ++c) {
-      const QString heading = table->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < table->model()->columnCount(); ++c) {
+      const QString heading =
+          table->model()->headerData(c, Qt::Horizontal).toString();
       EXPECT_GE(table->columnWidth(c), metrics.horizontalAdvance(heading))
           << heading.toStdString();
     }
@@ -697,21 +704,41 @@ TEST_F(Situation, ObjectsTypedInTheTableAndPlacedByClicks) {
     *ok = true;
     return 500.0;
   };
-  zone->StartPick(ZoneWindow::Pick::ScaleFrom);
+  auto* hint = zone->findChild<QLabel*>(QStringLiteral("Hint"));
+  zone->StartTool(MapToolKind::Scale);
+  EXPECT_EQ(hint->text(),
+            QStringLiteral("Щёлкните первую точку отрезка известной длины"));
   emit map->Clicked(QPointF(0, 0));
+  EXPECT_EQ(hint->text(), QStringLiteral("Щёлкните вторую точку отрезка"));
   emit map->Clicked(QPointF(50, 0));
+  EXPECT_EQ(hint->text(), QString());
   EXPECT_DOUBLE_EQ(form->Actions->Situation.Editor.Frame().MetresPerPixel(),
                    10);
-  zone->StartPick(ZoneWindow::Pick::Source);
+  // North by two clicks, from the south: here to the image's right.
+  zone->StartTool(MapToolKind::North);
+  emit map->Clicked(QPointF(10, 10));
+  EXPECT_EQ(hint->text(), QStringLiteral("Щёлкните северную точку линии"));
+  emit map->Clicked(QPointF(30, 10));
+  EXPECT_EQ(form->Actions->Situation.Editor.Frame().NorthDirection(),
+            (sdyav::PixelPoint{1, 0}));
+  zone->StartTool(MapToolKind::North);
+  emit map->Clicked(QPointF(30, 10));
+  emit map->Clicked(QPointF(30, 0));  // north up again
+  // Off the map nothing is placed, and the tool still waits.
+  zone->StartTool(MapToolKind::Source);
+  emit map->Clicked(QPointF(-1, 100));
+  EXPECT_EQ(hint->text(), QStringLiteral("Щёлкните место аварии"));
+  EXPECT_EQ(form->Actions->Situation.Editor.Data().Source,
+            (sdyav::PixelPoint{200, 150}));
   emit map->Clicked(QPointF(100, 100));
   zone->AskName = [](bool* ok) {
     *ok = true;
     return QStringLiteral("Склад");
   };
-  zone->StartPick(ZoneWindow::Pick::Object);
+  zone->StartTool(MapToolKind::Object);
   emit map->Clicked(QPointF(100, 40));  // 600 m north
-  QTableWidget* t = zone->Objects();
-  ASSERT_EQ(t->rowCount(), 2);
+  QTableView* t = zone->Objects();
+  ASSERT_EQ(t->model()->rowCount(), 2);
   EXPECT_EQ(Column(t, 0)[1], QStringLiteral("Склад"));
   EXPECT_EQ(Column(t, 1)[1], QStringLiteral("600"));
   EXPECT_EQ(Column(t, 2)[1], QStringLiteral("0"));
@@ -723,17 +750,17 @@ TEST_F(Situation, ObjectsTypedInTheTableAndPlacedByClicks) {
   // A typed object, its distance and azimuth edited in the table.
   QTest::mouseClick(zone->findChild<QPushButton*>(QStringLiteral("AddObject")),
                     Qt::LeftButton);
-  ASSERT_EQ(t->rowCount(), 3);
+  ASSERT_EQ(t->model()->rowCount(), 3);
   int row = static_cast<int>(Column(t, 0).indexOf(QStringLiteral("Объект 2")));
   ASSERT_GE(row, 0);
-  t->item(row, 1)->setText(QStringLiteral("50000"));
+  Type(t, row, 1, QStringLiteral("50000"));
   QCoreApplication::processEvents();
   row = static_cast<int>(Column(t, 0).indexOf(QStringLiteral("Объект 2")));
-  EXPECT_EQ(t->item(row, 1)->text(), QStringLiteral("50000"));
-  t->item(row, 2)->setText(QStringLiteral("400"));  // no azimuth: refused
+  EXPECT_EQ(Cell(t, row, 1), QStringLiteral("50000"));
+  Type(t, row, 2, QStringLiteral("400"));  // no azimuth: refused
   QCoreApplication::processEvents();
   row = static_cast<int>(Column(t, 0).indexOf(QStringLiteral("Объект 2")));
-  EXPECT_EQ(t->item(row, 2)->text(), QStringLiteral("0"));
+  EXPECT_EQ(Cell(t, row, 2), QStringLiteral("0"));
 }
 
 // Without a map: what is saved and printed is the picture shown, the north
@@ -743,11 +770,11 @@ TEST_F(Situation, TheSavedAndPrintedPictureCarriesTheSituation) {
   zone->Wind()->setValue(135);
   QTest::mouseClick(zone->findChild<QPushButton*>(QStringLiteral("AddObject")),
                     Qt::LeftButton);
-  QTableWidget* t = zone->Objects();
+  QTableView* t = zone->Objects();
   const int row =
       static_cast<int>(Column(t, 0).indexOf(QStringLiteral("Объект 1")));
   ASSERT_GE(row, 0);
-  t->item(row, 0)->setText(QStringLiteral("Водозабор"));
+  Type(t, row, 0, QStringLiteral("Водозабор"));
   QCoreApplication::processEvents();
   const QString path = dir.filePath(QStringLiteral("zone.svg"));
   g_modals->Expect([&path](QWidget* dialog) {

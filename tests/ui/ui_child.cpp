@@ -38,6 +38,7 @@
 #include "Application.h"
 #include "ReportDetails.h"
 #include "Unit1.h"
+#include "ZoneExport.h"
 #include "ZoneWindow.h"
 #include "modal_driver.h"
 
@@ -205,9 +206,9 @@ int main(int argc, char** argv) {
       // Every digit the zone picture shows: the scale bars, the inset's
       // ratio, the legend's lines.
       QString digits;
-      for (const QChar c : QString::fromUtf8(
-               ZoneWindow::Picture(Form1->Actions->Forecast(), QSize(700, 560),
-                                   true, Form1->Actions->Situation))) {
+      for (const QChar c : QString::fromUtf8(SchematicPictureBytes(
+               Form1->Actions->Forecast(), QSize(700, 560), true,
+               Form1->Actions->Situation))) {
         if (c.isDigit()) {
           digits += c;
         }

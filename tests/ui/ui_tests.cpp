@@ -27,7 +27,7 @@
 #include <QStringEncoder>
 #include <QStringList>
 #include <QStyleOptionComboBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -1048,7 +1048,7 @@ TEST_F(Placement, HelpAndZoneWindowOpenInsideAndClearOfTheFields) {
   // room clear of the fields; where the wide one has, it is kept.
   if (roomy) {
     EXPECT_EQ(zone->Compact(), area.height() < 1024);
-    const QTableWidget* table = zone->Objects();
+    const QTableView* table = zone->Objects();
     const QRect picture(zone->View()->mapTo(zone, QPoint(0, 0)),
                         zone->View()->size());
     const QRect tableRect(table->mapTo(zone, QPoint(0, 0)), table->size());

@@ -18,7 +18,7 @@
 #include "Actions.h"
 #include "Application.h"
 #include "Unit1.h"
-#include "ZoneWindow.h"
+#include "ZoneExport.h"
 
 int main(int argc, char** argv) {
   int first = 1;  // WIDTH
@@ -83,9 +83,10 @@ int main(int argc, char** argv) {
   if (situationFile != nullptr) {
     view.Width = size.width();
     view.Height = size.height();
-    svg = ZoneWindow::MapSvg(form.Actions->Forecast(), situation, view);
+    svg = MapSvgBytes(form.Actions->Forecast(), situation, view);
   } else {
-    svg = ZoneWindow::Picture(form.Actions->Forecast(), size, true, situation);
+    svg =
+        SchematicPictureBytes(form.Actions->Forecast(), size, true, situation);
   }
   std::fwrite(svg.constData(), 1, static_cast<std::size_t>(svg.size()), stdout);
   Form1 = nullptr;

@@ -375,12 +375,23 @@ ZonePicture SituationEditor::SchematicPicture(
 
 void SituationEditor::Decorate(ZonePicture& picture,
                                const ForecastData& data) const {
-  AddSchematicSituation(picture, Rows(data), data_.WindFrom);
+  Decorate(picture, Rows(data));
+}
+
+void SituationEditor::Decorate(ZonePicture& picture,
+                               const std::vector<ObjectRow>& rows) const {
+  AddSchematicSituation(picture, rows, data_.WindFrom);
 }
 
 Drawing SituationEditor::Overlay(const ForecastData& data,
                                  const MapViewport& view) const {
-  return DrawMapOverlay(data, data_, Rows(data), view);
+  return Overlay(data, Rows(data), view);
+}
+
+Drawing SituationEditor::Overlay(const ForecastData& data,
+                                 const std::vector<ObjectRow>& rows,
+                                 const MapViewport& view) const {
+  return DrawMapOverlay(data, data_, rows, view);
 }
 
 std::optional<MapCut> SituationEditor::Cut(const MapViewport& view) const {

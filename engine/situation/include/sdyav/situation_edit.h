@@ -138,6 +138,10 @@ class SituationEditor {
   void Decorate(ZonePicture& picture, const ForecastData& data) const;
   // What is drawn over a view of the map.
   Drawing Overlay(const ForecastData& data, const MapViewport& view) const;
+  // The same two from the forecast's Rows() that the caller has already.
+  void Decorate(ZonePicture& picture, const std::vector<ObjectRow>& rows) const;
+  Drawing Overlay(const ForecastData& data, const std::vector<ObjectRow>& rows,
+                  const MapViewport& view) const;
   // The part of the map a view shows, for the front end to cut from its
   // image; none without a map or with none of it in view.
   std::optional<MapCut> Cut(const MapViewport& view) const;
