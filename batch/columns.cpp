@@ -209,15 +209,18 @@ std::optional<Columns> ReadHeader(const std::vector<std::string_view>& fields,
     }
   }
   std::string missing;
+  std::size_t count = 0;
   for (std::size_t i = 0; i < Columns::kNeeded; ++i) {
     if (at[i] == kNone) {
       missing += missing.empty() ? "" : ", ";
       missing += Shown(ColumnName(messages, i));
+      ++count;
     }
   }
   if (!missing.empty()) {
-    problem = Text(messages, Say::HeaderLacks,
-                   {missing, Text(messages, Say::MustName)});
+    problem =
+        Text(messages, count == 1 ? Say::HeaderLacks : Say::HeaderLacksMany,
+             {missing, Text(messages, Say::MustName)});
     return std::nullopt;
   }
   columns.at = at;

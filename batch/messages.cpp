@@ -38,6 +38,7 @@ constexpr std::array kWords{
     Words{Say::HeaderMissing, "missing header line: {1}",
           "нет строки заголовка: {1}"},
     Words{Say::HeaderLacks, "no column {1}: {2}", "нет столбца {1}: {2}"},
+    Words{Say::HeaderLacksMany, "no columns {1}: {2}", "нет столбцов {1}: {2}"},
     Words{Say::HeaderTwice, "column {1} is named twice, as columns {2} and {3}",
           "столбец {1} назван дважды: столбцы {2} и {3}"},
     Words{Say::HeaderProblem, "{1}: {2}", "{1}: {2}"},

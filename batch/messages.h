@@ -29,7 +29,8 @@ enum class Say {
   Line,              // line number, what
   MustName,          // (the rule of the first line)
   HeaderMissing,     // the rule
-  HeaderLacks,       // the columns missing, the rule
+  HeaderLacks,       // the column missing, the rule
+  HeaderLacksMany,   // the columns missing, the rule
   HeaderTwice,       // column, its two places
   HeaderProblem,     // what the reader found, the rule
   FieldCount,        // fields the header has, fields found

@@ -34,7 +34,7 @@ inline const std::string kMustName =
     "storage, terrain, quantity, distance (or Вещество, Устойчивость, Ветер, "
     "Хранилище, Местность, Расстояние, Количество), in any order";
 inline const std::string kNoColumn =
-    "no column \"substance\", \"stability\", \"wind\", \"storage\", "
+    "no columns \"substance\", \"stability\", \"wind\", \"storage\", "
     "\"terrain\", \"quantity\", \"distance\": " +
     kMustName;
 

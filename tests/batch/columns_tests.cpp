@@ -65,7 +65,7 @@ TEST(Batch, SpreadsheetHeadersAndColumns) {
        "and 8\n",
        kExitFailure},
       {"ColumnsMissing", "Вещество,Ветер,Объект\n", "",
-       "sdyav-batch: line 1: no column \"stability\", \"storage\", "
+       "sdyav-batch: line 1: no columns \"stability\", \"storage\", "
        "\"terrain\", \"quantity\", \"distance\": " +
            kMustName + "\n",
        kExitFailure},

@@ -92,12 +92,17 @@ TEST(BatchTool, ArgumentsAndTheirMessages) {
     EXPECT_EQ(o.err, c.err) << c.args;
     EXPECT_EQ(o.status, c.status) << c.args;
   }
-  const Outcome help = RunScript("$BATCH --help");
-  EXPECT_EQ(help.status, kExitOk);
-  const std::string last = "\nReport bugs to ";
-  ASSERT_NE(help.out.rfind(last), std::string::npos);
-  EXPECT_EQ(help.out.find('\n', help.out.rfind(last) + 1), help.out.size() - 1)
-      << "the report address is the last line";
+  // No address that leads nowhere: the help ends with the exit statuses,
+  // in both languages.
+  for (const char* locale : {"C", "ru_RU.UTF-8"}) {
+    const Outcome help =
+        RunScript("LC_ALL=" + std::string(locale) + " $BATCH --help");
+    EXPECT_EQ(help.status, kExitOk) << locale;
+    EXPECT_EQ(help.out.find('@'), std::string::npos) << locale;
+    EXPECT_TRUE(help.out.ends_with("\noutput failed.\n") ||
+                help.out.ends_with("записать результат.\n"))
+        << locale << ": " << help.out.substr(help.out.size() - 80);
+  }
 }
 
 // A Russian locale: every message and --help in Russian, the names and the
@@ -121,12 +126,19 @@ TEST(BatchTool, RussianMessagesAndHelp) {
   const Outcome header =
       RunScript("echo Вещество,Ветер | LC_ALL=ru_RU.UTF-8 $BATCH");
   EXPECT_EQ(header.err,
-            "sdyav-batch: строка 1: нет столбца \"Устойчивость\", "
+            "sdyav-batch: строка 1: нет столбцов \"Устойчивость\", "
             "\"Хранилище\", \"Местность\", \"Количество\", \"Расстояние\": "
             "первая строка должна называть столбцы Вещество, Устойчивость, "
             "Ветер, Хранилище, Местность, Расстояние, Количество (или "
             "substance, stability, wind, storage, terrain, quantity, "
             "distance), в любом порядке\n");
+  // One column missing: named in the singular.
+  const Outcome one = RunScript(
+      "echo Вещество,Устойчивость,Ветер,Хранилище,Местность,Количество | "
+      "LC_ALL=ru_RU.UTF-8 $BATCH");
+  EXPECT_TRUE(one.err.starts_with(
+      "sdyav-batch: строка 1: нет столбца \"Расстояние\": первая строка"))
+      << one.err;
   EXPECT_EQ(RunScript("LC_ALL=ru_RU.UTF-8 $BATCH --jobs 0").err,
             "sdyav-batch: --jobs \"0\": нужно число потоков от 1 до 1024\n");
   const Outcome help = RunScript("LC_ALL=ru_RU.UTF-8 $BATCH --help");
@@ -138,6 +150,22 @@ TEST(BatchTool, RussianMessagesAndHelp) {
   EXPECT_EQ(help.out.find(" - "), std::string::npos) << help.out;
   EXPECT_EQ(help.out.find("1-5"), std::string::npos) << help.out;
   EXPECT_NE(help.out.find("Код возврата: 0 — "), std::string::npos);
+  // "Вывод" is the report's verdict, as the answers' column is named; the
+  // output is the result, but for the stream's own name.
+  std::string words = help.out;
+  for (const std::string allowed : {"стандартный вывод", "вывод отчёта"}) {
+    for (std::size_t at = words.find(allowed); at != std::string::npos;
+         at = words.find(allowed)) {
+      words.erase(at, allowed.size());
+    }
+  }
+  for (const char* noun : {"Вывод ", "вывод ", "вывод,", "вывод.", "вывода",
+                           "выводы", "выводом", "выводе"}) {
+    EXPECT_EQ(words.find(noun), std::string::npos) << noun;
+  }
+  // Every rule of the English text, the leading zeros too.
+  EXPECT_NE(help.out.find("цифр (ведущие нули допускаются)"),
+            std::string::npos);
   EXPECT_EQ(RunScript("LC_ALL=ru_RU.UTF-8 $BATCH --help >/dev/full").err,
             "sdyav-batch: не удаётся записать стандартный вывод: на "
             "устройстве не осталось свободного места\n");

@@ -139,6 +139,18 @@ check_contents() {
       grep -q -F -- "$key" <<<"$described" || fail "a description lacks \"$key\": ${described:0:60}..."
     done
   done
+  # The two programs' pages of one language agree: the same date, written
+  # the same way, and the same names of their sections, the synopsis first.
+  local lang sdyav batch
+  for lang in man1 ru/man1; do
+    sdyav=$(gzip -dc "$root/usr/share/man/$lang/sdyav.1.gz")
+    batch=$(gzip -dc "$root/usr/share/man/$lang/sdyav-batch.1.gz")
+    [ "$(man_date <<<"$sdyav")" = "$(man_date <<<"$batch")" ] ||
+      fail "$lang: sdyav(1) is of $(man_date <<<"$sdyav"), sdyav-batch(1) of $(man_date <<<"$batch")"
+    [ -n "$(man_date <<<"$sdyav")" ] || fail "$lang/sdyav(1) has no date"
+    [ "$(grep -m2 '^\.SH' <<<"$sdyav")" = "$(grep -m2 '^\.SH' <<<"$batch")" ] ||
+      fail "$lang: the pages' first sections are $(grep -m2 '^\.SH' <<<"$sdyav" | tr '\n' ' ')and $(grep -m2 '^\.SH' <<<"$batch" | tr '\n' ' ')"
+  done
   # The pages of sdyav-batch are its --help in English and in Russian: every
   # option and every Russian word the help names is on the page, whole, but
   # for the two headings help2man makes its sections of.
@@ -152,6 +164,11 @@ check_contents() {
     done < <(LC_ALL=$locale "$root/usr/bin/sdyav-batch" --help | grep -o -P -- '--[a-z][a-z-]*|\p{Cyrillic}+' |
       grep -v -x -e Использование -e Параметры | sort -u)
   done
+}
+
+# The date field of the manual page on standard input.
+man_date() {
+  sed -n 's/^\.TH [^ ]* "\{0,1\}1"\{0,1\} "\([^"]*\)".*/\1/p' | head -n 1
 }
 
 # The value of FIELD in the package's control file.
