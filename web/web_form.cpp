@@ -485,7 +485,7 @@ val FrontEnd() {
   files.set("situation", FileKindObject(texts::kSituationFile));
   out.set("files", files);
   out.set("mapExtensions", Strings(texts::MapExtensions()));
-  out.set("worldFileExtensions", Strings(texts::WorldFileExtensions()));
+  out.set("worldFileExtensions", Strings(sdyav::WorldFileExtensions()));
   val limits = val::object();
   limits.set("minHorizon", sdyav::kMinHorizonHours);
   limits.set("maxHorizon", sdyav::kMaxHorizonHours);

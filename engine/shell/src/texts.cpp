@@ -11,8 +11,6 @@ namespace {
 
 constexpr std::array<std::string_view, 7> kMapExtensions{
     "png", "jpg", "jpeg", "tif", "tiff", "bmp", "webp"};
-constexpr std::array<std::string_view, 4> kWorldFileExtensions{"pgw", "jgw",
-                                                               "tfw", "wld"};
 
 std::string Tip(std::string_view first) {
   std::string tip(first);
@@ -47,10 +45,6 @@ std::string FileFilter(const FileKind& kind) {
 }
 
 std::span<const std::string_view> MapExtensions() { return kMapExtensions; }
-
-std::span<const std::string_view> WorldFileExtensions() {
-  return kWorldFileExtensions;
-}
 
 std::string MapFileFilter() {
   std::string filter(kMapFiles);

@@ -1,6 +1,7 @@
 #include "sdyav/situation_edit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -91,6 +92,12 @@ std::vector<std::string> WorldFileNames(std::string_view mapFileName) {
   return names;
 }
 
+std::span<const std::string_view> WorldFileExtensions() {
+  static constexpr std::array<std::string_view, 4> kExtensions{"pgw", "jgw",
+                                                               "tfw", "wld"};
+  return kExtensions;
+}
+
 bool IsWorldFileName(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) {
@@ -98,8 +105,8 @@ bool IsWorldFileName(std::string_view name) {
   }
   const std::string suffix =
       Cased(std::string(name.substr(dot + 1)), AsciiLower);
-  return suffix == "pgw" || suffix == "jgw" || suffix == "tfw" ||
-         suffix == "wld";
+  const std::span<const std::string_view> all = WorldFileExtensions();
+  return std::find(all.begin(), all.end(), suffix) != all.end();
 }
 
 MapFrame SituationEditor::Frame() const {

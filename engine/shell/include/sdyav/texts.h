@@ -45,9 +45,8 @@ inline constexpr FileKind kJsonFile{"JSON", "json", "application/json"};
 // "Текстовый файл (*.txt)".
 std::string FileFilter(const FileKind& kind);
 
-// The images a map may be, and the world files that may go with it.
+// The images a map may be (its world files: situation_edit.h).
 std::span<const std::string_view> MapExtensions();
-std::span<const std::string_view> WorldFileExtensions();
 inline constexpr std::string_view kMapFiles = "Карта";
 // "Карта (*.png *.jpg ...)".
 std::string MapFileFilter();

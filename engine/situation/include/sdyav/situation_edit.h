@@ -7,6 +7,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,8 +41,9 @@ std::optional<double> ReadTypedNumber(std::string_view text);
 // The world files that may lie beside a map, in the order they are looked
 // for: plan.png gives plan.pgw, plan.PGW, plan.wld, plan.WLD.
 std::vector<std::string> WorldFileNames(std::string_view mapFileName);
-// Whether a file's name is one of a world file (.pgw, .jgw, .tfw, .wld, in
-// any case).
+// The extensions of a world file, and whether a file's name has one of
+// them, in any case.
+std::span<const std::string_view> WorldFileExtensions();
 bool IsWorldFileName(std::string_view name);
 
 // One row of the objects table as shown: its cells in the headings' order,
