@@ -30,6 +30,7 @@ constexpr std::string_view kEnglishAnswers[] = {
     "sector angle (deg)",
     "travel limit (m)",
     "beyond the travel limit",
+    "accepted depth (m)",
     "error",
 };
 constexpr std::string_view kRussianAnswers[] = {
@@ -45,6 +46,7 @@ constexpr std::string_view kRussianAnswers[] = {
     "Угол сектора (°)",
     "Гп (м)",
     "Превышение Гп",
+    "Принятая глубина (м)",
     "Ошибка",
 };
 constexpr std::size_t kFiveAnswers = 5;

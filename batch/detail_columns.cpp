@@ -60,6 +60,17 @@ char* DetailColumns::Put(char* p, const char* end, std::string_view text,
                          const Dialect& dialect) {
   if (dialect.encoding == Encoding::Cp1251) {
     encoded_.clear();
+    // The code page has no narrow no-break space, which splits the digits
+    // of a long number: its no-break space stands for it.
+    constexpr std::string_view kNarrow = "\u202F";
+    if (text.find(kNarrow) != std::string_view::npos) {
+      spaced_.assign(text);
+      for (std::size_t at = spaced_.find(kNarrow); at != std::string::npos;
+           at = spaced_.find(kNarrow, at)) {
+        spaced_.replace(at, kNarrow.size(), "\u00A0");
+      }
+      text = spaced_;
+    }
     if (!AppendCp1251(encoded_, text)) {
       throw std::logic_error("a detail outside Windows-1251");
     }
@@ -96,6 +107,14 @@ std::size_t DetailColumns::Write(std::span<char> out, std::size_t combination,
   p += choices.columns.size();
   // Empty unless the depth passes the limit, as the report's verdict.
   p = Put(p, end, texts_.TravelWarning, dialect);
+  // The depth the verdict goes by: the depth's figure, or Гп's where that
+  // is less, each a single exactly.
+  const char decimal = dialect.DecimalSeparator();
+  char figure[Fixed2Room(".")];
+  const std::size_t n =
+      WriteFixed2(figure, static_cast<float>(texts_.AcceptedDepth),
+                  std::string_view(&decimal, 1));
+  p = Put(p, end, std::string_view(figure, n), dialect);
   return static_cast<std::size_t>(p - out.data());
 }
 

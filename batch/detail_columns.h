@@ -50,6 +50,7 @@ class DetailColumns {
   Encoding encodingOf_ = Encoding::Utf8;
   ForecastTexts texts_;
   std::string encoded_;  // a text in Windows-1251
+  std::string spaced_;   // its UTF-8 with the code page's spaces
 };
 
 }  // namespace sdyav::batch

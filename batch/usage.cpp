@@ -64,8 +64,10 @@ UTF-8, с меткой порядка байтов или без неё, или 
                            подхода и продолжительность действия в часах и
                            минутах, скорость переноса заражённого воздуха,
                            угол сектора, путь Гп, который этот воздух
-                           пройдёт за 4 ч, и предупреждение, когда глубина
-                           больше Гп, как в отчёте окна
+                           пройдёт за 4 ч, предупреждение, когда глубина
+                           больше Гп, и принятую глубину (меньшую из
+                           глубины и Гп), по которой дан вывод, как в
+                           отчёте окна
   --encoding=utf-8|cp1251  читать и писать в этой кодировке, какой бы ни был
                            вход
   --delimiter=,|;          этот разделитель, какой бы ни был заголовок
@@ -139,9 +141,11 @@ Options:
   --details                add the verdict, the arrival time and the
                            duration in hours and minutes, the speed of the
                            contaminated air, the sector angle, the way that
-                           air goes in 4 h (the travel limit) and a warning
-                           where the depth passes it, as the window's report
-                           gives them
+                           air goes in 4 h (the travel limit), a warning
+                           where the depth passes it and the accepted depth
+                           (the lesser of the depth and the limit) that the
+                           verdict goes by, as the window's report gives
+                           them
   --encoding=utf-8|cp1251  read and write this encoding, whatever the input
   --delimiter=,|;          use this separator, whatever the header
   --jobs N                 answer on N threads, 1 to 1024 (default: the

@@ -74,7 +74,9 @@ QString ReportEndHtml(const sdyav::ReportContent& r) {
 QString ObjectsHtml(const ReportObjects& objects, bool withClock) {
   QString html = QStringLiteral(
                      "<p style=\"font-weight:bold; margin-bottom:4px\">%1</p>"
-                     "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
+                     // A size smaller: a row of every column a line.
+                     "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
+                     "style=\"font-size:11px\">"
                      "<thead><tr>")
                      .arg(Qs(sdyav::kObjectsTableTitle).toHtmlEscaped());
   for (const std::string& h : sdyav::ObjectsTableHeadings(withClock)) {

@@ -274,9 +274,12 @@ void ZoneWindow::Refresh() {
     rows_.push_back(row.Row);
   }
   const int before = model_->rowCount();
+  const int columnsBefore = model_->columnCount();
   const QList<QModelIndex> changed = model_->SetTable(std::move(table));
-  // The columns widen only for a text that needs it.
-  bool widen = before != model_->rowCount();
+  // The columns widen only for a text that needs it, and new ones to their
+  // headings.
+  bool widen = before != model_->rowCount() ||
+               columnsBefore != model_->columnCount();
   const QFontMetrics metrics(objects_->font());
   for (const QModelIndex& i : changed) {
     widen = widen || metrics.horizontalAdvance(i.data().toString()) + 12 >
@@ -284,7 +287,10 @@ void ZoneWindow::Refresh() {
   }
   if (widen) {
     objects_->resizeColumnsToContents();
-    objects_->updateGeometry();  // the window's size hint follows
+    // The window's size hint follows now, not at the next layout pass:
+    // whoever sizes the window next gets every column whole.
+    objects_->updateGeometry();
+    layout()->activate();
   }
   view_->SetForecast(forecast_);
   map_->update();

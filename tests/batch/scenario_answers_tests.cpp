@@ -15,9 +15,10 @@
 namespace sdyav::batch {
 namespace {
 
-// --details: the verdict, the times in hours and minutes, the air's speed
-// and the sector's angle, the texts and figures of the window's report for
-// the same inputs, in the dialect's encoding and decimal separator.
+// --details: the verdict, the times in hours and minutes, the air's speed,
+// the sector's angle, the travel limit and the accepted depth, the texts
+// and figures of the window's report for the same inputs, in the dialect's
+// encoding and decimal separator.
 TEST(Batch, DetailsAreTheReportsFigures) {
   struct Case {
     std::array<int, kChoiceCount> positions;
@@ -30,6 +31,14 @@ TEST(Batch, DetailsAreTheReportsFigures) {
        {"Хлор", "Изотермия", "3", "Обвалованное", "Закрытая", "500", "99999"}},
       {{2, 2, 5, 0, 0},
        {"Фосген", "Конвекция", "6", "Открытое", "Открытая", "0", "0"}},
+      // 128,9 km against the 28,8 km the air goes in 4 h: the verdict goes
+      // by the accepted depth, 28,8 km.
+      {{0, 0, 0, 0, 0},
+       {"Аммиак", "Инверсия", "1", "Открытое", "Открытая", "10000", "50000"}},
+      // Depth and distance alike to a tenth of a kilometre: whole metres,
+      // grouped, the code page's no-break space for the narrow one.
+      {{1, 2, 5, 0, 0},
+       {"Хлор", "Конвекция", "6", "Открытое", "Открытая", "8660", "95902"}},
   };
   const auto join = [](const std::vector<std::string>& fields, char sep) {
     std::string out;
@@ -70,7 +79,15 @@ TEST(Batch, DetailsAreTheReportsFigures) {
           {d.Verdict, d.ArrivalText, d.DurationText,
            FormatFixed2(d.AirSpeed, decimal), std::to_string(d.SectorAngle),
            FormatFixed2(static_cast<float>(d.TravelLimit), decimal),
-           d.TravelWarning, ""});  // and no reason
+           d.TravelWarning,
+           FormatFixed2(static_cast<float>(d.AcceptedDepth), decimal),
+           ""});  // and no reason
+      for (std::string& text : answer) {
+        for (std::size_t at = text.find("\u202F"); at != std::string::npos;
+             at = text.find("\u202F", at)) {
+          text.replace(at, 3, "\u00A0");
+        }
+      }
       BatchOptions options;
       options.details = true;
       const Outcome o = RunBatch(

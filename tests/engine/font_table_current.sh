@@ -4,9 +4,11 @@
 # fonts.
 set -eu
 python=$1 script=$2 table=$3 fonts=/usr/share/fonts/truetype/liberation
+fallback=/usr/share/fonts/truetype/dejavu
 "$python" -c 'import fontTools' 2>/dev/null || { echo "no fontTools"; exit 77; }
 [ -f "$fonts/LiberationSans-Regular.ttf" ] || { echo "no Liberation Sans"; exit 77; }
+[ -f "$fallback/DejaVuSans.ttf" ] || { echo "no DejaVu Sans"; exit 77; }
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-"$python" "$script" "$fonts" >"$out"
+"$python" "$script" "$fonts" "$fallback" >"$out"
 cmp "$out" "$table"

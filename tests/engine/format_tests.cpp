@@ -66,5 +66,28 @@ TEST(WriteFixed2, TheWidestValueFitsItsRoomAndLessRoomIsRefused) {
   EXPECT_EQ(room.front(), 'x');  // refused before anything is written
 }
 
+// The program's own texts: five whole digits or more in threes, split by a
+// narrow no-break space; the decimals, the unit and four digits as they are.
+TEST(GroupDigits, FiveWholeDigitsOrMoreInThrees) {
+  const std::string n = "\u202F";
+  const std::pair<const char*, std::string> cases[] = {
+      {"0", "0"},
+      {"2375 м", "2375 м"},
+      {"9999,99", "9999,99"},
+      {"10000", "10" + n + "000"},
+      {"128934,84 м", "128" + n + "934,84 м"},
+      {"-3136831.00", "-3" + n + "136" + n + "831.00"},
+      {"3400000000000 км",
+       "3" + n + "400" + n + "000" + n + "000" + n + "000 км"},
+      {"км", "км"},
+      {"", ""},
+  };
+  for (const auto& [text, grouped] : cases) {
+    EXPECT_EQ(GroupDigits(text), grouped) << text;
+  }
+  EXPECT_EQ(FormatGrouped2(128934.84F, ","), "128" + n + "934,84");
+  EXPECT_EQ(FormatGrouped2(28800.0F, "٫"), "28" + n + "800٫00");
+}
+
 }  // namespace
 }  // namespace sdyav

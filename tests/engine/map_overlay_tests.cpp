@@ -83,9 +83,13 @@ TEST(MapOverlay, TheZoneAndTheMarksWhereTheGeometryPutsThem) {
 }
 
 TEST(MapOverlay, NorthScaleAndTravelLimit) {
+  // The way the air goes in the horizon short of the depth: the accepted
+  // depth, where the zone ends.
   ForecastData d = SquareZone();
   d.TravelLimit = 600;
   d.TravelLimitText = "600 м";
+  d.BeyondTravel = true;
+  d.AcceptedDepth = 600;
   Situation s = OnMap(0);
   // North drawn to the right on this map.
   s.Map->North = PixelLine{{0, 0}, {10, 0}};
@@ -105,6 +109,8 @@ TEST(MapOverlay, NorthScaleAndTravelLimit) {
   EXPECT_NEAR(limit[0]->Shape.Segments[0].Radius, 60, 1e-9);
   // Beyond the depth, no mark.
   d.TravelLimit = 2000;
+  d.BeyondTravel = false;
+  d.AcceptedDepth = 1000;
   EXPECT_TRUE(
       Named(DrawMapOverlay(d, s, {}, {1, {0, 0}, 400, 300}), "travel-limit")
           .empty());

@@ -56,6 +56,7 @@ TEST(MapView, TheReportsViewHoldsTheZoneAsFarAsTheMapGoes) {
   // either side of the axis: within the map of 2000 x 1000.
   ForecastData d = SquareZone();
   d.Result.Depth = 5000;
+  d.AcceptedDepth = 5000;
   d.Result.Width = 2000;
   Situation s = OnMap(270);
   s.Source = {500, 500};
@@ -71,6 +72,7 @@ TEST(MapView, TheReportsViewHoldsTheZoneAsFarAsTheMapGoes) {
   // A zone of 100 km on this map: the map from the source to its edge,
   // its whole height.
   d.Result.Depth = 100000;
+  d.AcceptedDepth = 100000;
   d.Result.Width = 20000;
   v = FitViewToZone(d, s, 2000, 1000, 640, 400);
   b = box(v);
@@ -79,6 +81,7 @@ TEST(MapView, TheReportsViewHoldsTheZoneAsFarAsTheMapGoes) {
   EXPECT_NEAR(v.Zoom, 400 / (1000 * 1.16), 0.001);
   // A zone of 5 m: no nearer than a map pixel to four of the view's.
   d.Result.Depth = 5;
+  d.AcceptedDepth = 5;
   d.Result.Width = 2;
   v = FitViewToZone(d, s, 2000, 1000, 640, 400);
   EXPECT_DOUBLE_EQ(v.Zoom, 4);

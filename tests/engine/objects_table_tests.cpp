@@ -50,12 +50,68 @@ TEST(ObjectsTable, TheMainObjectFirstThenByArrival) {
   EXPECT_EQ(rows[0].ArrivalText, "через 8 мин 20 с");
   EXPECT_EQ(rows[2].ArrivalText, "через 5 мин");
   EXPECT_EQ(rows[3].VerdictText, "в зоне возможного заражения");
-  EXPECT_EQ(rows[4].VerdictText, "вне зон");
+  // 200 km down the wind: past the 28,8 km the air goes in 4 h.
+  EXPECT_EQ(rows[4].VerdictText, "вне зон: дальше, чем воздух пройдёт за 4 ч");
   EXPECT_EQ(rows[4].ArrivalText, "через 27 ч 46 мин 40 с");
   EXPECT_EQ(rows[5].VerdictText, "вне зон");
   EXPECT_EQ(rows[5].ArrivalText, "не подойдёт");
   EXPECT_EQ(rows[5].AzimuthText, "270");
   EXPECT_TRUE(rows[0].ClockText.empty());
+  // Harm from the arrival for the duration, 1.3 h, in either zone; none
+  // outside them.
+  EXPECT_EQ(rows[0].HarmEndText, "через 1 ч 26 мин 20 с");
+  EXPECT_EQ(rows[3].HarmEndText, "через 1 ч 38 мин 50 с");
+  EXPECT_EQ(rows[4].HarmEndText, "—");
+  EXPECT_EQ(rows[5].HarmEndText, "—");
+}
+
+// Every row goes by the accepted depth: past it an object is in no zone,
+// and where the way the air goes in the horizon made it so, the row says
+// why; the clock time of harm's end never comes before the arrival's.
+TEST(ObjectsTable, TheAcceptedDepthDecidesEveryRow) {
+  struct Case {
+    const char* name;
+    const char* quantity;  // of ammonia, inversion, 1 m/s
+    int horizon;
+    double distance;  // on the axis
+    const char* verdict;
+    const char* harmEnd;
+    const char* clock;  // after an accident at 17:40
+    const char* endClock;
+  };
+  const Case cases[] = {
+      // 128,9 km against 28,8 km: the 50 km object.
+      {"within Г, beyond Гп", "10000", 4, 50000,
+       "вне зон: дальше, чем воздух пройдёт за 4 ч", "—", "00:36 (+1 сут.)",
+       ""},
+      {"at Гп", "10000", 4, 28800, "в зоне заражения", "через 5 ч 18 мин",
+       "21:40", "22:58"},
+      {"at 72 h Гп is 518,4 km: Г decides", "10000", 72, 99999,
+       "в зоне заражения", "через 15 ч 11 мин 19 с", "07:33 (+1 сут.)",
+       "08:52 (+1 сут.)"},
+      {"beyond Г at 72 h", "10000", 72, 130000, "вне зон", "—",
+       "11:43 (+1 сут.)", ""},
+      // 25 kg: 2375 m, within the 7,2 km of an hour.
+      {"beyond Г within Гп", "25", 1, 3000, "вне зон", "—", "18:05", ""},
+      {"at the source", "25", 1, 0, "в зоне заражения", "через 1 ч 18 мин",
+       "17:40", "18:58"},
+  };
+  for (const Case& c : cases) {
+    testing::MemoryHost host;
+    host.quantity = c.quantity;
+    ForecastEngine engine(host);
+    engine.StartUp();
+    const ForecastData d =
+        DescribeShownForecast(engine.State(), host, c.horizon);
+    const auto rows = BuildObjectsTable(
+        d, ZoneGeometry(d, 270), {{"Посёлок", std::nullopt, c.distance, 90}},
+        MapFrame(), 17 * 3600 + 40 * 60);
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_EQ(rows[1].VerdictText, c.verdict) << c.name;
+    EXPECT_EQ(rows[1].HarmEndText, c.harmEnd) << c.name;
+    EXPECT_EQ(rows[1].ClockText, c.clock) << c.name;
+    EXPECT_EQ(rows[1].HarmEndClockText, c.endClock) << c.name;
+  }
 }
 
 TEST(ObjectsTable, ObjectsOnTheMapThroughItsFrame) {
@@ -93,15 +149,21 @@ TEST(ObjectsTable, ClockTimesAfterTheAccident) {
       BuildObjectsTable(d, ZoneGeometry(d, 0),
                         {{"Ферма", std::nullopt, 300, 0}}, MapFrame(), 3600);
   EXPECT_EQ(rows[0].ClockText, "01:08");
+  // 500 s and 1.3 h after 01:00, rounded up.
+  EXPECT_EQ(rows[0].HarmEndClockText, "02:27");
   EXPECT_EQ(rows[1].ClockText, "");  // upwind: no arrival
   const std::string text = ObjectsTableText(rows, true);
   EXPECT_EQ(text,
             "Объект\tРасстояние, м\tАзимут, °\tПоложение\tПодход "
-            "воздуха\tВремя подхода\n"
+            "воздуха\tОкончание действия\tВремя подхода\tВремя окончания\n"
             "Объект экономики\t1000\t180\tв зоне заражения\tчерез 8 мин 20 "
-            "с\t01:08\n"
-            "Ферма\t300\t0\tвне зон\tне подойдёт\t\n");
-  EXPECT_EQ(ObjectsTableCells(rows[1], false).size(), 5U);
+            "с\tчерез 1 ч 26 мин 20 с\t01:08\t02:27\n"
+            "Ферма\t300\t0\tвне зон\tне подойдёт\t—\t\t\n");
+  EXPECT_EQ(ObjectsTableCells(rows[1], false).size(), 6U);
+  for (const Row& r : {Row{14 * 3600, 500, "14:09"}, Row{0, 60, "00:01"},
+                       Row{23 * 3600 + 59 * 60, 0.5F, "00:00 (+1 сут.)"}}) {
+    EXPECT_EQ(EndClockText(r.accident, r.arrival), r.clock);
+  }
 }
 
 // The arrival in the words the verdict and the picture use; with no zone

@@ -70,17 +70,18 @@ TEST(SituationEdit, EditableCells) {
   // By arrival: the school 600 m east, the typed object 1000 m down wind.
   EXPECT_EQ(names, (std::vector<std::string>{"Объект экономики", "Школа",
                                              "Объект 1"}));
-  EXPECT_EQ(editable,
-            (std::vector<std::vector<bool>>{{false, false, false, false, false},
-                                            {true, false, false, false, false},
-                                            {true, true, true, false, false}}));
+  EXPECT_EQ(editable, (std::vector<std::vector<bool>>{
+                          {false, false, false, false, false, false},
+                          {true, false, false, false, false, false},
+                          {true, true, true, false, false, false}}));
   EXPECT_EQ(table.Headings, ObjectsTableHeadings(false));
   EXPECT_TRUE(table.InReport);
   EXPECT_EQ(table.Text, ObjectsTableText(e.Rows(Default()), false));
-  // With the accident's time a sixth column, never editable.
+  // With the accident's time two columns more, never editable.
   const ObjectsTableView clock = e.Table(Default(), 14 * 3600);
-  EXPECT_EQ(clock.Rows[2].Editable.size(), 6U);
-  EXPECT_FALSE(clock.Rows[2].Editable[5]);
+  EXPECT_EQ(clock.Rows[2].Editable.size(), 8U);
+  EXPECT_FALSE(clock.Rows[2].Editable[6]);
+  EXPECT_FALSE(clock.Rows[2].Editable[7]);
 }
 
 // A cell's new text: taken when it is a name, a distance or an azimuth,
@@ -202,13 +203,13 @@ TEST(SituationEdit, TheAxisDraggedTurnsTheWind) {
   }
   SituationEditor none;
   EXPECT_FALSE(none.TurnAxisTo({10, 10}));  // no map, no axis to drag
-  // The handle reaches the zone's end, at least 40 map pixels from the
-  // source.
+  // The handle reaches the zone's end at the accepted depth, 28,8 km, at
+  // least 40 map pixels from the source.
   SituationEditor e = Editor();
   const std::optional<PixelLine> handle = e.AxisHandle(Default());
   ASSERT_TRUE(handle);
   EXPECT_EQ(handle->From, (PixelPoint{200, 150}));
-  EXPECT_NEAR(handle->To.X, 200 + 12893.484, 0.01);
+  EXPECT_NEAR(handle->To.X, 200 + 2880, 0.01);
   EXPECT_NEAR(handle->To.Y, 150, 1e-6);
   EXPECT_FALSE(none.AxisHandle(Default()));
 }

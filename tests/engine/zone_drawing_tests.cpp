@@ -94,10 +94,10 @@ TEST(ZoneDrawing, OnePictureOfPrimitives) {
   EXPECT_LE(widest, 400 - 16);
 }
 
-// Beyond the way the air goes in the horizon, a mark across the sector at
-// that way's end, on the scale of the zone, and the warning in the legend;
-// within it, neither.
-TEST(ZoneDrawing, TravelLimitMarkedAcrossTheSector) {
+// Beyond the way the air goes in the horizon, the zone and the sector end
+// at that way's end, the accepted depth: their arc is marked as the travel
+// limit and labelled, and the legend warns; within it, neither.
+TEST(ZoneDrawing, ZoneEndsAtTheTravelLimitBeyondIt) {
   const auto marks = [](const ZonePicture& z) {
     std::vector<const Primitive*> found;
     for (const Group& g : z.Picture.Groups) {
@@ -125,13 +125,14 @@ TEST(ZoneDrawing, TravelLimitMarkedAcrossTheSector) {
   ASSERT_EQ(found.size(), 1U);
   const ZonePlan& l = z.Plan;
   ASSERT_TRUE(l.HasTravelMark);
-  EXPECT_DOUBLE_EQ(l.TravelX, l.Source.X + 28800 * l.Scale);
-  EXPECT_LT(l.TravelX, l.Source.X + l.DepthPixels);
-  // A 180° sector: the line spans it, within the diagram.
-  EXPECT_LT(l.TravelTop, l.Source.Y - 100);
-  EXPECT_GT(l.TravelBottom, l.Source.Y + 100);
-  EXPECT_GE(l.TravelTop, z.Diagram.Top);
-  EXPECT_LE(l.TravelBottom, z.Diagram.Bottom());
+  EXPECT_DOUBLE_EQ(l.DepthPixels, 28800 * l.Scale);
+  // A 180° sector: the arc spans it, within the diagram.
+  EXPECT_GE(l.Source.Y - l.DepthPixels, z.Diagram.Top);
+  EXPECT_LE(l.Source.X + l.DepthPixels, z.Diagram.Right());
+  ASSERT_TRUE(l.HasTravelLabel);
+  const ZoneBox label = LayOutZoneLabel(l.TravelLabel).Box;
+  EXPECT_GE(label.Left, z.Diagram.Left);
+  EXPECT_LE(label.Right(), z.Diagram.Right());
   const std::string all = texts(z);
   EXPECT_NE(all.find("Гп = 28,8 км (4 ч)\n"), std::string::npos) << all;
   EXPECT_NE(all.find("Глубина по расчёту 128,9 км больше пути"),

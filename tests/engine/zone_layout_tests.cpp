@@ -15,6 +15,7 @@ ForecastData Forecast(float depthKm, float widthKm, std::int32_t distance,
                       bool inZone, int sectorAngle) {
   ForecastData d;
   d.Result.Depth = depthKm * 1000;
+  d.AcceptedDepth = static_cast<double>(d.Result.Depth);
   d.Result.Width = widthKm * 1000;
   d.Distance = distance;
   d.InZone = inZone;

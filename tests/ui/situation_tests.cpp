@@ -137,13 +137,20 @@ TEST_F(Situation, OpenedFileSetsTheFacilityAndFillsTheTable) {
   // With the accident's time in the report details, the clock times.
   form->Actions->Details.AccidentTime = sdyav::ReportTime{2026, 12, 25, 14, 0};
   zone->Refresh();
-  ASSERT_EQ(t->model()->columnCount(), 6);
-  EXPECT_EQ(t->model()->headerData(5, Qt::Horizontal).toString(),
+  ASSERT_EQ(t->model()->columnCount(), 8);
+  EXPECT_EQ(t->model()->headerData(6, Qt::Horizontal).toString(),
             QStringLiteral("Время подхода"));
-  EXPECT_EQ(Column(t, 5), (QStringList{"14:08", "14:05", "14:20", ""}));
+  EXPECT_EQ(Column(t, 6), (QStringList{"14:08", "14:05", "14:20", ""}));
+  // Harm from each arrival for the 20 h of embanked storage, rounded up:
+  // never before it.
+  EXPECT_EQ(t->model()->headerData(7, Qt::Horizontal).toString(),
+            QStringLiteral("Время окончания"));
+  EXPECT_EQ(Column(t, 7),
+            (QStringList{"10:09 (+1 сут.)", "10:05 (+1 сут.)",
+                         "10:21 (+1 сут.)", ""}));
   form->Actions->Details.AccidentTime.reset();
   zone->Refresh();
-  EXPECT_EQ(t->model()->columnCount(), 5);
+  EXPECT_EQ(t->model()->columnCount(), 6);
 
   // The wind turned to blow from the east: the farm now downwind.
   zone->Wind()->setValue(90);
@@ -406,7 +413,7 @@ TEST_F(Situation, TheSavedSvgIsTheMapAsShownUnderTheOverlay) {
     QColor colour;
   } places[] = {
       {"upwind", {150, 110}, kMapColour},
-      {"in the zone", {280, 162}, OverMap(sdyav::picturestyle::kZone)},
+      {"in the zone", {240, 140}, OverMap(sdyav::picturestyle::kZone)},
       {"in the zone", {300, 120}, OverMap(sdyav::picturestyle::kZone)},
       {"the school", {260, 150}, QColor(0xC1, 0x12, 0x1F)},
       {"beyond the map", {-5, 100}, QColor(0xE0, 0xE0, 0xE0)},
@@ -586,16 +593,20 @@ TEST_F(Situation, TheReportCarriesTheObjectsTable) {
   const QString text = QGuiApplication::clipboard()->text();
   EXPECT_TRUE(text.contains(QStringLiteral(
       "Объекты в районе аварии\n"
-      "Объект\tРасстояние, м\tАзимут, °\tПоложение\tПодход воздуха\n"
-      "Объект экономики\t1000\t90\tв зоне заражения\tчерез 8 мин 20 с\n"
-      "Школа № 3\t600\t90\tв зоне заражения\tчерез 5 мин\n")))
+      "Объект\tРасстояние, м\tАзимут, °\tПоложение\tПодход "
+      "воздуха\tОкончание действия\n"
+      "Объект экономики\t1000\t90\tв зоне заражения\tчерез 8 мин 20 "
+      "с\tчерез 20 ч 8 мин 20 с\n"
+      "Школа № 3\t600\t90\tв зоне заражения\tчерез 5 мин\tчерез 20 ч 5 "
+      "мин\n")))
       << text.toStdString();
 
-  // With the accident's time, the clock time of each arrival.
+  // With the accident's time, the clock time of each arrival and end.
   form->Actions->Details.AccidentTime = sdyav::ReportTime{2026, 12, 25, 14, 0};
   form->Actions->CopyAction->trigger();
   EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral(
-      "Школа № 3\t600\t90\tв зоне заражения\tчерез 5 мин\t14:05\n")));
+      "Школа № 3\t600\t90\tв зоне заражения\tчерез 5 мин\tчерез 20 ч 5 "
+      "мин\t14:05\t10:05 (+1 сут.)\n")));
   form->Actions->Details.AccidentTime.reset();
 
   const QString pdf = dir.filePath(QStringLiteral("r.pdf"));

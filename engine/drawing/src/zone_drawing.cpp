@@ -116,17 +116,20 @@ class Painter {
 Group ZoneShapes(const ForecastData& d, double reach) {
   Group g;
   g.Name = "zone";
-  const double r = static_cast<double>(d.Result.Depth);
-  if (!(r > 0)) {
+  // The accepted depth: the zone and the sector end where the air can go.
+  const double r = d.AcceptedDepth;
+  const auto calculated = static_cast<double>(d.Result.Depth);
+  if (!(r > 0) || !(calculated > 0)) {
     return g;
   }
   const double half =
       std::min(d.SectorAngle / 2.0, 90.0) * std::numbers::pi / 180;
-  // The triangle's sides, never wider than the sector; cut by the arc of
-  // radius r, the triangle is the sector of those sides, since its far
-  // side touches the arc only on the axis.
-  const double side =
-      std::min(std::atan(static_cast<double>(d.Result.Width) / 2 / r), half);
+  // The triangle's sides, of the width at the calculated depth and never
+  // wider than the sector; cut by the arc of radius r (no farther than that
+  // depth), the triangle is the sector of those sides, since its far side
+  // touches the arc only on the axis.
+  const double side = std::min(
+      std::atan(static_cast<double>(d.Result.Width) / 2 / calculated), half);
   const auto ray = [](double length, double angle) {
     return Point{length * std::cos(angle), length * std::sin(angle)};
   };
@@ -191,6 +194,14 @@ ZonePicture DrawZone(const ForecastData& d, const ZonePictureOptions& o) {
     p.Add(Crisp(StrokedPath(Segment(source, {diagram.Right() - 4, source.Y}),
                             AxisLine())));
     p.Shapes(d, source, l.Scale, 1e5);
+    if (l.HasTravelMark) {
+      // The zone ends where the air goes in the horizon: the sector's arc
+      // is that way's end.
+      Path arc;
+      arc.ArcTo(source, l.DepthPixels, -l.HalfAngle, 2 * l.HalfAngle);
+      p.Add(Named(StrokedPath(std::move(arc), Line(pal::kTravelLimit, 2, {6, 3})),
+                  "zone-travel"));
+    }
     drawing.Groups.push_back(std::move(main));
   }
   drawing.Groups.emplace_back();
@@ -246,29 +257,8 @@ ZonePicture DrawZone(const ForecastData& d, const ZonePictureOptions& o) {
     p.ScaleBar(l.InsetBar);
   }
 
-  if (l.HasTravelMark) {
-    Path mark = Segment({l.TravelX, l.TravelTop}, {l.TravelX, l.TravelBottom});
-    if (!l.TravelGaps.empty()) {
-      mark = {};
-      double from = l.TravelTop;
-      for (const auto& [top, bottom] : l.TravelGaps) {
-        if (top > from) {
-          mark.MoveTo({l.TravelX, from}).LineTo({l.TravelX, top});
-        }
-        from = std::max(from, bottom);
-      }
-      if (from < l.TravelBottom) {
-        mark.MoveTo({l.TravelX, from}).LineTo({l.TravelX, l.TravelBottom});
-      }
-    }
-    if (!mark.Segments.empty()) {
-      p.Add(Named(Crisp(StrokedPath(std::move(mark),
-                                    Line(pal::kTravelLimit, 2, {6, 3}))),
-                  "zone-travel"));
-    }
-    if (l.HasTravelLabel) {
-      p.Label(l.TravelLabel);
-    }
+  if (l.HasTravelLabel) {
+    p.Label(l.TravelLabel);
   }
 
   p.Object(l.Object, d.InZone, "zone-object");

@@ -79,8 +79,7 @@ ZoneLabel LabelAt(ZoneLabel label, const ZoneBox& box) {
 // Moves the travel limit's label and the sector's angle, in that order,
 // off what the other texts and marks take; each goes where it was planned
 // if that is free, and is left out where nothing is (the legend and the
-// report say both). Breaks the travel limit's mark where it would run
-// through a text drawn before it, and fills the plan's Taken.
+// report say both). Fills the plan's Taken.
 void ClearLabels(ZonePlan& l, const ZoneBox& diagram) {
   const FontLineMetrics font =
       LineMetrics(style::kTextSize, FontWeight::Regular);
@@ -125,43 +124,27 @@ void ClearLabels(ZonePlan& l, const ZoneBox& diagram) {
   }
 
   if (l.HasTravelMark) {
-    // Broken where it would run through the texts drawn before it.
-    std::vector<ZoneBox> under{
-        Backed({l.SourceAt.X, l.SourceAt.Y, Width(l.SourceText), spacing})};
-    if (l.Inset) {
-      under.push_back(l.InsetBox);
-    }
-    if (l.AxisBreak) {
-      under.push_back(Backed(LayOutZoneLabel(l.BreakLabel).Box));
-    }
-    std::sort(under.begin(), under.end(),
-              [](const ZoneBox& a, const ZoneBox& b) { return a.Top < b.Top; });
-    for (const ZoneBox& b : under) {
-      if (b.Left <= l.TravelX && l.TravelX <= b.Right() &&
-          b.Top < l.TravelBottom && l.TravelTop < b.Bottom()) {
-        if (!l.TravelGaps.empty() && l.TravelGaps.back().second >= b.Top) {
-          l.TravelGaps.back().second =
-              std::max(l.TravelGaps.back().second, b.Bottom() + 1);
-        } else {
-          l.TravelGaps.emplace_back(b.Top - 1, b.Bottom() + 1);
-        }
-      }
-    }
+    // Outside the arc beside a point of it, the axis's end first, then
+    // nearer the sector's edges; above or below the point where the side
+    // is taken.
     const ZoneBox planned = LayOutZoneLabel(l.TravelLabel).Box;
     const double w = planned.Width;
     const double h = planned.Height;
-    const double up = l.Source.Y - l.TravelTop;
-    const double down = l.TravelBottom - l.Source.Y;
-    std::vector<ZoneLabel> places{l.TravelLabel};
-    ZoneLabel below = l.TravelLabel;
-    below.Anchor = {l.TravelX, l.TravelBottom};
-    below.Above = false;
-    places.push_back(below);
-    // Beside the mark, on its upper half, then its lower.
-    for (const double y : {l.Source.Y - up / 2, l.Source.Y + down / 2}) {
-      for (const double left : {l.TravelX + 6, l.TravelX - 6 - w}) {
-        places.push_back(LabelAt(l.TravelLabel, {left, y - h / 2, w, h}));
-      }
+    const double r = l.DepthPixels;
+    const double edge = std::min(l.HalfAngle, std::numbers::pi / 2);
+    std::vector<ZoneLabel> places;
+    for (const double share : {0.0, 0.3, -0.3, 0.6, -0.6, 0.9, -0.9}) {
+      const double a = edge * share;
+      const ZonePoint at{l.Source.X + r * std::cos(a),
+                         l.Source.Y - r * std::sin(a)};
+      places.push_back(LabelAt(l.TravelLabel, {at.X + 6, at.Y - h / 2, w, h}));
+      ZoneLabel above = l.TravelLabel;
+      above.Anchor = at;
+      above.Above = true;
+      places.push_back(above);
+      ZoneLabel below = above;
+      below.Above = false;
+      places.push_back(below);
     }
     std::vector<ZoneBox> boxes;
     for (const ZoneLabel& place : places) {
@@ -171,8 +154,6 @@ void ClearLabels(ZonePlan& l, const ZoneBox& diagram) {
       l.TravelLabel = places[*i];
       l.HasTravelLabel = true;
     }
-    lines.emplace_back(ZonePoint{l.TravelX, l.TravelTop},
-                       ZonePoint{l.TravelX, l.TravelBottom});
   }
 
   if (l.HasSectorText) {
@@ -244,7 +225,9 @@ ZonePlan PlanZone(const ForecastData& d, const ZoneBox& diagram,
       std::max(diagram.Height - kMarginTop - kMarginBottom, 10.0);
   l.Source = {diagram.Left + kMarginLeft,
               diagram.Top + kMarginTop + height / 2};
-  const double depth = static_cast<double>(d.Result.Depth);
+  // The zone as far as the accepted depth; its sides' slope that of the
+  // calculated depth and width.
+  const double depth = d.AcceptedDepth;
   const double distance = d.Distance;
   l.HalfAngle = std::min(d.SectorAngle / 2.0, 90.0) * std::numbers::pi / 180;
   const double halfHeight = depth * std::sin(l.HalfAngle);
@@ -260,7 +243,9 @@ ZonePlan PlanZone(const ForecastData& d, const ZoneBox& diagram,
     l.Scale = std::min(width * 0.6 / depth, height / 2 / halfHeight);
   }
   l.DepthPixels = depth > 0 ? depth * l.Scale : 0;
-  l.Slope = depth > 0 ? static_cast<double>(d.Result.Width) / 2 / depth : 0;
+  l.Slope = depth > 0 ? static_cast<double>(d.Result.Width) / 2 /
+                            static_cast<double>(d.Result.Depth)
+                      : 0;
   l.Object = {l.Source.X + (l.AxisBreak ? width : distance * l.Scale),
               l.Source.Y};
 
@@ -332,29 +317,12 @@ ZonePlan PlanZone(const ForecastData& d, const ZoneBox& diagram,
     l.ObjectLabel.Bounds = diagram;
   }
   if (d.BeyondTravel && depth > 0) {
-    // Across the sector of possible contamination at the limit: as wide as
-    // its sides there, or its arc.
-    const double x = d.TravelLimit;
-    const double across =
-        std::min(l.HalfAngle < std::numbers::pi / 2
-                     ? x * std::tan(l.HalfAngle)
-                     : std::numeric_limits<double>::infinity(),
-                 std::sqrt(std::max(depth * depth - x * x, 0.0)));
-    const double top = diagram.Top + kMarginTop - 8;
-    const double bottom = diagram.Bottom() - kMarginBottom + 8;
     l.HasTravelMark = true;
-    l.TravelX = l.Source.X + x * l.Scale;
-    l.TravelTop = std::max(l.Source.Y - across * l.Scale, top);
-    l.TravelBottom = std::min(l.Source.Y + across * l.Scale, bottom);
-    // On the line, below the sector's angle and clear of the wind's text;
-    // above it where the line is short.
-    const double half = l.Source.Y - l.TravelTop;
-    l.TravelLabel = {
-        {l.TravelX, half > 60 ? l.Source.Y - half * 0.35 : l.TravelTop},
-        "Гп = " + d.TravelLimitText + " (" + std::to_string(d.HorizonHours) +
-            " ч)",
-        diagram,
-        true};
+    l.TravelLabel = {{l.Source.X + l.DepthPixels, l.Source.Y},
+                     "Гп = " + d.TravelLimitText + " (" +
+                         std::to_string(d.HorizonHours) + " ч)",
+                     diagram,
+                     true};
   }
   l.MainBar = ScaleBar({diagram.Left + 10, diagram.Bottom() - 28}, l.Scale,
                        diagram.Width / 4, separator);

@@ -44,12 +44,15 @@ double PowerOfTen(int decimals) {
   return std::pow(10.0, decimals);
 }
 
+// Grouped as every number of the program's own texts.
 void AppendInteger(std::string& out, std::int64_t value) {
   char digits[24];
   const char* const end =
       std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+  const std::size_t at = out.size();
   out.append(std::begin(digits),
              static_cast<std::size_t>(end - std::begin(digits)));
+  GroupDigitsFrom(out, at);
 }
 
 // The value (not negative) to the given decimals, with the separator and
@@ -135,7 +138,9 @@ void AppendLength(std::string& out, double metres, std::string_view separator,
     }
   }
   const double km = m / 1000;
+  const std::size_t at = out.size();
   AppendFixed(out, km, km >= 1000 ? 0 : 1, rounding, separator);
+  GroupDigitsFrom(out, at);
   out += " км";
 }
 
@@ -223,10 +228,23 @@ void AppendHoursMinutes(std::string& out, double seconds) {
       p = std::copy(unit.begin(), unit.end(), p);
     }
   };
+  const std::size_t at = out.size();
   part(h, "ч");
   part(m, "мин");
   part(s, "с");
   out.append(text, static_cast<std::size_t>(p - text));
+  if (h != 0) {
+    GroupDigitsFrom(out, at);  // the hours: "27 777 ч"
+  }
+}
+
+double HarmEndSeconds(float arrival, float duration) {
+  const double start = std::max(static_cast<double>(arrival), 0.0);
+  return start + std::max(static_cast<double>(duration), 0.0) * 3600.0;
+}
+
+std::string BeyondTravelReason(int horizonHours) {
+  return "дальше, чем воздух пройдёт за " + std::to_string(horizonHours) + " ч";
 }
 
 std::string FormatHoursMinutes(double seconds) {
@@ -267,14 +285,13 @@ ForecastWording::ForecastWording(const ForecastState& state,
   sectorAngle_ = sdyav::SectorAngle(state.WindSpeed);
 
   notes_.push_back(
-      "Зона возможного заражения — сектор радиусом, равным глубине зоны, с "
-      "углом " +
+      "Зона возможного заражения — сектор радиусом, равным принятой глубине "
+      "зоны, с углом " +
       std::to_string(sectorAngle_) + "° при скорости ветра " +
       std::to_string(state.WindSpeed) +
       " м/с. На схеме зона заражения — треугольник от источника шириной, "
-      "равной ширине зоны, на её глубине, срезанный дугой этого сектора: "
-      "по оси ветра она простирается на глубину зоны и не выходит за зону "
-      "возможного заражения.");
+      "равной ширине зоны, на глубине по расчёту, срезанный дугой этого "
+      "сектора.");
   // The air's speed is a whole number of half metres a second, so its
   // kilometres an hour have one decimal at most.
   notes_.push_back("Путь заражённого воздуха за срок прогноза: Гп = N·v = " +
@@ -282,7 +299,8 @@ ForecastWording::ForecastWording(const ForecastState& state,
                    Fixed(static_cast<double>(airSpeed_) * 3.6, 1,
                          Rounding::Nearest, separator) +
                    " км/ч = " + travelLimitText_ +
-                   "; по методике глубина зоны за это время не больше Гп.");
+                   "; по методике принятая глубина зоны — меньшая из "
+                   "глубины по расчёту и Гп.");
   const int stability = positions[static_cast<std::size_t>(Choice::Stability)];
   constexpr int kIsothermia = 1;  // the one state the method has above 4 m/s
   if (state.WindSpeed > 4 && stability != kIsothermia) {
@@ -309,36 +327,6 @@ void ForecastWording::Describe(const ForecastResult& result,
                      static_cast<double>(result.Duration) * 3600.0);
 
   const auto depth = static_cast<double>(result.Depth);
-  texts.NoZone = !(depth > 0);
-  texts.InZone = !texts.NoZone && static_cast<double>(distance) <= depth;
-  std::string& verdict = texts.Verdict;
-  if (texts.NoZone) {
-    verdict = "Зоны заражения нет";
-  } else if (texts.InZone) {
-    verdict = "Объект экономики находится в зоне заражения: облако подойдёт ";
-    AppendArrivalPhrase(verdict, texts.ArrivalText);
-  } else {
-    // The depth rounded down: below the distance, it never shows as equal
-    // to it; where the rule's digits cannot tell them apart, whole metres.
-    constexpr std::string_view kBelow = " меньше расстояния ";
-    verdict = "Объект экономики вне зоны заражения: глубина зоны ";
-    const std::size_t depthAt = verdict.size();
-    AppendLength(verdict, depth, separator_, Rounding::Down);
-    const std::size_t depthSize = verdict.size() - depthAt;
-    verdict += kBelow;
-    const std::size_t distanceAt = verdict.size();
-    AppendLength(verdict, distance, separator_);
-    const std::string_view text = verdict;
-    if (text.substr(depthAt, depthSize) == text.substr(distanceAt)) {
-      verdict.resize(depthAt);
-      AppendInteger(verdict, static_cast<std::int64_t>(std::floor(depth)));
-      verdict += " м";
-      verdict += kBelow;
-      AppendInteger(verdict, distance);
-      verdict += " м";
-    }
-  }
-
   texts.BeyondTravel = depth > travelLimit_;
   texts.TravelWarning.clear();
   if (texts.BeyondTravel) {
@@ -349,6 +337,47 @@ void ForecastWording::Describe(const ForecastResult& result,
     warning += hoursText_;
     warning += ": ";
     warning += travelLimitText_;
+  }
+  // Every verdict goes by the accepted depth.
+  const double accepted = texts.BeyondTravel ? travelLimit_ : depth;
+  texts.AcceptedDepth = accepted;
+  texts.NoZone = !(depth > 0);
+  texts.InZone = !texts.NoZone && static_cast<double>(distance) <= accepted;
+  std::string& verdict = texts.Verdict;
+  if (texts.NoZone) {
+    verdict = "Зоны заражения нет";
+  } else if (texts.InZone) {
+    verdict = "Объект экономики находится в зоне заражения: облако подойдёт ";
+    AppendArrivalPhrase(verdict, texts.ArrivalText);
+  } else {
+    // The depth rounded down: below the distance, it never shows as equal
+    // to it; where the rule's digits cannot tell them apart, whole metres.
+    // Past the way the air goes in the horizon, that way is why.
+    constexpr std::string_view kBelow = " меньше расстояния ";
+    constexpr std::string_view kBelowWay = ", меньше расстояния ";
+    const std::string_view below = texts.BeyondTravel ? kBelowWay : kBelow;
+    if (texts.BeyondTravel) {
+      verdict = "Объект экономики вне зоны заражения: за ";
+      verdict += hoursText_;
+      verdict += " заражённый воздух пройдёт ";
+    } else {
+      verdict = "Объект экономики вне зоны заражения: глубина зоны ";
+    }
+    const std::size_t depthAt = verdict.size();
+    AppendLength(verdict, accepted, separator_, Rounding::Down);
+    const std::size_t depthSize = verdict.size() - depthAt;
+    verdict += below;
+    const std::size_t distanceAt = verdict.size();
+    AppendLength(verdict, distance, separator_);
+    const std::string_view text = verdict;
+    if (text.substr(depthAt, depthSize) == text.substr(distanceAt)) {
+      verdict.resize(depthAt);
+      AppendInteger(verdict, static_cast<std::int64_t>(std::floor(accepted)));
+      verdict += " м";
+      verdict += below;
+      AppendInteger(verdict, distance);
+      verdict += " м";
+    }
   }
 }
 
@@ -390,6 +419,20 @@ ForecastData DescribeForecast(const ForecastState& state,
   d.TravelLimitText = wording.TravelLimitText();
   d.BeyondTravel = texts.BeyondTravel;
   d.TravelWarning = std::move(texts.TravelWarning);
+  d.AcceptedDepth = texts.AcceptedDepth;
+  // The way the air goes is a whole number of half metres a second over
+  // whole hours: exact as a single.
+  d.DepthMetresText = FormatGrouped2(d.Result.Depth, separator) + " м";
+  d.TravelLimitMetresText =
+      FormatGrouped2(static_cast<float>(d.TravelLimit), separator) + " м";
+  d.AcceptedDepthText =
+      d.BeyondTravel ? d.TravelLimitMetresText : d.DepthMetresText;
+  if (d.InZone) {
+    d.HarmText =
+        "с " + d.ArrivalText + " до " +
+        FormatHoursMinutes(HarmEndSeconds(d.Result.Time, d.Result.Duration)) +
+        " после аварии";
+  }
   d.SectorAngle = wording.SectorAngle();
   d.Notes = wording.Notes();
   return d;

@@ -87,10 +87,19 @@ ReportContent MakeReport(const ForecastData& d, const ReportDetails& details,
   }
   results.Rows.push_back(
       Named("Скорость переноса заражённого воздуха", d.AirSpeedText));
+  // The depth the rest of the report goes by, and the two it is taken from.
+  results.Rows.push_back(Text(
+      "Глубина зоны по расчёту Г: " + d.DepthMetresText + "; путь воздуха за " +
+      std::to_string(d.HorizonHours) + " ч Гп = N·v: " +
+      d.TravelLimitMetresText + "; принятая глубина: " + d.AcceptedDepthText));
   results.Rows.push_back(
       Named("Время подхода заражённого воздуха (ч, мин, с)", d.ArrivalText));
   results.Rows.push_back(Named(
       "Продолжительность поражающего действия (ч, мин, с)", d.DurationText));
+  // At the object harm starts when the air comes and lasts the duration.
+  results.Rows.push_back(
+      Named("Поражающее действие на объекте",
+            d.InZone ? d.HarmText : "нет (объект вне зоны заражения)"));
   if (details.AccidentTime && !d.NoZone) {
     // The arrival rounded down and the end up: the clock times never
     // promise more safety than the figures.
@@ -98,12 +107,14 @@ ReportContent MakeReport(const ForecastData& d, const ReportDetails& details,
         AddSeconds(*details.AccidentTime, static_cast<double>(d.Result.Time));
     const auto end =
         AddSeconds(*details.AccidentTime,
-                   static_cast<double>(d.Result.Duration) * 3600, true);
-    if (arrival && end) {
+                   HarmEndSeconds(d.Result.Time, d.Result.Duration), true);
+    if (arrival) {
       results.Rows.push_back(Named("Подход заражённого воздуха к объекту",
                                    FormatReportTime(*arrival)));
-      results.Rows.push_back(
-          Named("Окончание поражающего действия", FormatReportTime(*end)));
+    }
+    if (arrival && end && d.InZone) {
+      results.Rows.push_back(Named("Окончание поражающего действия на объекте",
+                                   FormatReportTime(*end)));
     }
   }
   report.Sections.push_back(std::move(results));

@@ -90,13 +90,16 @@ float ArrivalTime(double distance, int windSpeed, float transferFactor) {
 ZoneGeometry::ZoneGeometry(const ForecastData& d, int windFrom)
     : windFrom_(NormalAzimuth(windFrom)),
       axis_(NormalAzimuth(windFrom_ + 180)),
-      depth_(static_cast<double>(d.Result.Depth)),
+      depth_(d.AcceptedDepth),
+      calculated_(static_cast<double>(d.Result.Depth)),
+      capped_(d.BeyondTravel),
       halfWidth_(static_cast<double>(d.Result.Width) / 2),
       sectorHalf_(std::min(d.SectorAngle / 2.0, 180.0)),
       // Never wider than the sector, as the picture draws it.
-      zoneHalf_(depth_ > 0 ? std::min(std::atan2(halfWidth_, depth_) / kRadian,
-                                      sectorHalf_)
-                           : 0),
+      zoneHalf_(depth_ > 0
+                    ? std::min(std::atan2(halfWidth_, calculated_) / kRadian,
+                               sectorHalf_)
+                    : 0),
       windSpeed_(d.WindSpeed),
       transfer_(d.TransferFactor) {}
 
@@ -110,6 +113,7 @@ PointPlace ZoneGeometry::LocatePolar(double distance, double azimuth) const {
       depth_ > 0 &&
       distance <= depth_ + std::max(depth_ * kRadiusSlack, kMetreSlack);
   place.Reached = off <= sectorHalf_ + kAngleSlack;
+  place.PastTravel = place.Reached && capped_ && !nearEnough;
   if (nearEnough && off <= zoneHalf_ + kAngleSlack) {
     place.Verdict = ZoneVerdict::InZone;
   } else if (nearEnough && place.Reached) {
@@ -149,7 +153,7 @@ std::vector<MapPoint> ZoneGeometry::SectorOutline() const {
 }
 
 MapPoint ZoneGeometry::Corner(bool left) const {
-  const MapPoint along = PointAt(depth_, axis_);
+  const MapPoint along = PointAt(calculated_, axis_);
   const MapPoint side = PointAt(halfWidth_, axis_ + (left ? -90 : 90));
   return {along.East + side.East, along.North + side.North};
 }

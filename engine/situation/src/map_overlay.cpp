@@ -113,7 +113,8 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
   // them, whichever is drawn first. A label's backing may lie over a mark's
   // edge; its letters may not.
   LabelRoom room({0, 0, view.Width, view.Height});
-  const bool travel = d.TravelLimit > 0 && d.TravelLimit < zone.Depth() &&
+  // The zone ends at the way the air goes in the horizon: its arc marked.
+  const bool travel = d.BeyondTravel && d.TravelLimit > 0 &&
                       d.TravelLimit * k <= reach + kMargin;
   const double half = zone.SectorHalfAngle() * std::numbers::pi / 180;
   const Point travelAt{source.X + d.TravelLimit * k * std::cos(axis),
@@ -206,7 +207,7 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
   Group marks;
   marks.Name = "map-marks";
   std::vector<Primitive>& items = marks.Items;
-  // The travel limit across the sector, where it is nearer than the depth.
+  // The travel limit, the sector's arc where it is the accepted depth.
   if (travel) {
     Path arc;
     arc.ArcTo(source, d.TravelLimit * k, axis - half, 2 * half);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "sdyav/format.h"
+
 namespace sdyav {
 namespace {
 
@@ -12,7 +14,7 @@ std::string Whole(double value) {
 }
 
 ObjectRow MakeRow(std::string name, MapPoint at, const PointPlace& place,
-                  bool noZone, std::optional<int> accidentSeconds) {
+                  const ForecastData& d, std::optional<int> accidentSeconds) {
   ObjectRow row;
   row.Name = std::move(name);
   row.At = at;
@@ -20,18 +22,48 @@ ObjectRow MakeRow(std::string name, MapPoint at, const PointPlace& place,
   row.DistanceText = Whole(place.Distance);
   const long long azimuth = std::llround(place.Azimuth) % 360;
   row.AzimuthText = std::to_string(azimuth);
-  if (noZone) {
+  row.HarmEndText = "—";
+  if (d.NoZone) {
     // Nothing released, no air to arrive: as the picture and the verdict say.
     row.VerdictText = std::string(kNoZoneText);
     row.ArrivalText = "—";
     return row;
   }
   row.VerdictText = std::string(VerdictText(place.Verdict));
+  if (place.PastTravel) {
+    row.VerdictText += ": " + BeyondTravelReason(d.HorizonHours);
+  }
   row.ArrivalText = ArrivalPhrase(place);
+  const bool harmed = place.Verdict != ZoneVerdict::Outside;
+  const double end = HarmEndSeconds(place.ArrivalTime, d.Result.Duration);
+  if (harmed) {
+    row.HarmEndText = "через " + FormatHoursMinutes(end);
+  }
   if (accidentSeconds && place.Reached) {
     row.ClockText = ClockText(*accidentSeconds, place.ArrivalTime);
+    if (harmed) {
+      row.HarmEndClockText = EndClockText(*accidentSeconds, end);
+    }
   }
   return row;
+}
+
+// The clock time seconds after the accident, to the minute.
+std::string ClockAt(int accidentSeconds, double seconds, bool roundUp) {
+  const double at = accidentSeconds + std::max(seconds, 0.0);
+  // Beyond any forecast; it keeps the integer conversion sound.
+  const double whole =
+      std::fmin(roundUp ? std::ceil(at / 60) : std::floor(at / 60), 1e15);
+  const auto minutes = static_cast<long long>(whole);
+  const long long days = minutes / (24 * 60);
+  char text[48];
+  std::snprintf(text, sizeof text, "%02lld:%02lld", minutes / 60 % 24,
+                minutes % 60);
+  std::string out = text;
+  if (days > 0) {
+    out += " (+" + GroupDigits(std::to_string(days)) + " сут.)";
+  }
+  return out;
 }
 
 }  // namespace
@@ -48,18 +80,13 @@ std::string ArrivalPhrase(const PointPlace& place) {
 }
 
 std::string ClockText(int accidentSeconds, float arrival) {
-  // Rounded down: the clock never says later than the air comes.
-  const double at = accidentSeconds + std::floor(static_cast<double>(arrival));
-  const auto minutes = static_cast<long long>(std::floor(at / 60));
-  const long long days = minutes / (24 * 60);
-  char text[48];
-  std::snprintf(text, sizeof text, "%02lld:%02lld", minutes / 60 % 24,
-                minutes % 60);
-  std::string out = text;
-  if (days > 0) {
-    out += " (+" + std::to_string(days) + " сут.)";
-  }
-  return out;
+  // Whole seconds first: the clock never says later than the air comes.
+  return ClockAt(accidentSeconds, std::floor(static_cast<double>(arrival)),
+                 false);
+}
+
+std::string EndClockText(int accidentSeconds, double seconds) {
+  return ClockAt(accidentSeconds, seconds, true);
 }
 
 std::vector<ObjectRow> BuildObjectsTable(
@@ -70,8 +97,8 @@ std::vector<ObjectRow> BuildObjectsTable(
   rows.reserve(objects.size() + 1);
   const PointPlace main = zone.LocatePolar(data.Distance, zone.AxisAzimuth());
   rows.push_back(MakeRow(std::string(kMainObjectName),
-                         PointAt(data.Distance, zone.AxisAzimuth()), main,
-                         data.NoZone, accidentSeconds));
+                         PointAt(data.Distance, zone.AxisAzimuth()), main, data,
+                         accidentSeconds));
   rows.front().Main = true;
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const SituationObject& o = objects[i];
@@ -79,7 +106,7 @@ std::vector<ObjectRow> BuildObjectsTable(
     // Typed by distance and azimuth, taken as typed.
     const PointPlace place =
         o.At ? zone.Locate(at) : zone.LocatePolar(o.Distance, o.Azimuth);
-    rows.push_back(MakeRow(o.Name, at, place, data.NoZone, accidentSeconds));
+    rows.push_back(MakeRow(o.Name, at, place, data, accidentSeconds));
     rows.back().Index = static_cast<int>(i);
   }
   std::stable_sort(
@@ -93,20 +120,24 @@ std::vector<ObjectRow> BuildObjectsTable(
 }
 
 std::vector<std::string> ObjectsTableHeadings(bool withClock) {
-  std::vector<std::string> h{"Объект", "Расстояние, м", "Азимут, °",
-                             "Положение", "Подход воздуха"};
+  std::vector<std::string> h{"Объект",         "Расстояние, м",
+                             "Азимут, °",      "Положение",
+                             "Подход воздуха", "Окончание действия"};
   if (withClock) {
     h.emplace_back("Время подхода");
+    h.emplace_back("Время окончания");
   }
   return h;
 }
 
 std::vector<std::string> ObjectsTableCells(const ObjectRow& row,
                                            bool withClock) {
-  std::vector<std::string> c{row.Name, row.DistanceText, row.AzimuthText,
-                             row.VerdictText, row.ArrivalText};
+  std::vector<std::string> c{row.Name,        row.DistanceText,
+                             row.AzimuthText, row.VerdictText,
+                             row.ArrivalText, row.HarmEndText};
   if (withClock) {
     c.push_back(row.ClockText);
+    c.push_back(row.HarmEndClockText);
   }
   return c;
 }

@@ -179,4 +179,37 @@ std::string FormatFixed2(float value, std::string_view separator) {
   return AppendFixed2(out, value, separator);
 }
 
+void GroupDigitsFrom(std::string& text, std::size_t from) {
+  std::size_t begin = from;
+  if (begin < text.size() && text[begin] == '-') {
+    ++begin;
+  }
+  std::size_t end = begin;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+    ++end;
+  }
+  // Four digits stand together: "2375 м".
+  constexpr std::size_t kLeastGrouped = 5;
+  if (end - begin < kLeastGrouped) {
+    return;
+  }
+  // From the back, each group's split before it.
+  for (std::size_t at = end - 3; at > begin; at -= 3) {
+    text.insert(at, kDigitGroupSeparator);
+    if (at - begin <= 3) {
+      break;
+    }
+  }
+}
+
+std::string GroupDigits(std::string_view text) {
+  std::string out(text);
+  GroupDigitsFrom(out, 0);
+  return out;
+}
+
+std::string FormatGrouped2(float value, std::string_view separator) {
+  return GroupDigits(FormatFixed2(value, separator));
+}
+
 }  // namespace sdyav

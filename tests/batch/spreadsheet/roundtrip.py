@@ -54,8 +54,10 @@ DETAILS = [
     "Угол сектора (°)",
     "Гп (м)",
     "Превышение Гп",
+    "Принятая глубина (м)",
 ]
-NUMBER_DETAILS = {"Скорость переноса (м/с)", "Угол сектора (°)", "Гп (м)"}
+NUMBER_DETAILS = {"Скорость переноса (м/с)", "Угол сектора (°)", "Гп (м)",
+                  "Принятая глубина (м)"}
 
 # Field separator, text quote, character set (34 Windows-1251, 76 UTF-8),
 # first line; for reading, the language of the numbers (1049 Russian: a

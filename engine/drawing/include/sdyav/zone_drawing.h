@@ -45,9 +45,10 @@ Drawing DrawZoneMessage(double width, double height, std::string_view message);
 // The zone and the sector of possible contamination in metres, the source
 // at the origin and the wind along +x, for a transform to put on a picture
 // or a map. The zone is the triangle of the forecast's depth and width cut
-// by the sector's arc: its depth along the axis stays the depth, and none
-// of it lies outside the sector. Nothing reaches further than reach metres
-// along the wind, where that is less than the depth.
+// by the sector's arc, whose radius is the accepted depth: its depth along
+// the axis is the accepted depth, and none of it lies outside the sector.
+// Nothing reaches further than reach metres along the wind, where that is less
+// than the depth.
 Group ZoneShapes(const ForecastData& data,
                  double reach = std::numeric_limits<double>::infinity());
 

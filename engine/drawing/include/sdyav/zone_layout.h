@@ -35,8 +35,9 @@ struct ZoneScaleBar {
 struct ZonePlan {
   ZonePoint Source;  // the apex of the zone
   double Scale = 0;  // pixels per metre, main drawing
-  // The zone's depth in pixels (0: no zone), the ratio of its half-width to
-  // its depth, and half the sector's angle in radians.
+  // The zone's accepted depth in pixels (0: no zone), the ratio of its
+  // half-width to its calculated depth, and half the sector's angle in
+  // radians.
   double DepthPixels = 0;
   double Slope = 0;
   double HalfAngle = 0;
@@ -64,16 +65,10 @@ struct ZonePlan {
   ZoneScaleBar MainBar;
   ZoneScaleBar InsetBar;
 
-  // Where the depth passes the way the air goes in the forecast's horizon:
-  // the mark across the sector at that way's end, from TravelTop to
-  // TravelBottom at TravelX, and its label where there is room for it.
+  // Where the depth passes the way the air goes in the forecast's horizon,
+  // the zone ends at that way's end: the sector's arc, of DepthPixels, is
+  // drawn as the travel limit, with its label where there is room for it.
   bool HasTravelMark = false;
-  double TravelX = 0;
-  double TravelTop = 0;
-  double TravelBottom = 0;
-  // Where the mark is left out, from top to bottom, not to run through what
-  // is drawn before it (the source's text, the inset).
-  std::vector<std::pair<double, double>> TravelGaps;
   bool HasTravelLabel = false;
   ZoneLabel TravelLabel;
 

@@ -38,10 +38,6 @@ struct ForecastData {
   std::string ArrivalText;   // e.g. "8 мин 20 с"
   std::string DurationText;  // e.g. "1 ч 18 мин"
 
-  bool NoZone = false;  // a depth of 0: nothing is contaminated
-  bool InZone = false;  // a zone, and the distance <= its depth
-  std::string Verdict;
-
   // The way the contaminated air travels in the horizon's hours (Гп = N·v),
   // in metres; the method bounds the depth by it. The lines keep the depth
   // as calculated, and TravelWarning says so when it is the greater.
@@ -50,6 +46,25 @@ struct ForecastData {
   std::string TravelLimitText;  // e.g. "28,8 км"
   bool BeyondTravel = false;
   std::string TravelWarning;  // empty unless BeyondTravel
+
+  // The depth the method then takes, «принятая глубина»: the smaller of the
+  // calculated depth Г and Гп. It, not Г, makes the zone and the sector
+  // drawn, every verdict, the objects table, the clock times and the
+  // report's conclusion; the five lines keep Г.
+  double AcceptedDepth = 0;  // m
+  // Г, Гп and the accepted depth in metres as the report labels them, the
+  // lines' digits grouped: "128 934,84 м".
+  std::string DepthMetresText;
+  std::string TravelLimitMetresText;
+  std::string AcceptedDepthText;
+
+  bool NoZone = false;  // a depth of 0: nothing is contaminated
+  bool InZone = false;  // a zone, and the distance <= the accepted depth
+  std::string Verdict;
+  // Where harm begins and ends at the object, counted from the accident:
+  // it starts when the air arrives and lasts the duration. Empty unless
+  // InZone: "с 8 мин 20 с до 1 ч 26 мин 20 с после аварии".
+  std::string HarmText;
 
   // The angle of the zone of possible contamination, in degrees.
   int SectorAngle = 0;
@@ -65,11 +80,12 @@ struct ForecastData {
 struct ForecastTexts {
   std::string ArrivalText;
   std::string DurationText;
-  bool NoZone = false;
-  bool InZone = false;
-  std::string Verdict;
   bool BeyondTravel = false;
   std::string TravelWarning;  // empty unless BeyondTravel
+  double AcceptedDepth = 0;   // m: the depth, or Гп where that is less
+  bool NoZone = false;
+  bool InZone = false;  // within the accepted depth
+  std::string Verdict;
 };
 
 // What DescribeForecast says beside the lines, split by what it rests on:
@@ -129,7 +145,8 @@ ForecastData DescribeShownForecast(const ForecastState& state,
 
 // Hours, minutes and seconds, leaving out the parts that are zero, to the
 // nearest second: "8 мин 20 с", "1 ч 18 мин"; "менее 1 с" for a positive
-// time below half a second, "0 с" for none.
+// time below half a second, "0 с" for none; the hours grouped as every
+// number of the program's own texts ("27 778 ч").
 std::string FormatHoursMinutes(double seconds);
 // The same appended to out.
 void AppendHoursMinutes(std::string& out, double seconds);
@@ -140,8 +157,9 @@ std::string FormatKilometres(std::int64_t metres, std::string_view separator);
 // A length as every text of the program beside the five lines writes it:
 // metres below 10 km, whole from 10 m ("2375 м") and to three significant
 // digits below ("5,68 м", "0,057 м"); kilometres from 10 km, to one decimal
-// below 1000 km ("28,8 км", "20 км") and whole above ("3137 км"). Down
-// rounds towards zero instead of to the nearest.
+// below 1000 km ("28,8 км", "20 км") and whole above ("3137 км", "14 560
+// км", grouped by GroupDigits). Down rounds towards zero instead of to the
+// nearest.
 enum class Rounding { Nearest, Down };
 std::string FormatLength(double metres, std::string_view separator,
                          Rounding rounding = Rounding::Nearest);
@@ -156,6 +174,15 @@ std::string_view TimesWord(std::int64_t count);
 // When the cloud comes: "через 8 мин 20 с", "менее чем через 1 с", "сразу"
 // at the source.
 std::string ArrivalPhrase(const std::string& arrivalText);
+
+// When harm ends at a place the air reaches after arrival seconds: the
+// arrival and the duration (h) added, in seconds, never before the arrival.
+double HarmEndSeconds(float arrival, float duration);
+
+// Why a place within the sector's angle, beyond the accepted depth but
+// within the calculated one, is in no zone: "дальше, чем воздух пройдёт за
+// 4 ч".
+std::string BeyondTravelReason(int horizonHours);
 
 // The angle of the zone of possible contamination at a wind speed (m/s).
 int SectorAngle(int windSpeed);

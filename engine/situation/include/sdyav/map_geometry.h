@@ -46,6 +46,9 @@ struct PointPlace {
   // Whether the wind carries the air towards it: within the sector's angle,
   // at any distance.
   bool Reached = false;
+  // Reached, but beyond the accepted depth where the way the air goes in
+  // the horizon makes it: in no zone for that reason.
+  bool PastTravel = false;
   // The distance over the air's speed, rounded to single as the time line
   // is: on the axis at the typed distance, exactly that line's figure.
   float ArrivalTime = 0;  // s
@@ -59,11 +62,13 @@ class ZoneGeometry {
   int WindFrom() const { return windFrom_; }
   // Where the zone's axis points: the wind's azimuth + 180°.
   int AxisAzimuth() const { return axis_; }
+  // The accepted depth: the radius of the zone and of the sector.
   double Depth() const { return depth_; }
+  // Half the width at the calculated depth.
   double HalfWidth() const { return halfWidth_; }
   // Half the sector's angle and half the zone's, in degrees: the zone is
-  // the triangle of depth and width clipped by the sector's arc, so it is
-  // itself a sector of the depth's radius.
+  // the triangle of the calculated depth and the width clipped by the
+  // sector's arc, so it is itself a sector of the accepted depth's radius.
   double SectorHalfAngle() const { return sectorHalf_; }
   double ZoneHalfAngle() const { return zoneHalf_; }
 
@@ -85,6 +90,8 @@ class ZoneGeometry {
   int windFrom_;
   int axis_;
   double depth_;
+  double calculated_;
+  bool capped_;
   double halfWidth_;
   double sectorHalf_;
   double zoneHalf_;

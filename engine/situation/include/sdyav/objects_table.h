@@ -27,11 +27,20 @@ struct ObjectRow {
   PointPlace Place;
   std::string DistanceText;  // whole metres: "2500"
   std::string AzimuthText;   // whole degrees: "100"
-  std::string VerdictText;   // "в зоне заражения"
-  std::string ArrivalText;   // "через 8 мин 20 с"
-  std::string ClockText;     // "14:08", with an accident time only
-  bool Main = false;         // the main window's object on the axis
-  int Index = -1;            // else its place in the situation's objects
+  // "в зоне заражения"; beyond the accepted depth where the way the air
+  // goes in the horizon makes it, why: "вне зон: дальше, чем воздух
+  // пройдёт за 4 ч".
+  std::string VerdictText;
+  std::string ArrivalText;  // "через 8 мин 20 с"
+  // In a zone harm starts when the air comes and lasts the duration: when
+  // it ends, "через 1 ч 26 мин 40 с"; "—" outside the zones.
+  std::string HarmEndText;
+  // With an accident time only: the arrival's clock time, "14:08", and in
+  // a zone the end's, "15:27", never before it.
+  std::string ClockText;
+  std::string HarmEndClockText;
+  bool Main = false;  // the main window's object on the axis
+  int Index = -1;     // else its place in the situation's objects
 };
 
 // The main window's object first, on the axis at the typed distance, then
@@ -53,8 +62,11 @@ std::string ArrivalPhrase(const PointPlace& place);
 // The clock time of an arrival after an accident at a time of day: "14:08",
 // rounded down to the minute, "14:08 (+1 сут.)" on a later day.
 std::string ClockText(int accidentSeconds, float arrival);
+// The same for the end of harm seconds after the accident, rounded up: the
+// clock never says it ends sooner than it does.
+std::string EndClockText(int accidentSeconds, double seconds);
 
-// The table's column headings; with clock times, one more.
+// The table's column headings; with clock times, two more.
 std::vector<std::string> ObjectsTableHeadings(bool withClock);
 // One row's cells in the headings' order.
 std::vector<std::string> ObjectsTableCells(const ObjectRow& row,

@@ -28,4 +28,17 @@ constexpr std::size_t Fixed2Room(std::string_view separator) {
 std::size_t WriteFixed2(std::span<char> out, float value,
                         std::string_view separator);
 
+// The program's own texts beside the five lines (and the saved file, which
+// are the method's and keep their digits as they are) write a number of
+// five whole digits or more in groups of three, split by a narrow no-break
+// space, as a Russian reader expects: "128 934,84", "14 560", "2375".
+inline constexpr std::string_view kDigitGroupSeparator = "\u202F";
+// The number at the start of text (a sign, then digits) grouped so, and the
+// rest of text after it as it is.
+std::string GroupDigits(std::string_view text);
+// The same in place, for the number that starts at text[from].
+void GroupDigitsFrom(std::string& text, std::size_t from);
+// FormatFixed2's digits grouped: "128 934,84".
+std::string FormatGrouped2(float value, std::string_view separator);
+
 }  // namespace sdyav
