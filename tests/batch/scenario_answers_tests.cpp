@@ -113,10 +113,12 @@ TEST(Batch, BadRowsWithDetails) {
       RunBatch(std::string(kHeader) + "x\n" + kGood + "\n", 1U << 20U, options);
   const std::string reason = "expected 7 fields, as the header has, found 1";
   const std::string header = o.out.substr(0, o.out.find('\n') + 1);
-  EXPECT_TRUE(header.ends_with(",beyond the travel limit,error\n")) << header;
+  EXPECT_TRUE(
+      header.ends_with(",beyond the travel limit,accepted depth (m),error\n"))
+      << header;
   EXPECT_EQ(o.out.substr(header.size(),
                          o.out.find('\n', header.size()) + 1 - header.size()),
-            "x" + std::string(6 + 5 + 7 + 1, ',') + Csv(reason) + "\n");
+            "x" + std::string(6 + 5 + 8 + 1, ',') + Csv(reason) + "\n");
   EXPECT_TRUE(o.out.ends_with(",\n")) << "the good row has no reason";
   EXPECT_EQ(o.status, kExitBadLines);
 }

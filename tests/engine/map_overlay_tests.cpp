@@ -259,7 +259,8 @@ TEST(MapOverlay, NoTwoTextsOverlapAndAllLieInTheView) {
           {"the whole map", {whole, {0, 0}, w, h}},
           {"1:1", round(1)},
           {"3:1", round(3)},
-          {"the report's", FitViewToZone(d, s, m.Width, m.Height, 700, 420)},
+          {"the report's",
+           FitViewToZone(d, s, rows, m.Width, m.Height, 700, 420)},
       };
       for (const auto& [view, v] : views) {
         const std::string where =

@@ -60,32 +60,120 @@ TEST(MapView, TheReportsViewHoldsTheZoneAsFarAsTheMapGoes) {
   d.Result.Width = 2000;
   Situation s = OnMap(270);
   s.Source = {500, 500};
-  MapViewport v = FitViewToZone(d, s, 2000, 1000, 640, 400);
+  MapViewport v = FitViewToZone(d, s, {}, 2000, 1000, 640, 400);
   auto b = box(v);
-  EXPECT_LT(b[0], 500);
+  // The wind's arrow and label west of the source, the arc's end east.
+  EXPECT_LT(b[0], 500 - 46 / v.Zoom);
   EXPECT_GT(b[2], 1000);
   EXPECT_LT(b[1], 500 - 98);
   EXPECT_GT(b[3], 500 + 98);
-  // Its long side fills the view but for the margins.
-  EXPECT_NEAR(v.Zoom, 640 / (500 * 1.16), 0.001);
-  EXPECT_NEAR((b[0] + b[2]) / 2, 750, 0.05);
-  // A zone of 100 km on this map: the map from the source to its edge,
-  // its whole height.
+  // Its long side fills the view but for its edges.
+  EXPECT_GT(v.Zoom * (b[2] - 1000), 7.9);
+  EXPECT_LT(v.Zoom * (b[2] - 1000), 8.1);
+  // A zone of 100 km on this map: as far as the map's edge, and the map's
+  // whole height.
   d.Result.Depth = 100000;
   d.AcceptedDepth = 100000;
   d.Result.Width = 20000;
-  v = FitViewToZone(d, s, 2000, 1000, 640, 400);
+  v = FitViewToZone(d, s, {}, 2000, 1000, 640, 400);
   b = box(v);
-  EXPECT_NEAR((b[0] + b[2]) / 2, 1250, 1e-9);
-  EXPECT_NEAR((b[1] + b[3]) / 2, 500, 1e-9);
-  EXPECT_NEAR(v.Zoom, 400 / (1000 * 1.16), 0.001);
+  EXPECT_GE(b[2], 2000);
+  EXPECT_LT(b[2], 2000 + 10 / v.Zoom);
+  EXPECT_LE(b[1], 0);
+  EXPECT_GE(b[3], 1000);
   // A zone of 5 m: no nearer than a map pixel to four of the view's.
   d.Result.Depth = 5;
   d.AcceptedDepth = 5;
   d.Result.Width = 2;
-  v = FitViewToZone(d, s, 2000, 1000, 640, 400);
+  v = FitViewToZone(d, s, {}, 2000, 1000, 640, 400);
   EXPECT_DOUBLE_EQ(v.Zoom, 4);
-  EXPECT_NEAR(v.Origin.X + 320 / v.Zoom, 500.25, 0.01);
+  b = box(v);
+  EXPECT_LT(b[0], 500 - 46 / 4.0);
+  EXPECT_GT(b[2], 500.5);
+}
+
+// The report's picture with a map frames the source, the wind's arrow,
+// every label and every object within the accepted depth, whatever the
+// wind and wherever the source lies on the map; an object outside the
+// frame is named in the caption, which nothing else covers.
+TEST(MapView, TheReportsFrameHoldsTheSourceTheArrowsTheLabelsAndTheObjects) {
+  // Ammonia, 25 kg, isothermia, 2 m/s: 1060 m within the 10,8 km of 4 h.
+  const ForecastData d = testing::Describe({0, 1, 1, 0, 0}, "25", "500");
+  ASSERT_FALSE(d.BeyondTravel);
+  const double accepted = d.AcceptedDepth;
+  // On a map of 10 m a pixel, 400 x 300: the source at its middle and a
+  // few pixels from each edge.
+  const PixelPoint sources[] = {
+      {200, 150}, {200, 4}, {396, 150}, {200, 296}, {4, 150}};
+  for (const int wind : {0, 45, 135, 270}) {
+    for (const PixelPoint source : sources) {
+      Situation s = OnMap(wind);
+      s.Source = source;
+      const int axis = NormalAzimuth(wind + 180);
+      // Down the axis within the zone, on its edge, across it within the
+      // depth, upwind, and one far beyond the depth.
+      s.Objects = {{"Школа", std::nullopt, accepted * 0.6, double(axis)},
+                   {"Больница", std::nullopt, accepted, double(axis)},
+                   {"Посёлок Лесной", std::nullopt, accepted * 0.8,
+                    double(NormalAzimuth(axis + 60))},
+                   {"Ферма", std::nullopt, accepted * 0.5, double(wind)},
+                   {"Станция", std::nullopt, accepted * 40, double(axis)}};
+      const MapFrame frame(*s.Map, s.Source);
+      const std::vector<ObjectRow> rows =
+          BuildObjectsTable(d, ZoneGeometry(d, wind), s.Objects, frame);
+      const MapViewport v = FitViewToZone(d, s, rows, 400, 300, 640, 420);
+      const Drawing picture = DrawMapView(d, s, rows, v, std::nullopt, true);
+      const std::string where = "wind " + std::to_string(wind) + ", source " +
+                                std::to_string(source.X) + "," +
+                                std::to_string(source.Y);
+      const auto inView = [&](Point p) {
+        return p.X >= 0 && p.X <= v.Width && p.Y >= 0 && p.Y <= v.Height;
+      };
+      const auto toView = [&](PixelPoint p) {
+        return Point{(p.X - v.Origin.X) * v.Zoom, (p.Y - v.Origin.Y) * v.Zoom};
+      };
+      EXPECT_TRUE(inView(toView(s.Source))) << where;
+      for (const Primitive* arrow : testing::Named(picture, "wind-arrow")) {
+        const testing::Box b = testing::Bounds(arrow->Shape);
+        EXPECT_TRUE(inView({b.Left, b.Top}) && inView({b.Right, b.Bottom}))
+            << "the wind's arrow, " << where;
+      }
+      const std::vector<testing::PlacedText> texts =
+          testing::SeenTexts(picture);
+      const auto drawn = [&](const std::string& text) {
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const auto& t) { return t.Text == text; });
+      };
+      const auto caption = std::find_if(
+          texts.begin(), texts.end(),
+          [](const auto& t) { return t.Text.starts_with("За рамкой"); });
+      ASSERT_NE(caption, texts.end()) << where;
+      for (const testing::PlacedText& t : texts) {
+        EXPECT_TRUE(t.Line.Left >= 0 && t.Line.Top >= 0 &&
+                    t.Line.Right <= v.Width && t.Line.Bottom <= v.Height)
+            << "\"" << t.Text << "\" leaves the frame, " << where;
+        const testing::Box& c = caption->Line;
+        const bool under = &t != &*caption && t.Line.Left < c.Right &&
+                           c.Left < t.Line.Right && t.Line.Top < c.Bottom &&
+                           c.Top < t.Line.Bottom;
+        EXPECT_FALSE(under) << t.Text << " under the caption, " << where;
+      }
+      EXPECT_TRUE(drawn(WindLabelText(s.WindFrom, d.WindSpeed))) << where;
+      std::vector<std::string> outside;
+      for (const ObjectRow& row : rows) {
+        const bool seen = inView(toView(frame.ToImage(row.At)));
+        if (row.Place.Distance <= accepted) {
+          EXPECT_TRUE(seen) << row.Name << ", " << where;
+          EXPECT_TRUE(drawn(row.Name)) << row.Name << "'s name, " << where;
+        }
+        if (!seen) {
+          outside.push_back(row.Name);
+        }
+      }
+      EXPECT_EQ(outside, std::vector<std::string>{"Станция"}) << where;
+      EXPECT_TRUE(drawn("За рамкой рисунка: Станция")) << where;
+    }
+  }
 }
 
 TEST(MapView, OnePictureTheMapUnderTheOverlay) {

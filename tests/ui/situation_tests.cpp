@@ -145,9 +145,8 @@ TEST_F(Situation, OpenedFileSetsTheFacilityAndFillsTheTable) {
   // never before it.
   EXPECT_EQ(t->model()->headerData(7, Qt::Horizontal).toString(),
             QStringLiteral("Время окончания"));
-  EXPECT_EQ(Column(t, 7),
-            (QStringList{"10:09 (+1 сут.)", "10:05 (+1 сут.)",
-                         "10:21 (+1 сут.)", ""}));
+  EXPECT_EQ(Column(t, 7), (QStringList{"10:09 (+1 сут.)", "10:05 (+1 сут.)",
+                                       "10:21 (+1 сут.)", ""}));
   form->Actions->Details.AccidentTime.reset();
   zone->Refresh();
   EXPECT_EQ(t->model()->columnCount(), 6);
@@ -491,8 +490,9 @@ TEST_F(Situation, TheReportShowsTheMapUnderTheZone) {
   const QImage page = firstPage(QStringLiteral("map"));
   ASSERT_FALSE(page.isNull());
   const Found map = find(page, kMapColour);
-  // A good part of the picture, in the page's middle, under the texts.
-  EXPECT_GT(map.count, page.width() * page.height() / 20);
+  // A good part of the picture, in the page's middle, under the texts:
+  // the frame holds the village typed 2500 m east too, past the map's edge.
+  EXPECT_GT(map.count, page.width() * page.height() / 25);
   EXPECT_GT(map.top, page.height() / 5);
   EXPECT_LT(map.bottom, page.height() * 9 / 10);
   // The zone over it, readable: of a fair size.

@@ -1442,7 +1442,7 @@ class Situation(PageCase):
             const row = [...document.getElementById('Objects').rows]
               .find((r) => r.cells[0].textContent === 'Склад');
             return [...row.cells].map((c) => c.isContentEditable);"""),
-            [True, False, False, False, False])
+            [True, False, False, False, False, False])
 
     def test_a_map_with_its_world_file(self):
         with open(os.path.join(FIXTURES, 'plan.sdyav.json'), encoding='utf-8') as f:
@@ -1524,7 +1524,9 @@ class Situation(PageCase):
         finally:
             shutil.rmtree(folder, ignore_errors=True)
         count, top, bottom = colour_rows(width, height, pixels, MAP_COLOUR)
-        self.assertGreater(count, width * height // 20)
+        # The frame holds the village typed 2500 m east too, past the map's
+        # edge.
+        self.assertGreater(count, width * height // 25)
         self.assertGreater(top, height // 5)
         over, over_top, over_bottom = colour_rows(width, height, pixels, ZONE_OVER_MAP)
         self.assertGreater(over, count // 20)

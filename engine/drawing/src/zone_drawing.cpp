@@ -199,8 +199,9 @@ ZonePicture DrawZone(const ForecastData& d, const ZonePictureOptions& o) {
       // is that way's end.
       Path arc;
       arc.ArcTo(source, l.DepthPixels, -l.HalfAngle, 2 * l.HalfAngle);
-      p.Add(Named(StrokedPath(std::move(arc), Line(pal::kTravelLimit, 2, {6, 3})),
-                  "zone-travel"));
+      p.Add(
+          Named(StrokedPath(std::move(arc), Line(pal::kTravelLimit, 2, {6, 3})),
+                "zone-travel"));
     }
     drawing.Groups.push_back(std::move(main));
   }

@@ -131,10 +131,10 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
                               on(axis - half + 2 * half * (i + 1) / steps));
     }
   }
-  const Point tail{source.X - (kArrow + 10) * std::cos(axis),
-                   source.Y - (kArrow + 10) * std::sin(axis)};
-  const Point tip{source.X - 10 * std::cos(axis),
-                  source.Y - 10 * std::sin(axis)};
+  const Point tail{source.X - kWindTail * std::cos(axis),
+                   source.Y - kWindTail * std::sin(axis)};
+  const Point tip{source.X - kWindTip * std::cos(axis),
+                  source.Y - kWindTip * std::sin(axis)};
   room.Lines.emplace_back(tail, tip);
   room.Marks.push_back(HeadBox(tail, tip));
   room.Marks.push_back(AroundPoint(source, style::kSourceHalf));
@@ -176,8 +176,7 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
   // tail that is free, moved into the view where the tail is beyond it;
   // the travel limit's beside the arc's middle, or round it. Each where
   // it was if nothing is free.
-  const std::string windText = "Ветер " + WindFromText(s.WindFrom) + ", " +
-                               std::to_string(d.WindSpeed) + " м/с";
+  const std::string windText = WindLabelText(s.WindFrom, d.WindSpeed);
   std::vector<LabelPlace> windPlaces{
       {{tail.X, tail.Y - 6}, TextAnchor::Middle}};
   for (const LabelPlace& p : RingsRound(tail, 6, 4)) {

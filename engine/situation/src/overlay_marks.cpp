@@ -2,6 +2,18 @@
 
 #include <cmath>
 
+#include "sdyav/map_geometry.h"
+#include "sdyav/map_overlay.h"
+
+namespace sdyav {
+
+std::string WindLabelText(int windFrom, int windSpeed) {
+  return "Ветер " + WindFromText(windFrom) + ", " + std::to_string(windSpeed) +
+         " м/с";
+}
+
+}  // namespace sdyav
+
 namespace sdyav::overlay {
 
 void Arrow(std::vector<Primitive>& items, Point tail, Point tip,

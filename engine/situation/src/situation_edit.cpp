@@ -410,7 +410,8 @@ std::optional<MapCut> SituationEditor::Cut(const MapViewport& view) const {
 
 MapViewport SituationEditor::ReportView(const ForecastData& data, double width,
                                         double height) const {
-  return FitViewToZone(data, data_, mapWidth_, mapHeight_, width, height);
+  return FitViewToZone(data, data_, Rows(data), mapWidth_, mapHeight_, width,
+                       height);
 }
 
 Drawing SituationEditor::MapPicture(const ForecastData& data,

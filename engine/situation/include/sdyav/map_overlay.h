@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "sdyav/drawing.h"
@@ -18,6 +19,9 @@ namespace sdyav {
 
 // The colour of an object by its verdict.
 std::uint32_t VerdictColour(ZoneVerdict verdict);
+
+// The wind's label over the map: "Ветер 270° (З), 2 м/с".
+std::string WindLabelText(int windFrom, int windSpeed);
 
 // The part of the map in view: Zoom view pixels a map pixel, the map pixel
 // at the view's top left, the view's size.

@@ -30,12 +30,23 @@ struct MapCut {
 std::optional<MapCut> CutForView(double mapWidth, double mapHeight,
                                  const MapViewport& view);
 
-// The view of width x height for the report: the source and the zone
-// fitted in it with a margin, as far as the map reaches, and no closer
-// than a map pixel to four of the view's.
+// The view of width x height for the report, no closer than a map pixel
+// to four of the view's: the zone as far as the map reaches, the source
+// with the wind's arrow and label, and every object within the accepted
+// depth with room for its name, all clear of the band at the top that the
+// caption may take.
 MapViewport FitViewToZone(const ForecastData& data, const Situation& situation,
-                          double mapWidth, double mapHeight, double width,
-                          double height);
+                          const std::vector<ObjectRow>& rows, double mapWidth,
+                          double mapHeight, double width, double height);
+
+// The objects whose marks fall outside the view, in the rows' order.
+std::vector<std::string> ObjectsOutsideView(const Situation& situation,
+                                            const std::vector<ObjectRow>& rows,
+                                            const MapViewport& view);
+
+// The caption of a picture some objects lie outside of: "За рамкой
+// рисунка: Станция, Ферма"; empty for none.
+std::string OutsideCaption(const std::vector<std::string>& names);
 
 // The map's cut as the host encoded it: Href a data: URL of a raster of
 // the cut's pixel size.
@@ -46,7 +57,8 @@ struct MapRaster {
 
 // The view as one picture, the saved one and the report's: the grey where
 // the view reaches beyond the map, the map's cut, the overlay over it, and
-// with frame a thin frame round it, as on paper.
+// with frame, as on paper, a thin frame round it and, where objects lie
+// outside it, the caption that names them in the band at its top.
 Drawing DrawMapView(const ForecastData& data, const Situation& situation,
                     const std::vector<ObjectRow>& rows, const MapViewport& view,
                     const std::optional<MapRaster>& raster, bool frame);
