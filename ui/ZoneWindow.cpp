@@ -278,8 +278,8 @@ void ZoneWindow::Refresh() {
   const QList<QModelIndex> changed = model_->SetTable(std::move(table));
   // The columns widen only for a text that needs it, and new ones to their
   // headings.
-  bool widen = before != model_->rowCount() ||
-               columnsBefore != model_->columnCount();
+  bool widen =
+      before != model_->rowCount() || columnsBefore != model_->columnCount();
   const QFontMetrics metrics(objects_->font());
   for (const QModelIndex& i : changed) {
     widen = widen || metrics.horizontalAdvance(i.data().toString()) + 12 >
