@@ -107,44 +107,11 @@ fi
 
 log() { echo "build-qt-windows: $*" >&2; }
 
-# A source package, through a source list of our own that names the mirrors
-# the machine's apt already uses, so the machine's apt stays as it is.
-downloads=$cache/sources
-sums_ok() {  # name of an array: file -> SHA-256
-  local -n sums=$1
-  local f
-  for f in "${!sums[@]}"; do
-    [ -f "$downloads/$f" ] || return 1
-  done
-  (cd "$downloads" && for f in "${!sums[@]}"; do echo "${sums[$f]}  $f"; done | sha256sum --quiet -c -)
-}
-apt_updated=
-fetch() {  # source package, version, name of its array of sums
-  sums_ok "$3" 2>/dev/null && return
-  log "fetching the source package $1 $2"
-  local apt=$cache/apt f
-  local apt_options=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/sources.list.d"
-    -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o APT::Sandbox::User=root -q)
-  if [ -z "$apt_updated" ]; then
-    rm -rf "$apt"
-    mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial" "$downloads"
-    shopt -s nullglob
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-      [ -f "$f" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$apt/sources.list.d/derived.list"
-    done
-    for f in /etc/apt/sources.list.d/*.sources; do
-      sed 's/^Types:.*/Types: deb-src/I' "$f" >"$apt/sources.list.d/$(basename "$f")"
-    done
-    shopt -u nullglob
-    apt-get "${apt_options[@]}" update >&2
-    apt_updated=1
-  fi
-  (cd "$downloads" && apt-get "${apt_options[@]}" source --download-only "$1=$2" >&2)
-  sums_ok "$3" || { log "the downloaded $1 differs from the pinned SHA-256 sums"; exit 1; }
-}
+# Debian's source packages, checked against the sums above.
+. "$here/scripts/debian-source.sh"
 
 if [ ! -f "$prefix/sdyav-complete" ]; then
-  fetch qt6-base "$src_version" sha256
+  fetch_source qt6-base "$src_version" sha256
   work=$cache/work-$key
   rm -rf "$work" "$prefix"
   mkdir -p "$work"
@@ -178,7 +145,7 @@ fi
 # and link them; installed first into a folder of the build's own, then
 # copied over, the files Qt's CMake looks for last, and the stamp after them:
 # an interrupted run leaves no stamp and the next one builds again.
-fetch qt6-imageformats "$img_src_version" img_sha256
+fetch_source qt6-imageformats "$img_src_version" img_sha256
 work=$cache/work-imageformats-$img_key
 rm -rf "$work"
 mkdir -p "$work"

@@ -12,7 +12,7 @@ set -euo pipefail
 # Building the two programs and the window, and running them.
 run_packages=(
   cmake g++ make ninja-build
-  qt6-base-dev libgl-dev nlohmann-json3-dev qt6-image-formats-plugins
+  qt6-base-dev libgl-dev nlohmann-json3-dev libgeographiclib-dev qt6-image-formats-plugins
   qt6-translations-l10n
   fonts-liberation fonts-dejavu-core
 )
@@ -29,6 +29,7 @@ test_packages=(
   dpkg-dev file man-db lintian appstream desktop-file-utils help2man locales
   libreoffice-calc-nogui
   emscripten nodejs chromium chromium-driver python3-selenium
+  proj-bin gdal-bin python3-pyproj
 )
 
 # Only drawing the icons from their SVG.

@@ -10,6 +10,9 @@
 namespace sdyav {
 namespace {
 
+// Degrees of longitude and latitude give pixels far below a millimetre.
+constexpr double kDegreePixel = 1e-3;
+
 std::string Number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.10g", value);
@@ -36,20 +39,39 @@ double ReadWorldNumber(std::istringstream& in, int index,
 
 }  // namespace
 
-WorldFileMap ReadWorldFile(std::string_view text, double width, double height,
-                           std::string_view name) {
+WorldFileAffine ReadWorldFileAffine(std::string_view text,
+                                    std::string_view name) {
   std::istringstream in{std::string(text)};
   in.imbue(std::locale::classic());
+  WorldFileAffine w;
+  w.A = ReadWorldNumber(in, 1, name);
+  w.D = ReadWorldNumber(in, 2, name);
+  w.B = ReadWorldNumber(in, 3, name);
+  w.E = ReadWorldNumber(in, 4, name);
+  w.C = ReadWorldNumber(in, 5, name);
+  w.F = ReadWorldNumber(in, 6, name);
+  return w;
+}
+
+bool WorldFileAffine::LooksLikeDegrees() const {
+  return std::hypot(A, D) < kDegreePixel && std::fabs(C) <= 360 &&
+         std::fabs(F) <= 90;
+}
+
+std::array<double, 6> WorldFileAffine::CornerAffine() const {
+  return {A, B, C - (A + B) / 2, D, E, F - (D + E) / 2};
+}
+
+WorldFileMap ReadWorldFile(std::string_view text, double width, double height,
+                           std::string_view name) {
   // x' = A col + B row + C, y' = D col + E row + F, in the file's order.
-  const double a = ReadWorldNumber(in, 1, name);
-  const double d = ReadWorldNumber(in, 2, name);
-  const double b = ReadWorldNumber(in, 3, name);
-  const double e = ReadWorldNumber(in, 4, name);
-  ReadWorldNumber(in, 5, name);
-  ReadWorldNumber(in, 6, name);
+  const WorldFileAffine w = ReadWorldFileAffine(text, name);
+  const double a = w.A;
+  const double d = w.D;
+  const double b = w.B;
+  const double e = w.E;
   const double pixel = std::hypot(a, d);
-  // Degrees of longitude and latitude give pixels far below a millimetre.
-  if (pixel < 1e-3) {
+  if (pixel < kDegreePixel) {
     RefuseWorldFile(name, "он не в метрах (пиксель " + Number(pixel) +
                               ", похоже на градусы)");
   }

@@ -11,20 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "sdyav/pixel.h"
+
 namespace sdyav {
-
-// A position in the image's own pixels, x right, y down.
-struct PixelPoint {
-  double X = 0;
-  double Y = 0;
-  bool operator==(const PixelPoint&) const = default;
-};
-
-struct PixelLine {
-  PixelPoint From;
-  PixelPoint To;
-  bool operator==(const PixelLine&) const = default;
-};
 
 struct SituationMap {
   // A path relative to the situation file, or a data: URL.
