@@ -17,9 +17,10 @@ struct DetailColumns::Choices {
 
   ForecastWording wording;
   // The columns that rest on the choices alone, each led by the separator,
-  // as they are written: the air's speed, the sector's angle, the travel
-  // limit.
+  // as they are written: the duration (for the wording's, the first
+  // durationBytes), the air's speed, the sector's angle, the travel limit.
   std::string columns;
+  std::size_t durationBytes = 0;
 };
 
 DetailColumns::DetailColumns() = default;
@@ -42,9 +43,11 @@ const DetailColumns::Choices& DetailColumns::ChoicesOf(
     const std::string_view decimalText(&decimal, 1);
     auto made = std::make_unique<Choices>(loaded, positions, decimalText);
     const ForecastWording& w = made->wording;
-    char room[4 * Fixed2Room(".") + 64];
+    char room[4 * Fixed2Room(".") + 256];
     const char* const end = room + sizeof room;
     char* p = room;
+    p = Put(p, end, w.DurationText(), dialect);
+    made->durationBytes = static_cast<std::size_t>(p - room);
     p = Put(p, end, FormatFixed2(w.AirSpeed(), decimalText), dialect);
     p = Put(p, end, std::to_string(w.SectorAngle()), dialect);
     p = Put(p, end,
@@ -99,12 +102,16 @@ std::size_t DetailColumns::Write(std::span<char> out, std::size_t combination,
   // a text the wording gives in texts_.
   p = Put(p, end, texts_.Verdict, dialect);
   p = Put(p, end, texts_.ArrivalText, dialect);
-  p = Put(p, end, texts_.DurationText, dialect);
-  if (static_cast<std::size_t>(end - p) < choices.columns.size()) {
+  std::string_view columns = choices.columns;
+  if (result.Duration != choices.wording.Duration()) {
+    p = Put(p, end, texts_.DurationText, dialect);
+    columns.remove_prefix(choices.durationBytes);
+  }
+  if (static_cast<std::size_t>(end - p) < columns.size()) {
     throw std::length_error("details longer than their room");
   }
-  std::memcpy(p, choices.columns.data(), choices.columns.size());
-  p += choices.columns.size();
+  std::memcpy(p, columns.data(), columns.size());
+  p += columns.size();
   // Empty unless the depth passes the limit, as the report's verdict.
   p = Put(p, end, texts_.TravelWarning, dialect);
   // The depth the verdict goes by: the depth's figure, or Гп's where that

@@ -204,13 +204,17 @@ void AppendHoursMinutes(std::string& out, double seconds) {
     out += kNoTime;
     return;
   }
-  const double rounded = std::floor(seconds + 0.5);
-  if (rounded < 1) {
+  // To the nearest second: seconds + 0.5 is positive, so the conversion's
+  // truncation is its floor.
+  const double half = seconds + 0.5;
+  if (half < 1) {
     out += kBelowOneSecond;
     return;
   }
   // Beyond this no forecast reaches; it keeps the integer conversion sound.
-  const auto total = static_cast<std::int64_t>(std::fmin(rounded, 1e15));
+  constexpr double kLongest = 1e15;
+  const auto total =
+      static_cast<std::int64_t>(half < kLongest ? half : kLongest);
   const std::int64_t h = total / 3600;
   const std::int64_t m = total / 60 % 60;
   const std::int64_t s = total % 60;
@@ -275,6 +279,8 @@ ForecastWording::ForecastWording(const ForecastState& state,
                                  const std::array<int, kChoiceCount>& positions,
                                  std::string_view separator, int horizonHours)
     : separator_(separator) {
+  duration_ = ComputeTimes(state).Duration;
+  AppendHoursMinutes(durationText_, static_cast<double>(duration_) * 3600.0);
   airSpeed_ = static_cast<float>(static_cast<double>(state.WindSpeed) *
                                  static_cast<double>(state.TransferFactor));
   airSpeedText_ = FormatFixed2(airSpeed_, separator) + " м/с";
@@ -323,8 +329,12 @@ void ForecastWording::Describe(const ForecastResult& result,
   texts.ArrivalText.clear();
   AppendHoursMinutes(texts.ArrivalText, static_cast<double>(result.Time));
   texts.DurationText.clear();
-  AppendHoursMinutes(texts.DurationText,
-                     static_cast<double>(result.Duration) * 3600.0);
+  if (result.Duration == duration_) {
+    texts.DurationText += durationText_;
+  } else {
+    AppendHoursMinutes(texts.DurationText,
+                       static_cast<double>(result.Duration) * 3600.0);
+  }
 
   const auto depth = static_cast<double>(result.Depth);
   texts.BeyondTravel = depth > travelLimit_;

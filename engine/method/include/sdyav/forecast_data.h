@@ -100,6 +100,10 @@ class ForecastWording {
                   std::string_view separator,
                   int horizonHours = kDefaultHorizonHours);
 
+  // The duration the choices' factors give (h), which no quantity or
+  // distance changes, and its text.
+  float Duration() const { return duration_; }
+  const std::string& DurationText() const { return durationText_; }
   float AirSpeed() const { return airSpeed_; }
   const std::string& AirSpeedText() const { return airSpeedText_; }
   int HorizonHours() const { return horizonHours_; }
@@ -114,6 +118,8 @@ class ForecastWording {
 
  private:
   std::string separator_;
+  float duration_ = 0;
+  std::string durationText_;
   float airSpeed_ = 0;
   std::string airSpeedText_;
   int horizonHours_ = kDefaultHorizonHours;
