@@ -9,6 +9,9 @@
 #                     are then the cores of that set)
 #   BENCH_RUNS=N      runs of each, best and median reported (default 7)
 #   BENCH_BEFORE=DIR  an earlier build (DIR/batch/sdyav-batch), timed alike
+#   BENCH_OUT=DIR     each timed run writes a file in DIR (/dev/shm, a disk)
+#                     instead of /dev/null, so that the system's cost of
+#                     storing the bytes is in the figures too
 set -euo pipefail
 build=${1:?build directory}
 count=${2:-1000000}
@@ -39,8 +42,13 @@ run() {  # build, jobs, kind, [output]
     details) extra=(--details) ;;
     quoted) input=$work/quoted.csv ;;
   esac
-  "${pin[@]}" "${tool[$1]}" "${jobs[@]}" "${extra[@]}" <"$input" >"${4:-/dev/null}" 2>/dev/null
+  "${pin[@]}" "${tool[$1]}" "${jobs[@]}" "${extra[@]}" <"$input" >"${4:-$sink}" 2>/dev/null
 }
+sink=/dev/null
+if [ -n "${BENCH_OUT:-}" ]; then
+  sink=$(mktemp -p "$BENCH_OUT" bench-out.XXXXXX)
+  trap 'rm -rf "$work" "$sink"' EXIT
+fi
 
 contenders=()
 for b in "${builds[@]}"; do
@@ -51,17 +59,21 @@ for b in "${builds[@]}"; do
   done
 done
 
-# The same bytes from every build and job count; quoted input as plain.
-for kind in plain details; do
-  run after 1 "$kind" "$work/$kind.out"
+# In each build the same bytes at every job count, and quoted input as
+# plain (builds may differ from one another where the output was meant to
+# change).
+for b in "${builds[@]}"; do
+  for kind in plain details; do
+    run "$b" 1 "$kind" "$work/$b.$kind.out"
+  done
 done
 for c in "${contenders[@]}"; do
   read -r b jobs kind <<<"$c"
   want=$kind
   [ "$kind" = quoted ] && want=plain
   run "$b" "$jobs" "$kind" "$work/check.out"
-  cmp -s "$work/check.out" "$work/$want.out" ||
-    { echo "$c: other bytes than the plain run's" >&2; exit 1; }
+  cmp -s "$work/check.out" "$work/$b.$want.out" ||
+    { echo "$c: other bytes than the same build's at --jobs 1" >&2; exit 1; }
 done
 
 # The contenders take turns run by run, so a change in the machine's load
@@ -70,6 +82,8 @@ declare -A times=()
 for _ in $(seq "$runs"); do
   for c in "${contenders[@]}"; do
     read -r b jobs kind <<<"$c"
+    # The former output's pages freed before the clock starts.
+    [ "$sink" = /dev/null ] || : >"$sink"
     start=$(date +%s.%N)
     run "$b" "$jobs" "$kind"
     end=$(date +%s.%N)
@@ -81,7 +95,8 @@ stats() { tr ' ' '\n' <<<"${times[$1]}" | grep . | sort -g | awk '{ t[NR] = $1 }
 echo "machine: $(nproc --all) cores, this run may use $("${pin[@]}" nproc) (${BENCH_CPUS:-no taskset});" \
   "load average $(cut -d ' ' -f 1-3 /proc/loadavg); best and median of $runs runs;" \
   "$count scenarios ($(stat -c %s "$work/plain.csv") bytes plain, $(stat -c %s "$work/quoted.csv") quoted;" \
-  "output $(stat -c %s "$work/plain.out") bytes plain, $(stat -c %s "$work/details.out") with --details)"
+  "output $(stat -c %s "$work/after.plain.out") bytes plain, $(stat -c %s "$work/after.details.out") with --details," \
+  "to $sink)"
 printf "\n%-36s %9s %9s %9s %9s\n" "" "best s" "median s" "ratio" "(med.)"
 for b in "${builds[@]}"; do
   for jobs in 1 default; do
