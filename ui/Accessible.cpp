@@ -4,8 +4,10 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QLabel>
 #include <QStringList>
 
+#include "HelpWindow.h"
 #include "Unit1.h"
 #include "ZoneWindow.h"
 
@@ -81,10 +83,30 @@ class ZonePicture : public QAccessibleWidget {
   }
 };
 
+// The help's title: a heading, read by its text.
+class Heading : public QAccessibleWidget {
+ public:
+  explicit Heading(QLabel* label)
+      : QAccessibleWidget(label, QAccessible::Heading) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) {
+      return static_cast<QLabel*>(widget())->text();
+    }
+    return QAccessibleWidget::text(t);
+  }
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
-  if (className == QLatin1String(TForm1::staticMetaObject.className())) {
+  // The main window and the help are windows, named by their captions.
+  if (className == QLatin1String(TForm1::staticMetaObject.className()) ||
+      className == QLatin1String(HelpWindow::staticMetaObject.className())) {
     return new QAccessibleWidget(static_cast<QWidget*>(object),
                                  QAccessible::Window);
+  }
+  if (className == QLatin1String("QLabel") &&
+      object->objectName() == QLatin1String("HelpHeading")) {
+    return new Heading(static_cast<QLabel*>(object));
   }
   // The window's panel is a panel, not a second window frame.
   if (className == QLatin1String("QFrame")) {

@@ -14,12 +14,12 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStringList>
-#include <QTextBrowser>
 #include <functional>
 #include <utility>
 
 #include "Application.h"
 #include "ErrorBoxes.h"
+#include "HelpWindow.h"
 #include "Placement.h"
 #include "Report.h"
 #include "ReportDetails.h"
@@ -180,6 +180,11 @@ QList<const QWidget*> TFormActions::InputFields() const {
           form_->Edit2};
 }
 
+QList<const QWidget*> TFormActions::ResultLines() const {
+  return {form_->Height, form_->Width, form_->Square, form_->timeA,
+          form_->timeB};
+}
+
 ZoneWindow* TFormActions::EnsureZone() {
   if (zone_ == nullptr) {
     zone_ = new ZoneWindow(
@@ -192,7 +197,7 @@ ZoneWindow* TFormActions::EnsureZone() {
     zone_->AccidentSeconds = [this] { return Details.AccidentSecondsOfDay(); };
     zone_->addActions(form_->actions());
     zone_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    PlaceBesideMain(zone_, form_, InputFields(),
+    PlaceBesideMain(zone_, form_, InputFields(), ResultLines(),
                     {[this] { zone_->SetCompact(false); },
                      [this] { zone_->SetCompact(true); }});
     CloseOnEscape(zone_);
@@ -303,15 +308,8 @@ void TFormActions::EditDetails() {
 
 void TFormActions::ShowHelp() {
   if (help_ == nullptr) {
-    help_ = new QTextBrowser(form_);
-    help_->setWindowFlags(Qt::Window);
-    help_->setWindowTitle(QStringLiteral("Справка"));
-    help_->setObjectName(QStringLiteral("Help"));
-    const std::string_view help = sdyav::HelpHtml();
-    help_->setHtml(
-        QString::fromUtf8(help.data(), static_cast<qsizetype>(help.size())));
-    help_->resize(620, 640);
-    PlaceBesideMain(help_, form_, InputFields());
+    help_ = new HelpWindow(form_);
+    PlaceBesideMain(help_, form_, InputFields(), ResultLines());
     CloseOnEscape(help_);
   }
   help_->show();

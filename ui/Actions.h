@@ -18,7 +18,7 @@ class QAction;
 class QKeyEvent;
 class QPoint;
 class QPrinter;
-class QTextBrowser;
+class HelpWindow;
 class QWidget;
 class TForm1;
 class TSaveDialog;
@@ -78,6 +78,7 @@ class TFormActions : public QObject {
  private:
   // The main window's fields, which no window of the program's covers.
   QList<const QWidget*> InputFields() const;
+  QList<const QWidget*> ResultLines() const;
   bool IsCommandKey(const QKeyEvent& key) const;
   void ShowMenu(QWidget* widget, const QPoint& at);
   ZoneWindow* EnsureZone();
@@ -88,5 +89,5 @@ class TFormActions : public QObject {
   ZoneWindow* zone_ = nullptr;
   std::unique_ptr<QPrinter> printer_;
   TSaveDialog* pdfDialog_ = nullptr;
-  QTextBrowser* help_ = nullptr;
+  HelpWindow* help_ = nullptr;
 };

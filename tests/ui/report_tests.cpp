@@ -38,6 +38,7 @@
 #include "../support/report_texts.h"
 #include "Actions.h"
 #include "Application.h"
+#include "HelpWindow.h"
 #include "Report.h"
 #include "ReportDetails.h"
 #include "SafeSave.h"
@@ -856,11 +857,24 @@ TEST_F(Commands, PictureSavedAsPngAndSvg) {
 
 TEST_F(Commands, HelpInRussianNamesEveryShortcut) {
   Key(Qt::Key_F1);
-  auto* help = qobject_cast<QTextBrowser*>(form->Actions->Help());
+  auto* help = qobject_cast<HelpWindow*>(form->Actions->Help());
   ASSERT_NE(help, nullptr);
   EXPECT_TRUE(help->isVisible());
   EXPECT_EQ(help->windowTitle(), QStringLiteral("Справка"));
-  const QString text = help->toPlainText();
+  // Read as a window with a heading, not as a label: its title, then the
+  // text under it.
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(help);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Справка"));
+  QAccessibleInterface* heading =
+      QAccessible::queryAccessibleInterface(help->Heading());
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->role(), QAccessible::Heading);
+  EXPECT_EQ(heading->text(QAccessible::Name),
+            QStringLiteral("Оценка химической обстановки при аварии со СДЯВ"));
+  EXPECT_EQ(window->indexOfChild(heading), 0);
+  const QString text = help->Text()->toPlainText();
   for (const char* key : {"Ctrl+S", "F2", "Ctrl+P", "Ctrl+E", "Ctrl+Shift+C",
                           "F1", "Ctrl+Q", "Esc", "м/с", "Глубина зоны",
                           "Продолжительность", "РД 52.04.253-90", "180°"}) {

@@ -224,7 +224,7 @@ TEST_F(EscapeKey, ClosesTheHelpAndTheZoneWindow) {
   form->Actions->ShowHelp();
   form->Actions->ToggleZone();
   for (QWidget* focus :
-       {form->Actions->Help(),
+       {form->Actions->Help()->focusProxy(),
         static_cast<QWidget*>(form->Actions->Zone()->SaveButton())}) {
     QWidget* window = focus->window();
     window->show();

@@ -1,6 +1,7 @@
 #include "sdyav/commands.h"
 
 #include <array>
+#include <string>
 
 namespace sdyav {
 namespace {
@@ -20,9 +21,11 @@ constexpr std::array<Command, 10> kCommands{{
     {CommandId::Exit, "exit", "Выход", "Ctrl+Q"},
 }};
 
-constexpr std::string_view kHelp =
-    R"(<h3>Оценка химической обстановки при аварии со СДЯВ</h3>
-<p>Программа прогнозирует зону заражения после аварии с выбросом сильнодействующего
+constexpr std::string_view kHelpTitle =
+    "Оценка химической обстановки при аварии со СДЯВ";
+
+constexpr std::string_view kHelpBody =
+    R"(<p>Программа прогнозирует зону заражения после аварии с выбросом сильнодействующего
 ядовитого вещества (СДЯВ) и пересчитывает результаты сразу после каждого изменения.</p>
 <h4>Исходные данные</h4>
 <ul>
@@ -125,6 +128,12 @@ const Command& CommandOf(CommandId id) {
   return kCommands.front();
 }
 
-std::string_view HelpHtml() { return kHelp; }
+std::string HelpHtml() {
+  return "<h3>" + std::string(kHelpTitle) + "</h3>\n" + std::string(kHelpBody);
+}
+
+std::string_view HelpTitle() { return kHelpTitle; }
+
+std::string_view HelpBodyHtml() { return kHelpBody; }
 
 }  // namespace sdyav

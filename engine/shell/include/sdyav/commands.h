@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace sdyav {
@@ -32,7 +33,11 @@ struct Command {
 std::span<const Command> Commands();
 const Command& CommandOf(CommandId id);
 
-// The help, as HTML of the subset both a Qt text browser and a browser show.
-std::string_view HelpHtml();
+// The help, as HTML of the subset both a Qt text browser and a browser
+// show: its title as a heading, then its body.
+std::string HelpHtml();
+// The two apart, for a window that shows the heading itself.
+std::string_view HelpTitle();
+std::string_view HelpBodyHtml();
 
 }  // namespace sdyav
