@@ -18,6 +18,7 @@ sdyav::ScreenRect Rect(const QRect& r) {
 
 void PlaceBesideMain(QWidget* window, const QWidget* main,
                      const QList<const QWidget*>& fields,
+                     const QList<const QWidget*>& lines,
                      const QList<std::function<void()>>& forms) {
   const QScreen* screen = main->screen();
   if (screen == nullptr) {
@@ -28,10 +29,14 @@ void PlaceBesideMain(QWidget* window, const QWidget* main,
   const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
                          frame.right() - inner.right(),
                          frame.bottom() - inner.bottom());
-  QRect covered;
-  for (const QWidget* field : fields) {
-    covered |= QRect(field->mapToGlobal(QPoint(0, 0)), field->size());
-  }
+  const auto around = [](const QList<const QWidget*>& widgets) {
+    QRect r;
+    for (const QWidget* w : widgets) {
+      r |= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    }
+    return r;
+  };
+  const QRect covered = around(fields);
   const auto measure = [&](QSize size) {
     const QSize least = window->minimumSizeHint()
                             .expandedTo(window->minimumSize())
@@ -49,7 +54,8 @@ void PlaceBesideMain(QWidget* window, const QWidget* main,
     measured.push_back(measure(window->size()));
   }
   const sdyav::PlacedForm placed = sdyav::PlaceWindowForms(
-      measured, Rect(frame), Rect(covered), Rect(screen->availableGeometry()));
+      measured, Rect(frame), Rect(covered), Rect(around(lines)),
+      Rect(screen->availableGeometry()));
   if (!forms.isEmpty()) {
     forms.at(static_cast<qsizetype>(placed.Form))();
   }

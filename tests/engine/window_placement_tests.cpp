@@ -12,6 +12,8 @@ namespace {
 // to Edit2.
 constexpr ScreenRect kMain{280, 128, 622, 395};
 constexpr ScreenRect kFields{302, 233, 462, 144};
+// The five result lines under them, the arrival time's the longest.
+constexpr ScreenRect kLines{302, 389, 380, 77};
 
 TEST(WindowPlacement, InsideTheAreaBesideTheMainWindowNeverOverItsFields) {
   const struct {
@@ -20,22 +22,31 @@ TEST(WindowPlacement, InsideTheAreaBesideTheMainWindowNeverOverItsFields) {
     int width, height, minWidth, minHeight;
     ScreenRect placed;
   } cases[] = {
-      // Help 620 × 640: no room beside the window, its height below the
-      // fields a little short; there it goes, a little shorter.
+      // Help 620 × 640: no room beside the window; below the result lines
+      // it goes, shorter, the lines left to be read.
       {"help at 1280x1024",
        {0, 0, 1280, 1024},
        624,
        672,
        100,
        100,
-       {280, 377, 624, 647}},
-      // Zone window of 692 × 639, as wide again beside the fields.
+       {280, 466, 624, 558}},
+      // Zone window of 692 × 639, as wide again below the lines.
       {"zone at 1280x1024",
        {0, 0, 1280, 1024},
        696,
        671,
        560,
        500,
+       {280, 466, 696, 558}},
+      // Taller than the room below the lines allows: below the fields,
+      // over the lines, rather than below its least size.
+      {"zone at 1280x1024, taller than the lines leave",
+       {0, 0, 1280, 1024},
+       696,
+       671,
+       560,
+       600,
        {280, 377, 696, 647}},
       // 1366 × 768: right of the fields there is more room than below.
       {"help at 1366x768",
@@ -81,17 +92,22 @@ TEST(WindowPlacement, InsideTheAreaBesideTheMainWindowNeverOverItsFields) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ScreenRect r = PlaceWindow(c.width, c.height, c.minWidth, c.minHeight,
-                                     kMain, kFields, c.area);
+                                     kMain, kFields, kLines, c.area);
     EXPECT_EQ(r, c.placed) << r.Left << "," << r.Top << " " << r.Width << "x"
                            << r.Height;
     EXPECT_TRUE(c.area.Contains(r));
   }
+  // Without lines to keep clear, the fields alone, as before.
+  EXPECT_EQ(
+      PlaceWindow(624, 672, 100, 100, kMain, kFields, {}, {0, 0, 1280, 1024}),
+      (ScreenRect{280, 377, 624, 647}));
 }
 
 TEST(WindowPlacement, LargerThanTheAreaIsMadeToFit) {
   const ScreenRect area{0, 0, 640, 480};
-  const ScreenRect r = PlaceWindow(958, 690, 745, 560, {0, 0, 622, 395},
-                                   {22, 105, 462, 144}, area);
+  const ScreenRect r =
+      PlaceWindow(958, 690, 745, 560, {0, 0, 622, 395}, {22, 105, 462, 144},
+                  {22, 261, 380, 77}, area);
   EXPECT_TRUE(area.Contains(r));
 }
 
@@ -106,8 +122,11 @@ TEST(WindowPlacement, TakesTheFirstFormThatOpensClearOfTheFields) {
     std::size_t form;
     ScreenRect placed;
   } cases[] = {
-      // Below the fields the wide form fits, a little shorter.
+      // Neither form has room clear of the lines: below the fields the
+      // wide one fits, a little shorter, over the lines.
       {"1280x1024", {0, 0, 1280, 1024}, 0, {146, 377, 1134, 647}},
+      // Taller: the wide form below the lines, clear of them.
+      {"1280x1200", {0, 0, 1280, 1200}, 0, {146, 466, 1134, 694}},
       // Neither beside nor below is there room for it; right of the fields
       // there is for the narrow one.
       {"1366x768", {0, 0, 1366, 768}, 1, {764, 0, 602, 768}},
@@ -122,14 +141,16 @@ TEST(WindowPlacement, TakesTheFirstFormThatOpensClearOfTheFields) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const PlacedForm p = PlaceWindowForms(forms, kMain, kFields, c.area);
+    const PlacedForm p =
+        PlaceWindowForms(forms, kMain, kFields, kLines, c.area);
     EXPECT_EQ(p.Form, c.form);
     EXPECT_EQ(p.Frame, c.placed) << p.Frame.Left << "," << p.Frame.Top << " "
                                  << p.Frame.Width << "x" << p.Frame.Height;
     EXPECT_TRUE(c.area.Contains(p.Frame));
   }
-  EXPECT_EQ(PlaceWindowForms({}, kMain, kFields, {0, 0, 800, 600}).Frame,
-            ScreenRect{});
+  EXPECT_EQ(
+      PlaceWindowForms({}, kMain, kFields, kLines, {0, 0, 800, 600}).Frame,
+      ScreenRect{});
 }
 
 }  // namespace

@@ -1014,6 +1014,11 @@ TEST_F(Placement, HelpAndZoneWindowOpenInsideAndClearOfTheFields) {
            form->ComboBox5, form->Edit1, form->Edit2}) {
     fields |= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
   }
+  QRect lines;
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           form->Height, form->Width, form->Square, form->timeA, form->timeB}) {
+    lines |= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+  }
   form->Actions->ShowHelp();
   form->Actions->ToggleZone();
   QWidget* help = form->Actions->Help();
@@ -1041,8 +1046,17 @@ TEST_F(Placement, HelpAndZoneWindowOpenInsideAndClearOfTheFields) {
     EXPECT_FALSE(frame.intersects(fields))
         << frame.x() << "," << frame.y() << " " << frame.width() << "x"
         << frame.height();
-    // Shrunk, if at all, no more than the room takes.
-    EXPECT_GE(w->height(), 600);
+    // The result lines read too, where there is a place for that: for the
+    // help on each of these screens, for the zone window below them on a
+    // screen 1024 high (at 1366 x 768 the longest line reaches past the
+    // fields, and neither form has room beside both).
+    if (w == help || area.height() >= 1024) {
+      EXPECT_FALSE(frame.intersects(lines))
+          << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+          << frame.height();
+    }
+    // Shrunk, if at all, no more than the room below the lines takes.
+    EXPECT_GE(w->height(), 550);
   }
   // At 1366 x 768 only the narrow form (the table under the picture) has
   // room clear of the fields; where the wide one has, it is kept.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace sdyav {
 namespace {
@@ -48,6 +49,46 @@ long long Overlap(const ScreenRect& a, const ScreenRect& b) {
   return w > 0 && h > 0 ? w * h : 0;
 }
 
+// The box round both; an empty one adds nothing.
+ScreenRect Around(const ScreenRect& a, const ScreenRect& b) {
+  if (b.Width <= 0 || b.Height <= 0) {
+    return a;
+  }
+  const int left = std::min(a.Left, b.Left);
+  const int top = std::min(a.Top, b.Top);
+  return {left, top, std::max(a.Right(), b.Right()) - left,
+          std::max(a.Bottom(), b.Bottom()) - top};
+}
+
+constexpr std::array<Side, 4> kSides{Side::Right, Side::Left, Side::Below,
+                                     Side::Above};
+
+// Beside clear at full size, else as large as the room beside it allows,
+// never below the minimum.
+std::optional<ScreenRect> Clear(int width, int height, int minWidth,
+                                int minHeight, const ScreenRect& main,
+                                const ScreenRect& clear, const ScreenRect& a) {
+  for (const Side side : kSides) {
+    const ScreenRect room = Room(a, clear, side);
+    if (room.Width >= width && room.Height >= height) {
+      return In(room, width, height, side, main);
+    }
+  }
+  std::optional<ScreenRect> best;
+  long long bestArea = -1;
+  for (const Side side : kSides) {
+    const ScreenRect room = Room(a, clear, side);
+    const int w = std::min(width, room.Width);
+    const int h = std::min(height, room.Height);
+    if (w >= std::min(minWidth, width) && h >= std::min(minHeight, height) &&
+        static_cast<long long>(w) * h > bestArea) {
+      bestArea = static_cast<long long>(w) * h;
+      best = In(room, w, h, side, main);
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 bool ScreenRect::Contains(const ScreenRect& r) const {
@@ -61,36 +102,25 @@ bool ScreenRect::Intersects(const ScreenRect& r) const {
 
 ScreenRect PlaceWindow(int frameWidth, int frameHeight, int minWidth,
                        int minHeight, const ScreenRect& main,
-                       const ScreenRect& fields, const ScreenRect& a) {
+                       const ScreenRect& fields, const ScreenRect& lines,
+                       const ScreenRect& a) {
   const int width = std::min(frameWidth, a.Width);
   const int height = std::min(frameHeight, a.Height);
-  constexpr std::array<Side, 4> kSides{Side::Right, Side::Left, Side::Below,
-                                       Side::Above};
-  // Beside the main window, then beside its fields, at full size.
-  for (const ScreenRect* beside : {&main, &fields}) {
-    for (const Side side : kSides) {
-      const ScreenRect room = Room(a, *beside, side);
-      if (room.Width >= width && room.Height >= height) {
-        return In(room, width, height, side, main);
-      }
-    }
-  }
-  // Made smaller to stay clear of the fields: the largest that fits.
-  ScreenRect best;
-  long long bestArea = -1;
+  // Beside the main window at full size.
   for (const Side side : kSides) {
-    const ScreenRect room = Room(a, fields, side);
-    const int w = std::min(width, room.Width);
-    const int h = std::min(height, room.Height);
-    if (w >= std::min(minWidth, width) && h >= std::min(minHeight, height) &&
-        static_cast<long long>(w) * h > bestArea) {
-      bestArea = static_cast<long long>(w) * h;
-      best = In(room, w, h, side, main);
+    const ScreenRect room = Room(a, main, side);
+    if (room.Width >= width && room.Height >= height) {
+      return In(room, width, height, side, main);
     }
   }
-  if (bestArea >= 0) {
-    return best;
+  // Clear of the fields and the result lines, then of the fields alone.
+  for (const ScreenRect& clear : {Around(fields, lines), fields}) {
+    if (const std::optional<ScreenRect> r =
+            Clear(width, height, minWidth, minHeight, main, clear, a)) {
+      return *r;
+    }
   }
+  ScreenRect best;
   // No room clear of them: as small as it may be, on the side of them
   // where it covers the least.
   const int w = std::min(std::max(minWidth, 1), a.Width);
@@ -111,18 +141,21 @@ ScreenRect PlaceWindow(int frameWidth, int frameHeight, int minWidth,
 
 PlacedForm PlaceWindowForms(const std::vector<WindowForm>& forms,
                             const ScreenRect& main, const ScreenRect& fields,
-                            const ScreenRect& a) {
+                            const ScreenRect& lines, const ScreenRect& a) {
   if (forms.empty()) {
     return {};
   }
   const auto place = [&](const WindowForm& f) {
     return PlaceWindow(f.Width, f.Height, f.MinWidth, f.MinHeight, main, fields,
-                       a);
+                       lines, a);
   };
-  for (std::size_t i = 0; i < forms.size(); ++i) {
-    const ScreenRect r = place(forms[i]);
-    if (a.Contains(r) && !r.Intersects(fields)) {
-      return {i, r};
+  for (const bool linesToo : {true, false}) {
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+      const ScreenRect r = place(forms[i]);
+      if (a.Contains(r) && !r.Intersects(fields) &&
+          !(linesToo && r.Intersects(lines))) {
+        return {i, r};
+      }
     }
   }
   return {0, place(forms.front())};
