@@ -49,7 +49,19 @@ TEST(SituationEdit, TypedNumbers) {
         Case{"-3", -3}, Case{"", std::nullopt}, Case{" ", std::nullopt},
         Case{"12,5,1", std::nullopt}, Case{"1.2,5", std::nullopt},
         Case{"12м", std::nullopt}, Case{"inf", std::nullopt},
-        Case{"nan", std::nullopt}, Case{"1e999", std::nullopt}}) {
+        Case{"nan", std::nullopt}, Case{"1e999", std::nullopt},
+        // Thousands apart, as typed and as the table shows them.
+        Case{"50 000", 50000},
+        Case{"1\xC2\xA0"
+             "234,5",
+             1234.5},
+        Case{"128\xE2\x80\xAF"
+             "934,84",
+             128934.84},
+        Case{"1 000 000", 1e6}, Case{"-2 500", -2500},
+        Case{"50 00", std::nullopt}, Case{"5000 000", std::nullopt},
+        Case{"1 2", std::nullopt}, Case{"1  000", std::nullopt},
+        Case{"1,234 5", std::nullopt}, Case{"12 м", std::nullopt}}) {
     EXPECT_EQ(ReadTypedNumber(c.text), c.value) << c.text;
   }
 }

@@ -52,10 +52,59 @@ std::string Cased(std::string text, char (*to)(char)) {
   return text;
 }
 
+// Thousands as a Russian reader writes them, and as the program's own
+// texts show them: groups of three digits apart by a space, a no-break or
+// a narrow no-break space ("50 000"). Any other text comes back as it is,
+// for the reader to refuse.
+std::string WithoutDigitGroups(std::string_view text) {
+  static constexpr std::string_view kSeparators[] = {" ", "\xC2\xA0",
+                                                     "\xE2\x80\xAF"};
+  std::string out;
+  std::size_t run = 0;  // digits since the last separator or other mark
+  bool grouped = false;
+  bool fraction = false;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t width = 0;
+    for (std::string_view sep : kSeparators) {
+      if (text.substr(i, sep.size()) == sep) {
+        width = sep.size();
+      }
+    }
+    if (width != 0) {
+      const bool digitNext = i + width < text.size() &&
+                             text[i + width] >= '0' && text[i + width] <= '9';
+      const bool groupEnds = grouped ? run == 3 : run >= 1 && run <= 3;
+      if (fraction || !groupEnds || !digitNext) {
+        return std::string(text);
+      }
+      grouped = true;
+      run = 0;
+      i += width;
+      continue;
+    }
+    const char c = text[i++];
+    if (c >= '0' && c <= '9') {
+      ++run;
+    } else {
+      if (grouped && run != 3) {
+        return std::string(text);
+      }
+      fraction = fraction || c == ',' || c == '.';
+      grouped = false;
+      run = 0;
+    }
+    out += c;
+  }
+  if (grouped && run != 3) {
+    return std::string(text);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<double> ReadTypedNumber(std::string_view text) {
-  std::string number(Trimmed(text));
+  std::string number = WithoutDigitGroups(Trimmed(text));
   const std::size_t comma = number.find(',');
   if (comma != std::string::npos) {
     if (number.find_first_of(",.", comma + 1) != std::string::npos ||
