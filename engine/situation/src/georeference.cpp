@@ -7,6 +7,7 @@
 #include <GeographicLib/TransverseMercator.hpp>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numbers>
 
 namespace sdyav {
@@ -15,6 +16,8 @@ namespace {
 namespace gl = GeographicLib;
 
 constexpr double kRadian = std::numbers::pi / 180;
+// No point. NAN is a float, which the page's compiler warns of promoting.
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 constexpr double kArcSecond = kRadian / 3600;
 
 struct Ellipsoid {
@@ -157,7 +160,7 @@ PlanePoint Project(const MapProjection& m, GeoPoint p) {
       return {p.Lon, p.Lat};
     case ProjectionKind::WebMercator: {
       if (!(std::fabs(p.Lat) < 90)) {
-        return {NAN, NAN};
+        return {kNoValue, kNoValue};
       }
       const double r = kWgs84.A * m.ScaleFactor;
       return {
@@ -166,7 +169,7 @@ PlanePoint Project(const MapProjection& m, GeoPoint p) {
     }
     case ProjectionKind::Mercator: {
       if (!(std::fabs(p.Lat) < 90)) {
-        return {NAN, NAN};
+        return {kNoValue, kNoValue};
       }
       const double r = e.A * m.ScaleFactor;
       const double conformal =
@@ -177,7 +180,7 @@ PlanePoint Project(const MapProjection& m, GeoPoint p) {
     }
     case ProjectionKind::TransverseMercator: {
       if (!(std::fabs(p.Lat) <= 90)) {
-        return {NAN, NAN};
+        return {kNoValue, kNoValue};
       }
       const gl::TransverseMercator tm(e.A, e.F, m.ScaleFactor);
       double x = 0;
@@ -192,7 +195,7 @@ PlanePoint Project(const MapProjection& m, GeoPoint p) {
       return {m.FalseEasting + x, m.FalseNorthing + y - y0};
     }
   }
-  return {NAN, NAN};
+  return {kNoValue, kNoValue};
 }
 
 GeoPoint Unproject(const MapProjection& m, PlanePoint p) {
@@ -226,7 +229,7 @@ GeoPoint Unproject(const MapProjection& m, PlanePoint p) {
       return out;
     }
   }
-  return {NAN, NAN};
+  return {kNoValue, kNoValue};
 }
 
 MapProjection UtmProjection(int zone, bool north) {
