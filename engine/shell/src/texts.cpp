@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "sdyav/message_text.h"
 #include "sdyav/picture_style.h"
 
 namespace sdyav::texts {
@@ -23,7 +24,7 @@ std::string Quoted(std::string_view text, std::string_view name,
                    std::string_view problem) {
   std::string out(text);
   out += " «";
-  out += name;
+  out += QuotedValue(name);
   out += "» не открывается: ";
   out += problem;
   return out;
