@@ -208,6 +208,12 @@ TEST(ObjectsTable, AzimuthsRoundIntoTheCircle) {
   tabbed.Name = "a\tb\nc";
   EXPECT_THAT(ObjectsTableText({tabbed}, false),
               ::testing::HasSubstr("\na b c\t1\t0\t"));
+  // Pasted into a spreadsheet: a text, never a formula, and no escape or
+  // bell from the name.
+  ObjectRow formula = rows[1];
+  formula.Name = "=1+1\x1B\x07\x7F";
+  EXPECT_THAT(ObjectsTableText({formula}, false),
+              ::testing::HasSubstr("\n'=1+1\t1\t0\t"));
 }
 
 // The report's copy carries the table, under its heading, only when the

@@ -63,5 +63,25 @@ TEST(Svg, WritesClipsEscapesAndArcs) {
       "</svg>\n");
 }
 
+// A name holds what XML forbids, from a file or typed: the nodes the page
+// shows and the file written leave it out, and stay well-formed.
+TEST(Svg, LeavesOutWhatXmlForbids) {
+  Drawing d;
+  d.Width = 10;
+  d.Height = 10;
+  d.Title = "t\xEF\xBF\xBF";
+  Group g;
+  g.Items.push_back(TextAt({1, 2}, "Ш\xEF\xBF\xBEк\x01о\nла\xED\xA0\x80", 12,
+                           FontWeight::Regular, TextAnchor::Start, {0}));
+  d.Groups.push_back(g);
+  const std::vector<SvgNode> nodes = SvgNodes(d, "zone");
+  ASSERT_EQ(nodes.size(), 3U);
+  EXPECT_EQ(nodes[1].Text, "t");
+  EXPECT_EQ(nodes[2].Text, "Шко\nла");
+  const std::string svg = WriteSvg(d, "zone");
+  EXPECT_NE(svg.find("<title>t</title>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">Школа</text>"), std::string::npos) << svg;
+}
+
 }  // namespace
 }  // namespace sdyav

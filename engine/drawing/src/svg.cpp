@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <numbers>
 
+#include "sdyav/message_text.h"
+
 namespace sdyav {
 namespace {
 
@@ -119,7 +121,9 @@ SvgNode Element(const Primitive& p, int parent) {
       break;
     case Primitive::Kind::Text:
       n.Tag = "text";
-      n.Text = p.Text;
+      // The nodes go into the page's document and the saved file alike:
+      // what XML forbids (U+FFFE in a name) makes neither well-formed.
+      n.Text = XmlText(p.Text);
       a.emplace_back("x", SvgNumber(p.At.X));
       a.emplace_back("y", SvgNumber(p.At.Y));
       if (p.Size != picturestyle::kTextSize) {
@@ -155,7 +159,8 @@ SvgNode Element(const Primitive& p, int parent) {
   return n;
 }
 
-void Escape(std::string& out, std::string_view text, bool attribute) {
+void Escape(std::string& out, std::string_view raw, bool attribute) {
+  const std::string text = XmlText(raw);
   for (const char c : text) {
     switch (c) {
       case '&':
@@ -170,11 +175,12 @@ void Escape(std::string& out, std::string_view text, bool attribute) {
       case '"':
         out += attribute ? "&quot;" : "\"";
         break;
+      case '\n':
+      case '\r':
+        // Control characters are not for a picture; these two XML takes.
+        break;
       default:
-        // Control characters are not XML; none belongs in a picture.
-        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') {
-          out += c;
-        }
+        out += c;
     }
   }
 }
@@ -225,7 +231,7 @@ std::vector<SvgNode> SvgNodes(const Drawing& drawing,
                     {"font-size", SvgNumber(picturestyle::kTextSize)}},
                    {}});
   if (!drawing.Title.empty()) {
-    nodes.push_back({"title", 0, {}, drawing.Title});
+    nodes.push_back({"title", 0, {}, XmlText(drawing.Title)});
   }
   int clips = 0;
   for (const Group& raw : drawing.Groups) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "sdyav/format.h"
+#include "sdyav/message_text.h"
 
 namespace sdyav {
 namespace {
@@ -150,10 +151,9 @@ std::string ObjectsTableText(const std::vector<ObjectRow>& rows,
       if (i > 0) {
         out += '\t';
       }
-      // A tab or line break typed into a name would break the columns.
-      for (const char c : cells[i]) {
-        out += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
-      }
+      // A tab or line break typed into a name would break the columns, a
+      // name starting "=" would be pasted into a spreadsheet as a formula.
+      out += SpreadsheetCell(cells[i]);
     }
     out += '\n';
   };
