@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "sdyav/map_frame.h"
@@ -36,6 +37,18 @@ TEST(WorldFile, InMetresGivesScaleAndNorth) {
        "он не в метрах (пиксель 1e-05, похоже на градусы)"},
       {"1 0 0 1 0 0", "он отражает карту зеркально или сводит её в линию"},
       {"1 1 1 1 0 0", "он отражает карту зеркально или сводит её в линию"},
+      {"0 0 0 0 0 0", "он вырожден: размер пикселя в нём нулевой"},
+      {"1 0 0 0 0 0", "он вырожден: размер пикселя в нём нулевой"},
+      // Six sound numbers, but a map wider than any scale line.
+      {"1e300 0 0 -1e300 0 0",
+       "карта в нём шириной 1e+301 м, а масштаб бывает от 0.001 "
+       "до 10000000 м"},
+      {"2e6 0 0 -2e6 0 0",
+       "карта в нём шириной 20000000 м, а масштаб бывает от 0.001 до "
+       "10000000 м"},
+      {"1e-300 1e300 1e300 1e-300 0 0",
+       "карта в нём шириной 1e+301 м, а масштаб бывает от 0.001 до "
+       "10000000 м"},
   };
   for (const auto& [text, why] : bad) {
     try {
@@ -46,6 +59,21 @@ TEST(WorldFile, InMetresGivesScaleAndNorth) {
                               "; задайте масштаб и север двумя щелчками.")
           << text;
     }
+  }
+}
+
+// Whatever is taken gives a finite scale and a north line of two distinct
+// points inside the map, which the file's reader takes back.
+TEST(WorldFile, WhatIsTakenIsAMapsScaleAndNorth) {
+  for (const char* text :
+       {"1e6 0 0 -1e6 0 0", "0.001 0 0 -0.001 0 0", "1e5 1e5 1e5 -1e5 0 0",
+        "3 1e-300 -1e-300 -3 0 0", "0 -1e6 -1e6 0 0 0"}) {
+    const WorldFileMap m = ReadWorldFile(text, 3, 2, "a.pgw");
+    EXPECT_TRUE(std::isfinite(m.Metres) && m.Metres > 0) << text;
+    for (const PixelPoint p : {m.North.From, m.North.To}) {
+      EXPECT_TRUE(p.X >= 0 && p.X <= 3 && p.Y >= 0 && p.Y <= 2) << text;
+    }
+    EXPECT_NE(m.North.From, m.North.To) << text;
   }
 }
 

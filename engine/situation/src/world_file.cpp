@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "sdyav/situation_edit.h"
+
 namespace sdyav {
 namespace {
 
@@ -71,21 +73,43 @@ WorldFileMap ReadWorldFile(std::string_view text, double width, double height,
   const double b = w.B;
   const double e = w.E;
   const double pixel = std::hypot(a, d);
+  const double det = a * e - b * d;
+  if (pixel == 0 || std::hypot(b, e) == 0) {
+    RefuseWorldFile(name, "он вырожден: размер пикселя в нём нулевой");
+  }
   if (pixel < kDegreePixel) {
     RefuseWorldFile(name, "он не в метрах (пиксель " + Number(pixel) +
                               ", похоже на градусы)");
   }
-  const double det = a * e - b * d;
   if (!(det < 0)) {
     RefuseWorldFile(name, "он отражает карту зеркально или сводит её в линию");
   }
   WorldFileMap m;
   m.Scale = {{0, 0}, {width, 0}};
   m.Metres = width * pixel;
-  // The pixel step that moves one unit north.
-  const double col = -b / det;
-  const double row = a / det;
+  // What follows from the six numbers must be a map's too: a finite width
+  // on the ground that a scale line may give, and a direction to north.
+  if (!(m.Metres >= kScaleMinMetres && m.Metres <= kScaleMaxMetres)) {
+    RefuseWorldFile(name, "карта в нём шириной " + Number(m.Metres) +
+                              " м, а масштаб бывает от " +
+                              Number(kScaleMinMetres) + " до " +
+                              Number(kScaleMaxMetres) + " м");
+  }
+  // The pixel step that moves one unit north, from the inverse of the
+  // rotation: scaled first, so that no product of the numbers overflows.
+  const double unit =
+      std::max({std::fabs(a), std::fabs(b), std::fabs(d), std::fabs(e)});
+  const double as = a / unit;
+  const double bs = b / unit;
+  const double ds = d / unit;
+  const double es = e / unit;
+  const double dets = as * es - bs * ds;
+  const double col = -bs / dets;
+  const double row = as / dets;
   const double length = std::hypot(col, row);
+  if (!(dets < 0) || !std::isfinite(length) || length == 0) {
+    RefuseWorldFile(name, "он отражает карту зеркально или сводит её в линию");
+  }
   const PixelPoint centre{width / 2, height / 2};
   const double reach = std::min(width, height) / 4;
   m.North = {
