@@ -185,6 +185,44 @@ TEST(SituationEdit, RenamesAndRemoves) {
 
 // The axis dragged to a point: the wind blows from the other side, on a
 // map turned or not.
+// No more objects than a file may hold, no name longer than it takes,
+// however they come: placed, typed, added or renamed, each with its reason.
+TEST(SituationEdit, ObjectsAndNamesWithinTheFilesLimits) {
+  SituationEditor e = Editor();  // two objects
+  std::string longest;
+  for (std::size_t i = 0; i < kObjectNameMaxCharacters; ++i) {
+    longest += "ж";
+  }
+  EXPECT_EQ(SituationEditor::NameProblem(longest), "");
+  EXPECT_EQ(SituationEditor::NameProblem(" " + longest + " "), "");
+  EXPECT_EQ(SituationEditor::NameProblem(longest + "ж"),
+            "Название объекта длиннее 200 знаков (201)");
+  EXPECT_EQ(SituationEditor::NameProblem(" \t"), "Нужно название объекта");
+  EXPECT_FALSE(e.Rename(0, longest + "ж"));
+  EXPECT_FALSE(e.EditCell(0, 0, longest + "ж"));
+  EXPECT_FALSE(e.AddObjectAt(longest + "ж", {10, 10}));
+  EXPECT_FALSE(e.AddTypedObject(longest + "ж", 1, 1));
+  EXPECT_TRUE(e.Rename(0, longest));
+  while (e.Data().Objects.size() < kSituationMaxObjects - 2) {
+    ASSERT_TRUE(e.AddTypedObject());
+  }
+  EXPECT_TRUE(e.AddTypedObject(longest, 1, 1));
+  EXPECT_EQ(e.AddObjectProblem(), "");
+  EXPECT_TRUE(e.AddObjectAt(longest, {10, 10}));
+  EXPECT_EQ(e.Data().Objects.size(), kSituationMaxObjects);
+  EXPECT_EQ(e.AddObjectProblem(),
+            "Объектов уже 2000: больше в обстановку не добавить");
+  const Situation full = e.Data();
+  EXPECT_FALSE(e.AddTypedObject());
+  EXPECT_FALSE(e.AddTypedObject("Мост", 1, 1));
+  EXPECT_FALSE(e.AddObjectAt("Мост", {10, 10}));
+  EXPECT_EQ(e.Data(), full);
+  // And what it holds then opens again.
+  EXPECT_EQ(ReadSituation(e.FileText()), full);
+  ASSERT_TRUE(e.Remove(0));
+  EXPECT_EQ(e.AddObjectProblem(), "");
+}
+
 TEST(SituationEdit, TheAxisDraggedTurnsTheWind) {
   struct Case {
     const char* what;

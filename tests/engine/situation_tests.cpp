@@ -87,6 +87,27 @@ std::string With(const std::string& replace, const std::string& by) {
   return Replace(kFull, replace, by);
 }
 
+std::string Repeated(std::string_view text, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) {
+    out += text;
+  }
+  return out;
+}
+
+// The file with so many typed objects, each named with 200 characters.
+std::string ManyObjects(std::size_t count) {
+  std::string objects;
+  for (std::size_t i = 0; i < count; ++i) {
+    objects += i == 0 ? "" : ", ";
+    objects += R"({"name": ")" + Repeated("я", 200) +
+               R"(", "distance": 1, "azimuth": 2})";
+  }
+  return R"({"format": "sdyav-situation", "version": 1, "source": [0, 0],
+             "wind_from": 0, "objects": [)" +
+         objects + "]}";
+}
+
 TEST(Situation, RefusesWhatIsNotValidNamingTheKeyAndTheProblem) {
   const Refusal refusals[] = {
       {"not JSON", "{\"format\": ", "файл обрывается"},
@@ -156,6 +177,22 @@ TEST(Situation, RefusesWhatIsNotValidNamingTheKeyAndTheProblem) {
        "«objects[0].name»: текст не в кодировке UTF-8"},
       {"too deep", std::string(100, '[') + std::string(100, ']'),
        "вложенность глубже 32"},
+      {"bytes after the JSON", std::string(kFull) + " x",
+       "после JSON лишние данные (строка 8, знак 84)"},
+      {"a zero byte and bytes after the JSON",
+       std::string(kFull) + std::string("\0garbage", 8),
+       "после JSON лишние данные (строка 8, знак 83)"},
+      {"a zero byte inside", With("Школа", std::string("Шк\0", 5)),
+       "нулевой байт в тексте (строка 6, знак 27)"},
+      {"a version just over 1",
+       With(R"("version": 1)", R"("version": 1.0000000000000002)"),
+       "«version»: версия 1.0000000000000002 не поддерживается, известна 1"},
+      {"a name over 200 characters", With("Школа № 3", std::string(201, 'a')),
+       "«objects[0].name»: имя длиннее 200 знаков (201)"},
+      {"a name over 200 Russian letters", With("Школа № 3", Repeated("ж", 201)),
+       "«objects[0].name»: имя длиннее 200 знаков (201)"},
+      {"more than 2000 objects", ManyObjects(2001),
+       "«objects»: больше 2000 объектов (2001)"},
   };
   for (const Refusal& r : refusals) {
     try {
@@ -165,6 +202,27 @@ TEST(Situation, RefusesWhatIsNotValidNamingTheKeyAndTheProblem) {
       EXPECT_THAT(e.what(), HasSubstr(r.message)) << r.what;
     }
   }
+}
+
+// What a file holds at most is read; a message quotes no more than the
+// start of any value, however long.
+TEST(Situation, TakesWhatIsWithinItsLimitsAndQuotesValuesCut) {
+  const Situation most = ReadSituation(ManyObjects(2000));
+  EXPECT_EQ(most.Objects.size(), 2000U);
+  EXPECT_EQ(ReadSituation(WriteSituation(most)), most);
+  const std::string huge = Repeated("формат", 2'000'000);
+  for (const std::string& text :
+       {With("sdyav-situation", huge), With("Хлор", huge),
+        With(R"("source")", "\"" + huge + "\": NaN, \"source\"")}) {
+    try {
+      ReadSituation(text);
+      ADD_FAILURE() << "read";
+    } catch (const SituationError& e) {
+      EXPECT_THAT(e.what(), HasSubstr("… (обрезано)"));
+      EXPECT_LT(std::string(e.what()).size(), 1000U);
+    }
+  }
+  EXPECT_LT(MissingImageMessage(huge, "файла нет").size(), 1000U);
 }
 
 TEST(Situation, RefusesTooManyValuesAndTooLargeFiles) {

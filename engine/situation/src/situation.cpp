@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "sdyav/message_text.h"
 #include "sdyav/tables.h"
+#include "sdyav/utf8.h"
 
 namespace sdyav {
 namespace {
@@ -23,17 +25,35 @@ constexpr std::size_t kMaxValues = 200000;
   std::string message = "Файл обстановки: ";
   if (!key.empty()) {
     message += "«";
-    message += key;
+    message += QuotedValue(key);
     message += "»: ";
   }
   message += problem;
   throw SituationError(message);
 }
 
+// The shortest text that reads back as the same number: a value just off
+// a limit is never shown as the limit itself.
 std::string Number(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.10g", value);
+  int digits = 10;
+  for (; digits < 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    if (std::strtod(text, nullptr) == value) {
+      return text;
+    }
+  }
+  std::snprintf(text, sizeof text, "%.17g", value);
   return text;
+}
+
+std::size_t Characters(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < text.size(); ++n) {
+    const std::size_t length = Utf8Length(text, i);
+    i += length == 0 ? 1 : length;
+  }
+  return n;
 }
 
 // The text's line and column of a byte, both from 1, the column in
@@ -91,6 +111,8 @@ class PathChecker : public nlohmann::json_sax<Json> {
                (last.back() == 'N' || last.back() == 'I' ||
                 last.ends_with("Na") || last.ends_with("In"))) {
       problem = "NaN и бесконечность не числа JSON";
+    } else if (what.find("; expected end of input") != std::string::npos) {
+      problem = "после JSON лишние данные";
     } else if (what.find("end of input") != std::string::npos) {
       problem = "файл обрывается";
     } else {
@@ -284,7 +306,7 @@ int Position(std::span<const std::string_view> entries, const Json& v,
       known += e;
       known += "»";
     }
-    Refuse(key, "«" + text + "» нет в списке (" + known + ")");
+    Refuse(key, "«" + QuotedValue(text) + "» нет в списке (" + known + ")");
   }
   return static_cast<int>(it - entries.begin());
 }
@@ -317,6 +339,11 @@ SituationObject ReadObject(const Json& v, const std::string& key,
   o.Name = NeedString(Need(v, key, "name"), Path(key, "name"));
   if (o.Name.empty()) {
     Refuse(Path(key, "name"), "пустое имя");
+  }
+  if (const std::size_t n = Characters(o.Name); n > kObjectNameMaxCharacters) {
+    Refuse(Path(key, "name"), "имя длиннее " +
+                                  std::to_string(kObjectNameMaxCharacters) +
+                                  " знаков (" + std::to_string(n) + ")");
   }
   const bool at = v.contains("at");
   const bool polar = v.contains("distance") || v.contains("azimuth");
@@ -382,6 +409,17 @@ void CheckSituationSize(std::uint64_t bytes) {
 
 Situation ReadSituation(std::string_view text) {
   CheckSituationSize(text.size());
+  // The JSON reader takes a zero byte for the end of the text: whatever
+  // follows it would go unread.
+  if (const std::size_t zero = text.find('\0');
+      zero != std::string_view::npos) {
+    PathChecker before(text);
+    const bool whole = Json::sax_parse(text.substr(0, zero), &before) &&
+                       before.Problem().empty();
+    Refuse("", std::string(whole ? "после JSON лишние данные"
+                                 : "нулевой байт в тексте") +
+                   " (" + Where(text, zero) + ")");
+  }
   PathChecker checker(text);
   if (!Json::sax_parse(text, &checker) || !checker.Problem().empty()) {
     Refuse(checker.Key(), checker.Problem().empty() ? std::string("не JSON")
@@ -393,8 +431,8 @@ Situation ReadSituation(std::string_view text) {
   }
   const std::string format = NeedString(Need(root, "", "format"), "format");
   if (format != kFormat) {
-    Refuse("format", "неизвестный формат «" + format + "», нужен «" +
-                         std::string(kFormat) + "»");
+    Refuse("format", "неизвестный формат «" + QuotedValue(format) +
+                         "», нужен «" + std::string(kFormat) + "»");
   }
   const Json& version = Need(root, "", "version");
   if (!version.is_number()) {
@@ -416,6 +454,10 @@ Situation ReadSituation(std::string_view text) {
   if (const auto it = root.find("objects"); it != root.end()) {
     if (!it->is_array()) {
       Refuse("objects", "нужен массив, а не " + std::string(TypeName(*it)));
+    }
+    if (it->size() > kSituationMaxObjects) {
+      Refuse("objects", "больше " + std::to_string(kSituationMaxObjects) +
+                            " объектов (" + std::to_string(it->size()) + ")");
     }
     for (std::size_t i = 0; i < it->size(); ++i) {
       s.Objects.push_back(
@@ -482,7 +524,14 @@ std::string WriteSituation(const Situation& s) {
   }
   // A name that is not UTF-8 is written with its bad bytes replaced, never
   // refused half-way through a save.
-  return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  std::string text =
+      root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  try {
+    ReadSituation(text);
+  } catch (const SituationError& e) {
+    throw SituationError(std::string("Обстановка не записана: ") + e.what());
+  }
+  return text;
 }
 
 void CheckSituationImage(const Situation& s, double width, double height) {
@@ -508,7 +557,7 @@ std::string MissingImageMessage(std::string_view image,
                                 std::string_view problem) {
   const std::string shown = image.starts_with("data:")
                                 ? std::string("data: URL")
-                                : std::string(image);
+                                : QuotedValue(image);
   return "Файл обстановки: «map.image»: карта «" + shown +
          "» не открывается: " + std::string(problem);
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "sdyav/schematic_situation.h"
+#include "sdyav/utf8.h"
 #include "sdyav/world_file.h"
 
 namespace sdyav {
@@ -39,6 +40,15 @@ std::string_view Trimmed(std::string_view text) {
     text.remove_suffix(n);
   }
   return text;
+}
+
+std::size_t Characters(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < text.size(); ++n) {
+    const std::size_t length = Utf8Length(text, i);
+    i += length == 0 ? 1 : length;
+  }
+  return n;
 }
 
 bool IsDistance(double v) { return v >= 0 && std::isfinite(v); }
@@ -275,9 +285,30 @@ bool SituationEditor::SetSource(PixelPoint p) {
   return true;
 }
 
+std::string SituationEditor::AddObjectProblem() const {
+  if (data_.Objects.size() < kSituationMaxObjects) {
+    return {};
+  }
+  return "Объектов уже " + std::to_string(kSituationMaxObjects) +
+         ": больше в обстановку не добавить";
+}
+
+std::string SituationEditor::NameProblem(std::string_view name) {
+  const std::string_view trimmed = Trimmed(name);
+  if (trimmed.empty()) {
+    return "Нужно название объекта";
+  }
+  if (const std::size_t n = Characters(trimmed); n > kObjectNameMaxCharacters) {
+    return "Название объекта длиннее " +
+           std::to_string(kObjectNameMaxCharacters) + " знаков (" +
+           std::to_string(n) + ")";
+  }
+  return {};
+}
+
 bool SituationEditor::AddObjectAt(std::string_view name, PixelPoint p) {
   const std::string_view trimmed = Trimmed(name);
-  if (!OnMap(p) || trimmed.empty()) {
+  if (!OnMap(p) || !NameProblem(name).empty() || !AddObjectProblem().empty()) {
     return false;
   }
   data_.Objects.push_back({std::string(trimmed), p, 0, 0});
@@ -318,14 +349,19 @@ std::optional<PixelLine> SituationEditor::AxisHandle(
   return PixelLine{data_.Source, end};
 }
 
-void SituationEditor::AddTypedObject() {
+bool SituationEditor::AddTypedObject() {
+  if (!AddObjectProblem().empty()) {
+    return false;
+  }
   data_.Objects.push_back(NewTypedObject(data_));
+  return true;
 }
 
 bool SituationEditor::AddTypedObject(std::string_view name, double distance,
                                      double azimuth) {
   const std::string_view trimmed = Trimmed(name);
-  if (trimmed.empty() || !IsDistance(distance) || !IsAzimuth(azimuth)) {
+  if (!NameProblem(name).empty() || !AddObjectProblem().empty() ||
+      !IsDistance(distance) || !IsAzimuth(azimuth)) {
     return false;
   }
   data_.Objects.push_back(
@@ -380,7 +416,7 @@ bool SituationEditor::EditCell(int index, int column, std::string_view text) {
 bool SituationEditor::Rename(int index, std::string_view name) {
   SituationObject* o = Object(index);
   const std::string_view trimmed = Trimmed(name);
-  if (o == nullptr || trimmed.empty()) {
+  if (o == nullptr || !NameProblem(name).empty()) {
     return false;
   }
   o->Name = trimmed;

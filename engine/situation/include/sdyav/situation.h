@@ -59,11 +59,17 @@ class SituationError : public std::runtime_error {
 // as a data: URL, but no situation needs more.
 inline constexpr std::uint64_t kSituationMaxBytes = 64ULL << 20U;
 void CheckSituationSize(std::uint64_t bytes);
+// No real plan comes near these; past them a file is refused, and no more
+// objects are added, as the report's details are bounded too.
+inline constexpr std::size_t kSituationMaxObjects = 2000;
+inline constexpr std::size_t kObjectNameMaxCharacters = 200;
 
 // The whole text of a file. Throws SituationError; a refused file gives
 // nothing, so whoever reads changes nothing.
 Situation ReadSituation(std::string_view text);
 // UTF-8 JSON, keys in the order of the format, ending in a line break.
+// Throws SituationError, and nothing is written, where ReadSituation would
+// refuse the text: a saved file always opens again.
 std::string WriteSituation(const Situation& situation);
 
 // Every pixel position within an image of this size (the map's), else

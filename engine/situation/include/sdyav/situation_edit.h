@@ -102,6 +102,8 @@ class SituationEditor {
   bool SetScale(PixelLine line, double metres);
   bool SetNorth(PixelLine line);
   bool SetSource(PixelPoint p);
+  // Refused too with kSituationMaxObjects objects there, or a name longer
+  // than kObjectNameMaxCharacters.
   bool AddObjectAt(std::string_view name, PixelPoint p);
 
   void SetWindFrom(int azimuth);  // any azimuth, brought into 0 to 359
@@ -113,14 +115,23 @@ class SituationEditor {
   // map.
   std::optional<PixelLine> AxisHandle(const ForecastData& data) const;
 
-  // An object by distance and azimuth, 1000 m down the wind's axis.
-  void AddTypedObject();
+  // Why no object can be added, else empty: there are as many as a file
+  // may hold.
+  std::string AddObjectProblem() const;
+  // Why an object cannot be named so, else empty: blank, or longer than
+  // kObjectNameMaxCharacters.
+  static std::string NameProblem(std::string_view name);
+
+  // An object by distance and azimuth, 1000 m down the wind's axis; false
+  // when AddObjectProblem() says why not.
+  bool AddTypedObject();
   // One of these, refused as an edit of its cells would be.
   bool AddTypedObject(std::string_view name, double distance, double azimuth);
   // The index is the object's in Data().Objects, as ObjectRow::Index gives.
   bool CellEditable(const ObjectRow& row, int column) const;
-  // A cell's new text: a name not blank, a distance of 0 or more, an
-  // azimuth from 0 to below 360, only where the cell may be edited.
+  // A cell's new text: a name NameProblem() takes, a distance of 0 or
+  // more, an azimuth from 0 to below 360, only where the cell may be
+  // edited.
   bool EditCell(int index, int column, std::string_view text);
   bool Rename(int index, std::string_view name);
   bool Remove(int index);

@@ -1,0 +1,35 @@
+// Where a situation file's map may come from, one rule for every front end:
+// a path into the file's own folder or below it, or a data: URL in base64
+// of an image that both the window and the page open. Anything else is
+// refused with the reason, before any file is looked at: a received file
+// never makes the program reach for a share, a device or a folder above.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sdyav {
+
+// A path as the file gives it, checked. Relative: its parts joined by "/",
+// whichever separator the file used; Problem: why it is refused (then
+// Relative is empty).
+struct MapPathCheck {
+  std::string Relative;
+  std::string Problem;
+};
+MapPathCheck CheckMapPath(std::string_view image);
+
+// Whether a name is one of the devices that Windows finds in every folder
+// (CON, NUL, COM1, LPT1, ... with any extension, in any case).
+bool IsWindowsDeviceName(std::string_view name);
+
+// A data: URL's image, decoded. Problem: why it is refused (then Bytes is
+// empty): not base64, not one of the raster images both front ends open
+// (PNG, JPEG, BMP, WebP), or a declared type that is not the image's.
+struct MapDataUrl {
+  std::string Bytes;
+  std::string Problem;
+};
+MapDataUrl DecodeMapDataUrl(std::string_view url);
+
+}  // namespace sdyav
