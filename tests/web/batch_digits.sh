@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every choice combination with quantities and distances across the whole
 # five-digit range, through the WebAssembly batch tool under Node and the
-# native one: the outputs must be the same bytes.
+# native one: the outputs must be the same bytes, and with --details on a
+# part of them.
 # Usage: batch_digits.sh NODE SDYAV_BATCH_JS NATIVE_SDYAV_BATCH
 set -euo pipefail
 node=$1
@@ -36,3 +37,15 @@ if ! cmp -s "$work/native.csv" "$work/wasm.csv"; then
   exit 1
 fi
 echo "$lines lines: WebAssembly and native outputs identical ($(wc -c <"$work/native.csv") bytes)"
+
+# --details too, on a part of them: the verdict by the accepted depth, the
+# times and lengths with their grouped digits, worded alike.
+head -n 50001 "$work/in.csv" >"$work/details.csv"
+"$native" --details <"$work/details.csv" >"$work/native-details.csv" 2>/dev/null || true
+"$node" "$wasm" --details <"$work/details.csv" >"$work/wasm-details.csv" 2>/dev/null || true
+if ! cmp -s "$work/native-details.csv" "$work/wasm-details.csv"; then
+  echo "the details differ:" >&2
+  diff "$work/native-details.csv" "$work/wasm-details.csv" | head -20 >&2
+  exit 1
+fi
+echo "--details: WebAssembly and native outputs identical ($(wc -c <"$work/native-details.csv") bytes)"

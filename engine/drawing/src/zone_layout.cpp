@@ -6,6 +6,7 @@
 #include <numbers>
 #include <utility>
 
+#include "sdyav/format.h"
 #include "sdyav/label_room.h"
 #include "sdyav/picture_style.h"
 #include "sdyav/text_metrics.h"
@@ -298,7 +299,8 @@ ZonePlan PlanZone(const ForecastData& d, const ZoneBox& diagram,
   l.ObjectLabel.Text = ObjectText(d, separator);
   if (l.Inset) {
     const auto ratio = std::llround(l.InsetScale / l.Scale);
-    l.InsetTitle = "У источника, крупнее в " + std::to_string(ratio) + " " +
+    l.InsetTitle = "У источника, крупнее в " +
+                   GroupDigits(std::to_string(ratio)) + " " +
                    std::string(TimesWord(ratio));
     l.InsetTitleAt = {l.InsetBox.Left + 6, l.InsetBox.Top + 4};
     l.ObjectLabel.Bounds = {
