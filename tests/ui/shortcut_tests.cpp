@@ -9,15 +9,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +30,7 @@
 #include "Unit1.h"
 #include "ZoneWindow.h"
 #include "qt_test_main.h"
+#include "sdyav/commands.h"
 
 #if SDYAV_XTEST
 #include <xcb/xcb.h>
@@ -36,27 +40,36 @@
 namespace {
 
 struct Shortcut {
-  const char* name;
+  sdyav::CommandId id;
   Qt::KeyboardModifiers modifiers;
   Qt::Key key;
   QAction* TFormActions::*command;
+
+  std::string Name() const { return std::string(sdyav::CommandOf(id).Name); }
 };
 
+// Spelt here as Qt's keys, and held against the engine's commands below.
 const Shortcut kShortcuts[] = {
-    {"CtrlS", Qt::ControlModifier, Qt::Key_S, &TFormActions::SaveAction},
-    {"F2", Qt::NoModifier, Qt::Key_F2, &TFormActions::ZoneAction},
-    {"CtrlO", Qt::ControlModifier, Qt::Key_O,
+    {sdyav::CommandId::Save, Qt::ControlModifier, Qt::Key_S,
+     &TFormActions::SaveAction},
+    {sdyav::CommandId::Zone, Qt::NoModifier, Qt::Key_F2,
+     &TFormActions::ZoneAction},
+    {sdyav::CommandId::OpenSituation, Qt::ControlModifier, Qt::Key_O,
      &TFormActions::OpenSituationAction},
-    {"CtrlShiftS", Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S,
-     &TFormActions::SaveSituationAction},
-    {"CtrlP", Qt::ControlModifier, Qt::Key_P, &TFormActions::PrintAction},
-    {"CtrlE", Qt::ControlModifier, Qt::Key_E, &TFormActions::PdfAction},
-    {"CtrlShiftC", Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_C,
+    {sdyav::CommandId::SaveSituation, Qt::ControlModifier | Qt::ShiftModifier,
+     Qt::Key_S, &TFormActions::SaveSituationAction},
+    {sdyav::CommandId::Print, Qt::ControlModifier, Qt::Key_P,
+     &TFormActions::PrintAction},
+    {sdyav::CommandId::Pdf, Qt::ControlModifier, Qt::Key_E,
+     &TFormActions::PdfAction},
+    {sdyav::CommandId::Copy, Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_C,
      &TFormActions::CopyAction},
-    {"CtrlD", Qt::ControlModifier, Qt::Key_D, &TFormActions::DetailsAction},
-    {"CtrlD", Qt::ControlModifier, Qt::Key_D, &TFormActions::DetailsAction},
-    {"F1", Qt::NoModifier, Qt::Key_F1, &TFormActions::HelpAction},
-    {"CtrlQ", Qt::ControlModifier, Qt::Key_Q, &TFormActions::ExitAction},
+    {sdyav::CommandId::Details, Qt::ControlModifier, Qt::Key_D,
+     &TFormActions::DetailsAction},
+    {sdyav::CommandId::Help, Qt::NoModifier, Qt::Key_F1,
+     &TFormActions::HelpAction},
+    {sdyav::CommandId::Exit, Qt::ControlModifier, Qt::Key_Q,
+     &TFormActions::ExitAction},
 };
 
 #if SDYAV_XTEST
@@ -165,15 +178,17 @@ class Shortcuts : public ::testing::TestWithParam<Focus> {
     form.reset();
   }
 
-  void Press(QWidget* focus, const Shortcut& s) {
+  void Press(QWidget* focus, Qt::KeyboardModifiers modifiers, Qt::Key key) {
 #if SDYAV_XTEST
     if (keyboard) {
-      ASSERT_TRUE(keyboard->Press(s.modifiers, s.key))
-          << "a key of " << s.name << " is not on the X keyboard";
+      ASSERT_TRUE(keyboard->Press(modifiers, key))
+          << "a key of "
+          << QKeySequence(modifiers | key).toString().toStdString()
+          << " is not on the X keyboard";
       return;
     }
 #endif
-    QTest::keyClick(focus, s.key, s.modifiers);
+    QTest::keyClick(focus, key, modifiers);
   }
 
   std::unique_ptr<TForm1> form;
@@ -199,12 +214,12 @@ TEST_P(Shortcuts, EveryCommandFromTheControl) {
                         nullptr);
   }
   for (const Shortcut& s : kShortcuts) {
-    SCOPED_TRACE(s.name);
+    SCOPED_TRACE(s.Name());
     if (field != nullptr) {
       field->setCursorPosition(0);
     }
     QSignalSpy triggered(form->Actions->*s.command, &QAction::triggered);
-    Press(focus, s);
+    Press(focus, s.modifiers, s.key);
     if (triggered.isEmpty()) {
       triggered.wait(3000);
     }
@@ -213,6 +228,44 @@ TEST_P(Shortcuts, EveryCommandFromTheControl) {
     if (field != nullptr) {
       EXPECT_EQ(field->cursorPosition(), 0) << "the field took the key too";
     }
+  }
+}
+
+// The table above has one row for each of the engine's commands that has a
+// key, with that key and that command's action: a command given a key, or
+// a key changed, fails here until its row says so.
+class ShortcutTable : public Shortcuts {};
+
+TEST_F(ShortcutTable, HasARowForEveryCommandWithAKey) {
+  std::map<sdyav::CommandId, int> rows;
+  for (const Shortcut& s : kShortcuts) {
+    ++rows[s.id];
+  }
+  for (const sdyav::Command& c : sdyav::Commands()) {
+    SCOPED_TRACE(std::string(c.Name));
+    if (c.Keys.empty()) {
+      EXPECT_EQ(rows.count(c.Id), 0U) << "a row for a command without a key";
+      continue;
+    }
+    ASSERT_EQ(rows[c.Id], 1) << "rows for the command's key";
+    rows.erase(c.Id);
+    const Shortcut& s =
+        *std::find_if(std::begin(kShortcuts), std::end(kShortcuts),
+                      [&c](const Shortcut& row) { return row.id == c.Id; });
+    const QKeySequence keys = QKeySequence::fromString(
+        QString::fromLatin1(c.Keys.data(),
+                            static_cast<qsizetype>(c.Keys.size())),
+        QKeySequence::PortableText);
+    EXPECT_EQ(QKeySequence(s.modifiers | s.key), keys)
+        << "the row's key is not " << c.Keys;
+    const QAction* action = form->Actions->*s.command;
+    EXPECT_EQ(action->text().toStdString(), c.Text)
+        << "the row's action is another command's";
+    EXPECT_EQ(action->shortcut(), keys);
+  }
+  for (const auto& [id, count] : rows) {
+    ADD_FAILURE() << count << " row(s) for a command the window lacks: "
+                  << static_cast<int>(id);
   }
 }
 
@@ -232,7 +285,7 @@ TEST_F(EscapeKey, ClosesTheHelpAndTheZoneWindow) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     focus->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), focus);
-    Press(focus, {"Esc", Qt::NoModifier, Qt::Key_Escape, nullptr});
+    Press(focus, Qt::NoModifier, Qt::Key_Escape);
     QTRY_VERIFY(!window->isVisible());
     EXPECT_TRUE(form->isVisible());
   }
