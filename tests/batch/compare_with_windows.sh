@@ -4,7 +4,9 @@
 # the same exit status: pow, the rounding to single and the number output of
 # Windows' C runtime are not glibc's.
 # Usage: tests/batch/compare_with_windows.sh LINUX_BUILD WINDOWS_BUILD [PER_CHOICE]
-set -euo pipefail
+set -eEuo pipefail
+# What failed, where set -e ends the script.
+trap '[[ $- != *e* ]] || echo "compare_with_windows.sh: \"$BASH_COMMAND\" (line $LINENO) failed" >&2' ERR
 cd "$(dirname "$0")/../.."
 linux=$1/batch/sdyav-batch
 windows=$2/batch/sdyav-batch.exe
@@ -49,18 +51,19 @@ run_windows() {  # input, arguments...
   set -e
 }
 
-# Empty when both sides gave the same bytes and status, else what differs.
+# Empty when both sides gave the same bytes and status, else what differs;
+# succeeds either way (diff's status would end the script before the retry).
 difference() {  # Linux status
   if [ "$1" != "$windows_status" ]; then
     echo "exit status $1 on Linux, $windows_status on Windows"
-    return
+    return 0
   fi
   local stream
   for stream in out err; do
     if ! cmp -s "$work/linux.$stream" "$work/windows.$stream"; then
       echo "standard $stream differs between Linux and Windows:"
-      diff <(od -c "$work/linux.$stream") <(od -c "$work/windows.$stream") | head -20
-      return
+      diff <(od -c "$work/linux.$stream") <(od -c "$work/windows.$stream") | head -20 || true
+      return 0
     fi
   done
 }
