@@ -245,18 +245,22 @@ TEST(BatchTool, SignalsMidRunLeaveWholeRecords) {
             (stalled ? "; printf Хлор,Инвер" : "") + "; exec sleep 30";
         // Signals once answers are coming out, and for a stalled input
         // once nearly all are out (what is held back is less than a block
-        // or a piece), so that all of it has surely been read.
+        // or a piece) and all of it has been read: the writer has nothing
+        // more to write (it sleeps) and the tool waits for more of it.
         const std::size_t outAtSignal =
             stalled ? kStalledRows * answer.size() - (150U << 10U) : 65536;
+        const std::string readAll =
+            "[ $(stat -c %s $d/got) -ge " + std::to_string(outAtSignal) + " ]" +
+            (stalled ? " && [ \"$(cat /proc/$p/comm)\" = sleep ] && grep -qs "
+                       "\"poll\\|pipe_read\\|pipe_wait\" /proc/$b/task/*/wchan"
+                     : "");
         const Outcome o = RunScript(
             "set -m; d=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d); "
             "mkfifo $d/in $d/out; ( echo " +
             std::string(kInputHeader) + "; " + rows + " ) >$d/in & p=$!; " +
             "$BATCH --jobs " + jobs + " <$d/in >$d/out & b=$!; " +
-            "cat $d/out >$d/got & c=$!; for i in $(seq 1000); do " +
-            "[ $(stat -c %s $d/got) -ge " + std::to_string(outAtSignal) +
-            " ] && break; sleep 0.02; done; " + "sleep " +
-            (stalled ? "0.2" : "0") + "; kill -s " + signal.name +
+            "cat $d/out >$d/got & c=$!; for i in $(seq 1500); do " + readAll +
+            " && break; sleep 0.02; done; kill -s " + signal.name +
             " $b; wait $b; s=$?; wait $c; kill $p; cat $d/got; rm -r $d; " +
             "exit $s");
         const std::string where = std::string(signal.name) + ", jobs " + jobs +
