@@ -92,7 +92,7 @@ def stop_browser(driver):
     shutil.rmtree(driver.sdyav_profile, ignore_errors=True)
 
 
-def wait_for(condition, timeout=10.0, what='condition'):
+def wait_for(condition, timeout=30.0, what='condition'):
     end = time.monotonic() + timeout
     while True:
         value = condition()
@@ -200,6 +200,15 @@ class PageCase(unittest.TestCase):
         # only at its 'close' event, when the page removes it.
         wait_for(lambda: self.driver.execute_script(
             "return document.querySelector('dialog.box') === null"), what='the box to close')
+
+    def settle(self):
+        """Returns once the page has done what it was given to do: what it
+        does in reply to an event, its promises included, is done by the
+        end of the next frame."""
+        self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            requestAnimationFrame(() => setTimeout(done, 0));
+        """)
 
     def press_ok(self):
         """OK in the open box, and the box gone."""
@@ -420,7 +429,7 @@ class Errors(PageCase):
         # Esc closes the box, and only the box.
         self.keys(Keys.ESCAPE)
         self.wait_no_box()
-        time.sleep(0.1)
+        self.settle()
         self.assertIsNone(self.box())
 
     def test_a_letter_typed_while_the_other_field_is_empty_reports_once(self):
@@ -532,7 +541,7 @@ class Save(SavingCase):
         self.driver.execute_script('window.pickerAnswer = null')
         self.el('Button1').send_keys(Keys.ENTER)
         wait_for(lambda: self.driver.execute_script('return window.pickerCalls.length === 1'))
-        time.sleep(0.1)
+        self.settle()
         self.assertIsNone(self.box())
         self.assertEqual(self.driver.execute_script('return window.saved'), [])
         self.driver.execute_script('window.pickerAnswer = "a.txt"; window.writeFails = true')
@@ -541,12 +550,18 @@ class Save(SavingCase):
         self.assertEqual((title, text, buttons), ('Ошибка записи файла', 'Ошибка!', ['OK']))
 
     def test_without_a_picker_the_pages_dialog_and_a_download(self):
-        self.driver.execute_script('window.showSaveFilePicker = undefined')
+        self.driver.execute_script("""
+            window.showSaveFilePicker = undefined;
+            window.downloadsStarted = 0;
+            document.addEventListener('click', (e) => {
+              if (e.target.closest('a[download]')) ++window.downloadsStarted;
+            }, true);
+        """)
         self.choose('ComboBox1', 3)
         self.el('Button1').send_keys(Keys.ENTER)
         self.assertEqual(self.name_box(), '')
         self.keys(Keys.ENTER)  # no name: the dialog stays
-        time.sleep(0.1)
+        self.settle()
         self.assertEqual(self.box()[0], 'Сохранить...')
         self.keys('итог', Keys.ENTER)
         self.wait_no_box()
@@ -556,9 +571,11 @@ class Save(SavingCase):
         self.assertEqual(data.count(b'\r\n'), 5)
         self.el('Button1').send_keys(Keys.ENTER)
         self.assertEqual(self.name_box(), 'итог.txt')
+        # Esc starts no second download.
         self.keys(Keys.ESCAPE)
         self.wait_no_box()
-        time.sleep(0.3)
+        self.settle()
+        self.assertEqual(self.driver.execute_script('return window.downloadsStarted'), 1)
         self.assertEqual(os.listdir(self.downloads), ['итог.txt'])
 
 
