@@ -189,7 +189,14 @@ ZoneWindow* TFormActions::EnsureZone() {
   if (zone_ == nullptr) {
     zone_ = new ZoneWindow(
         &Situation, form_->Shown(),
-        [this](const sdyav::SituationFacility& f) { form_->SetFacility(f); },
+        {[this] { return sdyav::InputsOf(*form_); }, [this] { return Details; },
+         [this](const sdyav::Situation& s) {
+           // For this run: the settings file keeps the user's own.
+           if (s.Details) {
+             Details = *s.Details;
+           }
+           form_->SetInputs(s.Inputs);
+         }},
         form_);
     // Then the forecast once after each change, pushed.
     connect(form_, &TForm1::ForecastChanged, zone_, &ZoneWindow::SetForecast);

@@ -25,7 +25,7 @@ constexpr auto kApprovedBy = "report/approvedBy";
 constexpr auto kHorizon = "report/horizonHours";
 
 namespace texts = sdyav::texts;
-constexpr int kMaxText = texts::kDetailsMaxText;
+constexpr int kMaxText = sdyav::kDetailsMaxText;
 
 QString Qs(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

@@ -97,11 +97,14 @@ QString SituationModel::Open(const QString& path) {
   return {};
 }
 
-safesave::Result SituationModel::Save(const QString& path) const {
+safesave::Result SituationModel::Save(
+    const QString& path, const sdyav::SituationInputs& inputs,
+    const sdyav::ReportDetails& details) const {
   const std::string text =
       MapPath.isEmpty()
-          ? Editor.FileText()
+          ? Editor.FileText(inputs, details)
           : Editor.FileText(
+                inputs, details,
                 QFileInfo(path).dir().relativeFilePath(MapPath).toStdString());
   return safesave::Write(path, QByteArray::fromStdString(text));
 }

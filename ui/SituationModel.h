@@ -23,9 +23,12 @@ class SituationModel {
   // Reads a situation file and its map. On a refusal returns the message
   // and leaves everything as it was.
   QString Open(const QString& path);
-  // Writes it, the map's path relative to the file; false when nothing
-  // could be written, and then the file is as it was.
-  safesave::Result Save(const QString& path) const;
+  // Writes it with the main window's inputs and the report's details, the
+  // map's path relative to the file; false when nothing could be written,
+  // and then the file is as it was.
+  safesave::Result Save(const QString& path,
+                        const sdyav::SituationInputs& inputs,
+                        const sdyav::ReportDetails& details) const;
   // A map image: scale and north from a world file beside it when there
   // is one in metres, else one metre a pixel and north up, the source at
   // its centre. Returns the message when it cannot be read; a world file

@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -372,8 +371,7 @@ ShownForecast TForm1::Shown() const {
 
 void TForm1::TellForecast() {
   // Made once for every window that draws it; none while none does.
-  if (telling_ &&
-      isSignalConnected(QMetaMethod::fromSignal(&TForm1::ForecastChanged))) {
+  if (isSignalConnected(QMetaMethod::fromSignal(&TForm1::ForecastChanged))) {
     emit ForecastChanged(Shown());
   }
 }
@@ -436,26 +434,23 @@ safesave::Result TForm1::WriteResults(const QString& path) const {
                : safesave::Result::Failed;
 }
 
-void TForm1::SetFacility(const sdyav::SituationFacility& facility) {
-  {
-    // One change, told once when all of it is made.
-    const QScopedValueRollback<bool> once(telling_, false);
-    SetFacilityFields(facility);
+void TForm1::SetInputs(const sdyav::SituationInputs& inputs) {
+  // The fields first and then one forecast: a choice's handler with the
+  // other field not yet set would report a field the file does fill.
+  for (const auto& [field, text] : {std::pair{Edit1, &inputs.Distance},
+                                    std::pair{Edit2, &inputs.Quantity}}) {
+    if (*text) {
+      const QSignalBlocker blocker(field);
+      field->setText(QString::fromStdString(**text));
+    }
   }
+  for (std::size_t i = 0; i < sdyav::kChoiceCount; ++i) {
+    if (const std::optional<int>& p = inputs.Choices[i]) {
+      ComboFor(static_cast<Choice>(i))->setCurrentIndex(*p);
+    }
+  }
+  RunReportingErrors(this, [&] { engine_.InputsSet(); });
   TellForecast();
-}
-
-void TForm1::SetFacilityFields(const sdyav::SituationFacility& facility) {
-  if (ComboBox1->currentIndex() != facility.Substance) {
-    ComboBox1->setCurrentIndex(facility.Substance);
-    ComboBox1Change();
-  }
-  if (ComboBox4->currentIndex() != facility.Storage) {
-    ComboBox4->setCurrentIndex(facility.Storage);
-    ComboBox4Change();
-  }
-  // Through the field: its change handler runs as for a typed text.
-  Edit2->setText(QString::number(facility.Quantity));
 }
 
 void TForm1::Button2Click() {

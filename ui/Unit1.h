@@ -66,9 +66,9 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
   void Button2Click();
   void Button1Click();
 
-  // A situation file's facility: its substance, storage and quantity, each
-  // through the handler a user's change of it runs.
-  void SetFacility(const sdyav::SituationFacility& facility);
+  // A situation file's inputs, those it gives; the forecast is then made
+  // once and told once.
+  void SetInputs(const sdyav::SituationInputs& inputs);
 
   // Host operations.
   int ChoicePosition(sdyav::Choice choice) const override;
@@ -121,7 +121,6 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
   // where the design position leaves part of it outside.
   void KeepOnScreen();
 
-  void SetFacilityFields(const sdyav::SituationFacility& facility);
   void ChoiceChanged(sdyav::Choice changed);
   void NumberFieldChanged(QLineEdit* field);
   void SaveResults();
@@ -131,7 +130,6 @@ class TForm1 : public QWidget, public sdyav::ForecastHost {
   std::string separator_;
   QString lastFileName_;
   bool shown_ = false;
-  bool telling_ = true;  // false while a change of several fields is made
 };
 
 extern TForm1* Form1;

@@ -70,10 +70,10 @@ class WindSpinBox : public QSpinBox {
 }  // namespace
 
 ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
-                       FacilitySink facility, QWidget* parent)
+                       Outside outside, QWidget* parent)
     : QWidget(parent, Qt::Window),
       situation_(situation),
-      facility_(std::move(facility)),
+      outside_(std::move(outside)),
       forecast_(std::move(forecast)) {
   setWindowTitle(UiText(texts::kZoneTitle));
   setObjectName(QStringLiteral("ZoneWindow"));
@@ -358,10 +358,10 @@ bool ZoneWindow::OpenSituation(const QString& path) {
     ShowMessage(problem);
     return false;
   }
-  if (situation_->Editor.Data().Facility && facility_) {
+  if (outside_.Opened) {
     // Its forecast is kept, and shown once with the rest below.
     const QScopedValueRollback<bool> opening(opening_, true);
-    facility_(*situation_->Editor.Data().Facility);
+    outside_.Opened(situation_->Editor.Data());
   }
   map_->SetMap(nullptr);
   stack_->setCurrentWidget(view_);
@@ -411,8 +411,10 @@ void ZoneWindow::SaveSituationDialog() {
     situationDialog_ = new TSaveDialog(this, UiText(texts::kSaveSituationTitle),
                                        {SaveKindOf(texts::kSituationFile)});
   }
-  situationDialog_->SaveWith(
-      [this](const QString& path) { return situation_->Save(path); });
+  situationDialog_->SaveWith([this](const QString& path) {
+    // The inputs and details of the moment of writing.
+    return situation_->Save(path, outside_.Inputs(), outside_.Details());
+  });
 }
 
 sdyav::MapViewport ZoneWindow::MapShown() const {

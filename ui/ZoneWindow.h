@@ -29,17 +29,27 @@ class ObjectsModel;
 class SituationModel;
 class TSaveDialog;
 namespace sdyav {
-struct SituationFacility;
-}
+struct Situation;
+struct SituationInputs;
+struct ReportDetails;
+}  // namespace sdyav
 
 class ZoneWindow : public QWidget {
   Q_OBJECT
  public:
-  // Sets the main window's choices and quantity from a situation file.
-  using FacilitySink = std::function<void(const sdyav::SituationFacility&)>;
+  // What the situation file keeps beyond this window's own: the main
+  // window's inputs and the report's details, as they are when it is
+  // written, and set from a file opened.
+  struct Outside {
+    std::function<sdyav::SituationInputs()> Inputs;
+    std::function<sdyav::ReportDetails()> Details;
+    // The file's inputs and details, those it gives, set in the main
+    // window and the reports; the forecast is then told once.
+    std::function<void(const sdyav::Situation&)> Opened;
+  };
   // Opens on the forecast of now, at the size it asks for with it.
-  ZoneWindow(SituationModel* situation, ShownForecast forecast,
-             FacilitySink facility, QWidget* parent);
+  ZoneWindow(SituationModel* situation, ShownForecast forecast, Outside outside,
+             QWidget* parent);
   ~ZoneWindow() override;
 
   // The main window's forecast after a change: kept, and shown at once
@@ -91,7 +101,7 @@ class ZoneWindow : public QWidget {
   void ShowMessage(const QString& text);
 
   SituationModel* situation_;
-  FacilitySink facility_;
+  Outside outside_;
   ShownForecast forecast_;
   // The objects of the kept forecast, as the table shows them: what the
   // pictures draw.

@@ -11,7 +11,8 @@
   // Kept between visits, as the window keeps them in its settings file.
   const LASTING = ['organisation', 'madeByName', 'madeByPosition', 'approvedBy'];
   // Of this accident: for as long as the page is open.
-  // accident: unknown (null) until the user gives it, and offered so.
+  // accident: unknown (null) until the user gives it, and offered so. A
+  // situation file opened gives every detail here, over the kept ones.
   const session = {facility: '', place: '', accident: null};
   // The engine's, as the window keeps them.
   const limits = () => frontEnd().limits;
@@ -55,6 +56,12 @@
   // made now.
   function reportDetails() {
     return Object.assign(storedDetails(), session, {made: clockTime(new Date())});
+  }
+
+  // A situation file's details, for as long as the page is open: the kept
+  // ones stay the user's own.
+  function setReportDetails(details) {
+    Object.assign(session, details);
   }
 
   const pad = (n, width = 2) => String(n).padStart(width, '0');
@@ -107,6 +114,10 @@
     details.horizon = Number.isInteger(hours)
       ? Math.min(limits().maxHorizon, Math.max(limits().minHorizon, hours)) : d.horizon;
     const m = /^(\d{4})-(\d\d)-(\d\d)T(\d\d):(\d\d)/.exec(when.value);
+    // What a file set for this page follows the dialog too.
+    for (const name of Object.keys(details)) {
+      if (name in session) session[name] = details[name];
+    }
     session.facility = details.facility;
     session.place = details.place;
     session.accident = known.checked && m ? {year: +m[1], month: +m[2], day: +m[3],
@@ -191,5 +202,6 @@
     if (part && !fit.tableHere) part.classList.add('next-page');
   }
 
-  Object.assign(SdyavPage, {reportPage, fitReportPicture, reportDetails, editDetails, clockTime});
+  Object.assign(SdyavPage, {reportPage, fitReportPicture, reportDetails, setReportDetails,
+    editDetails, clockTime});
 })();

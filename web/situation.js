@@ -9,6 +9,7 @@
   const showError = SdyavPage.showError;
   const saveFile = SdyavPage.saveFile;
   const saveKind = SdyavPage.saveKind;
+  const reportError = SdyavPage.reportError;
   const frontEnd = SdyavPage.frontEnd;
   const text = SdyavPage.text;
 
@@ -187,8 +188,12 @@
     const [openSituation, situationInput] = fileButton('OpenSituation', text('openSituation'),
       '.json,application/json', (file) => open(file));
     const save = element('button', {type: 'button', id: 'SaveSituation'}, text('saveSituation'));
-    save.addEventListener('click', () =>
-      saveFile(saveKind('situation'), () => new TextEncoder().encode(situation.text())));
+    // The engine's text, the window's, with the inputs and the report's
+    // details of the moment of writing.
+    save.addEventListener('click', () => saveFile(saveKind('situation'), () => {
+      form.setReportDetails(SdyavPage.reportDetails());
+      return new TextEncoder().encode(form.situationText(situation));
+    }));
     const add = element('button', {type: 'button', id: 'AddObject'}, text('addObject'));
     add.addEventListener('click', () => {
       situation.addNewObject();
@@ -200,20 +205,18 @@
       if (chosen && situation.removeObject(Number(chosen.dataset.index))) changed();
     });
 
-    // The file's facility through the controls' own handlers, as a user's
-    // change runs them.
-    const applyFacility = (f) => {
-      if (!f) return;
-      // Pairs, not destructured: the linker's minifier drops that here.
-      [[0, f.substance], [3, f.storage]].forEach((pair) => {
-        const select = controls.selects[pair[0]];
-        if (select.selectedIndex !== pair[1]) {
-          select.selectedIndex = pair[1];
-          select.dispatchEvent(new Event('change'));
-        }
+    // The file's inputs, those it gives, set together and then forecast
+    // once; its report details for as long as the page is open.
+    const applyInputs = (inputs, details) => {
+      inputs.choices.forEach((position, i) => {
+        if (position !== null) controls.selects[i].selectedIndex = position;
       });
-      controls.edits[1].value = String(f.quantity);
-      controls.edits[1].dispatchEvent(new Event('input'));
+      // Pairs, not destructured: the linker's minifier drops that here.
+      [[0, inputs.distance], [1, inputs.quantity]].forEach((pair) => {
+        if (pair[1] !== null) controls.edits[pair[0]].value = pair[1];
+      });
+      if (details) SdyavPage.setReportDetails(details);
+      reportError(form.inputsSet());
     };
 
     async function open(file) {
@@ -242,7 +245,7 @@
         showError(refused);
         return false;
       }
-      applyFacility(situation.facility());
+      applyInputs(situation.inputs(), situation.details());
       panel.open = true;
       if (r.image !== null) {
         showMap(r.image, size);

@@ -179,6 +179,19 @@ class WebForm final : public sdyav::ForecastHost {
     });
   }
 
+  // The choices and fields set together from a situation file: one
+  // forecast of them all.
+  std::string InputsSet() {
+    return Guard([&] { engine_.InputsSet(); });
+  }
+
+  // The situation file's text: the situation with the inputs as the page
+  // shows them and the report's details as last set, as the window writes
+  // it.
+  std::string SituationText(const WebSituation& situation) const {
+    return situation.Editor().FileText(sdyav::InputsOf(*this), details_);
+  }
+
   std::string EditChange(int number) {
     return Guard([&] {
       NumberFieldChanged(number == 1 ? NumberField::Distance
@@ -490,7 +503,7 @@ val FrontEnd() {
   limits.set("minHorizon", sdyav::kMinHorizonHours);
   limits.set("maxHorizon", sdyav::kMaxHorizonHours);
   limits.set("defaultHorizon", sdyav::kDefaultHorizonHours);
-  limits.set("detailsMaxText", texts::kDetailsMaxText);
+  limits.set("detailsMaxText", sdyav::kDetailsMaxText);
   limits.set("scaleOfferedMetres", sdyav::kScaleOfferedMetres);
   out.set("limits", limits);
   return out;
@@ -516,6 +529,8 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("formCreate", &WebForm::FormCreate)
       .function("comboBoxChange", &WebForm::ComboBoxChange)
       .function("editChange", &WebForm::EditChange)
+      .function("inputsSet", &WebForm::InputsSet)
+      .function("situationText", &WebForm::SituationText)
       .function("resultsFile", &WebForm::ResultsFile)
       .function("forecast", &WebForm::Forecast)
       .function("setReportDetails", &WebForm::SetReportDetails)
@@ -532,8 +547,8 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("read", &WebSituation::Read)
       .function("accept", &WebSituation::Accept)
       .function("refuseMap", &WebSituation::RefuseMap)
-      .function("facility", &WebSituation::Facility)
-      .function("text", &WebSituation::Text)
+      .function("inputs", &WebSituation::Inputs)
+      .function("details", &WebSituation::Details)
       .function("setMap", &WebSituation::SetMap)
       .function("applyWorldFile", &WebSituation::ApplyWorldFile)
       .function("hasMap", &WebSituation::HasMap)

@@ -25,15 +25,44 @@ std::string WebSituation::RefuseMap(const std::string& problem) {
   return editor_.RefuseHeldMap(problem);
 }
 
-val WebSituation::Facility() const {
-  const std::optional<sdyav::SituationFacility>& f = editor_.Data().Facility;
-  if (!f) {
+val WebSituation::Inputs() const {
+  const sdyav::SituationInputs& in = editor_.Data().Inputs;
+  val choices = val::array();
+  for (const std::optional<int>& p : in.Choices) {
+    choices.call<void>("push", p ? val(*p) : val::null());
+  }
+  val out = val::object();
+  out.set("choices", choices);
+  out.set("distance", in.Distance ? val(*in.Distance) : val::null());
+  out.set("quantity", in.Quantity ? val(*in.Quantity) : val::null());
+  return out;
+}
+
+val WebSituation::Details() const {
+  const std::optional<sdyav::ReportDetails>& d = editor_.Data().Details;
+  if (!d) {
     return val::null();
   }
   val out = val::object();
-  out.set("substance", f->Substance);
-  out.set("storage", f->Storage);
-  out.set("quantity", f->Quantity);
+  out.set("organisation", d->Organisation);
+  out.set("facility", d->Facility);
+  out.set("place", d->Place);
+  if (d->AccidentTime) {
+    const sdyav::ReportTime& t = *d->AccidentTime;
+    val time = val::object();
+    time.set("year", t.Year);
+    time.set("month", t.Month);
+    time.set("day", t.Day);
+    time.set("hour", t.Hour);
+    time.set("minute", t.Minute);
+    out.set("accident", time);
+  } else {
+    out.set("accident", val::null());
+  }
+  out.set("horizon", d->HorizonHours);
+  out.set("madeByName", d->MadeByName);
+  out.set("madeByPosition", d->MadeByPosition);
+  out.set("approvedBy", d->ApprovedBy);
   return out;
 }
 

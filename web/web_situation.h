@@ -23,9 +23,11 @@ class WebSituation {
   std::string Accept(double width, double height);
   // The held file's map that cannot be shown, for this reason: the message.
   std::string RefuseMap(const std::string& problem);
-  // The file's facility: {substance, storage, quantity} positions, or null.
-  emscripten::val Facility() const;
-  std::string Text() const { return editor_.FileText(); }
+  // The file's inputs, {choices: [position or null, ...], distance,
+  // quantity}, a number field's digits or null where the file has none.
+  emscripten::val Inputs() const;
+  // The file's report details as the page keeps them, or null without.
+  emscripten::val Details() const;
 
   void SetMap(const std::string& dataUrl, double width, double height);
   // A world file's scale and north for the map just set; the refusal's

@@ -66,9 +66,9 @@ TEST(SituationEdit, TypedNumbers) {
   }
 }
 
-// Which cells of a row may be edited: the name of any object of the
-// situation, the distance and azimuth of a typed one only, nothing of the
-// main object or of the forecast's columns.
+// Which cells of a row may be edited: the name of any object, the main
+// one's too, the distance and azimuth of a typed one only, nothing of the
+// forecast's columns.
 TEST(SituationEdit, EditableCells) {
   const SituationEditor e = Editor();
   const ObjectsTableView table = e.Table(Default(), std::nullopt);
@@ -83,12 +83,30 @@ TEST(SituationEdit, EditableCells) {
   EXPECT_EQ(names, (std::vector<std::string>{"Объект экономики", "Школа",
                                              "Объект 1"}));
   EXPECT_EQ(editable, (std::vector<std::vector<bool>>{
-                          {false, false, false, false, false, false},
+                          {true, false, false, false, false, false},
                           {true, false, false, false, false, false},
                           {true, true, true, false, false, false}}));
   EXPECT_EQ(table.Headings, ObjectsTableHeadings(false));
   EXPECT_TRUE(table.InReport);
   EXPECT_EQ(table.Text, ObjectsTableText(e.Rows(Default()), false));
+  // Tab through them as in a spreadsheet, and Shift+Tab back; past either
+  // end, out of the table. From a cell of the figures, the next after it.
+  std::vector<TableCell> forward{{0, 0}};
+  while (const auto next = NextEditableCell(table, forward.back(), true)) {
+    forward.push_back(*next);
+  }
+  EXPECT_EQ(forward,
+            (std::vector<TableCell>{{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}));
+  std::vector<TableCell> back{{2, 2}};
+  while (const auto next = NextEditableCell(table, back.back(), false)) {
+    back.push_back(*next);
+  }
+  EXPECT_EQ(back, std::vector<TableCell>(forward.rbegin(), forward.rend()));
+  EXPECT_EQ(NextEditableCell(table, {1, 3}, true), (TableCell{2, 0}));
+  EXPECT_EQ(NextEditableCell(table, {1, 3}, false), (TableCell{1, 0}));
+  EXPECT_EQ(RowOfObject(table, 0), 2);
+  EXPECT_EQ(RowOfObject(table, kMainObjectIndex), 0);
+  EXPECT_FALSE(RowOfObject(table, 5));
   // With the accident's time two columns more, never editable.
   const ObjectsTableView clock = e.Table(Default(), 14 * 3600);
   EXPECT_EQ(clock.Rows[2].Editable.size(), 8U);
@@ -151,7 +169,7 @@ TEST(SituationEdit, EditsAndTheirRefusals) {
       {"a placed object's distance", 1, 1, "100", false, placed},
       {"a placed object's azimuth", 1, 2, "100", false, placed},
       {"no such object", 2, 0, "Мост", false, typed},
-      {"the main object", -1, 0, "Мост", false, typed},
+      {"the main object's distance", -1, 1, "100", false, typed},
   };
   for (const Case& c : cases) {
     SituationEditor e = Editor();
@@ -169,6 +187,13 @@ TEST(SituationEdit, EditsAndTheirRefusals) {
 
 TEST(SituationEdit, RenamesAndRemoves) {
   SituationEditor e = Editor();
+  // The main object by its name, in the table and the file.
+  EXPECT_TRUE(e.EditCell(kMainObjectIndex, 0, " Завод «Восток» "));
+  EXPECT_FALSE(e.Rename(kMainObjectIndex, " "));
+  EXPECT_EQ(e.Data().MainObject, "Завод «Восток»");
+  EXPECT_EQ(e.Rows(Default()).front().Name, "Завод «Восток»");
+  EXPECT_THAT(e.FileText({}, {}),
+              HasSubstr(R"("main_object": "Завод «Восток»")"));
   EXPECT_TRUE(e.Rename(1, "Школа № 3"));
   EXPECT_FALSE(e.Rename(1, ""));
   EXPECT_FALSE(e.Rename(5, "Мост"));
@@ -358,8 +383,9 @@ TEST(SituationEdit, OpeningAFile) {
   EXPECT_EQ(e.MapWidth(), 400);
   EXPECT_EQ(e.Data().Objects.size(), 1U);
   // Written with the map's path as the front end has it now.
-  EXPECT_THAT(e.FileText("maps/plan.png"), HasSubstr("\"maps/plan.png\""));
-  EXPECT_EQ(ReadSituation(e.FileText()), e.Data());
+  EXPECT_THAT(e.FileText({}, {}, "maps/plan.png"),
+              HasSubstr("\"maps/plan.png\""));
+  EXPECT_EQ(ReadSituation(e.FileText({}, {})).Objects, e.Data().Objects);
 
   // Without a map: no map to size.
   EXPECT_EQ(e.Read(R"({"format": "sdyav-situation", "version": 1,
@@ -370,6 +396,27 @@ TEST(SituationEdit, OpeningAFile) {
   EXPECT_FALSE(e.HasMap());
   EXPECT_EQ(e.MapWidth(), 0);
   EXPECT_FALSE(e.Cut({1, {0, 0}, 680, 480}));
+}
+
+// The file holds the inputs and details of the moment it is written, not
+// those of the file it was opened from.
+TEST(SituationEdit, WritesTheInputsAndDetailsOfNow) {
+  SituationEditor e;
+  ASSERT_EQ(e.Read(R"({"format": "sdyav-situation", "version": 1,
+    "source": [0, 0], "wind_from": 0,
+    "facility": {"substance": "Хлор", "storage": "Обвалованное", "quantity": 500}})"),
+            "");
+  ASSERT_EQ(e.Accept(0, 0), "");
+  EXPECT_EQ(e.Data().Inputs.Quantity, "500");
+  testing::MemoryHost now;  // ammonia, open storage, 10000 kg
+  ReportDetails details;
+  details.Place = "Ж/д станция";
+  details.HorizonHours = 6;
+  const Situation saved = ReadSituation(e.FileText(InputsOf(now), details));
+  EXPECT_EQ(saved.Inputs, InputsOf(now));
+  EXPECT_EQ(saved.Inputs.Choices[0], 0);
+  EXPECT_EQ(saved.Inputs.Quantity, "10000");
+  EXPECT_EQ(saved.Details, details);
 }
 
 }  // namespace

@@ -3,24 +3,52 @@
 
 #include <string>
 
+#include "../support/memory_host.h"
 #include "sdyav/situation.h"
 
 namespace sdyav {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const char* const kFull = R"({"format": "sdyav-situation", "version": 1,
+  "inputs": {"substance": "Хлор", "stability": "Изотермия", "wind_speed": 3,
+             "storage": "Обвалованное", "terrain": "Закрытая",
+             "distance": 2500, "quantity": 10000},
+  "report": {"organisation": "ГУ МЧС", "object": "Склад № 2", "place": "Ж/д станция",
+             "accident": "2024-02-29T23:59", "horizon_hours": 12,
+             "made_by_name": "Иванов И. И.", "made_by_position": "инженер",
+             "approved_by": "Петров П. П."},
   "map": {"image": "plan.png", "scale": {"from": [10, 20], "to": [110, 20], "metres": 1000},
           "north": {"from": [50, 90], "to": [50, 10]}},
   "source": [60, 40],
   "wind_from": 270,
+  "main_object": "Завод «Восток»",
   "objects": [{"name": "Школа № 3", "at": [80.5, 45]},
-              {"name": "Посёлок Лесной", "distance": 2500, "azimuth": 100}],
-  "facility": {"substance": "Хлор", "storage": "Обвалованное", "quantity": 10000}})";
+              {"name": "Посёлок Лесной", "distance": 2500, "azimuth": 100}]})";
+
+// As files were before they kept the inputs and the report: the facility's
+// substance, storage and quantity alone.
+const char* const kOlder = R"({"format": "sdyav-situation", "version": 1,
+  "source": [0, 0], "wind_from": 90,
+  "facility": {"substance": "Фосген", "storage": "Обвалованное", "quantity": 500}})";
 
 TEST(Situation, ReadsEveryKeyOfTheFormat) {
   const Situation s = ReadSituation(kFull);
+  EXPECT_EQ(s.Inputs.Choices,
+            (std::array<std::optional<int>, kChoiceCount>{1, 1, 2, 1, 1}));
+  EXPECT_EQ(s.Inputs.Distance, "2500");
+  EXPECT_EQ(s.Inputs.Quantity, "10000");
+  ASSERT_TRUE(s.Details);
+  EXPECT_EQ(s.Details->Organisation, "ГУ МЧС");
+  EXPECT_EQ(s.Details->Facility, "Склад № 2");
+  EXPECT_EQ(s.Details->Place, "Ж/д станция");
+  EXPECT_EQ(s.Details->AccidentTime, (ReportTime{2024, 2, 29, 23, 59}));
+  EXPECT_EQ(s.Details->HorizonHours, 12);
+  EXPECT_EQ(s.Details->MadeByName, "Иванов И. И.");
+  EXPECT_EQ(s.Details->MadeByPosition, "инженер");
+  EXPECT_EQ(s.Details->ApprovedBy, "Петров П. П.");
   ASSERT_TRUE(s.Map);
   EXPECT_EQ(s.Map->Image, "plan.png");
   EXPECT_EQ(s.Map->Scale, (PixelLine{{10, 20}, {110, 20}}));
@@ -29,16 +57,39 @@ TEST(Situation, ReadsEveryKeyOfTheFormat) {
   EXPECT_EQ(s.Map->North->To, (PixelPoint{50, 10}));
   EXPECT_EQ(s.Source, (PixelPoint{60, 40}));
   EXPECT_EQ(s.WindFrom, 270);
+  EXPECT_EQ(s.MainObject, "Завод «Восток»");
   ASSERT_EQ(s.Objects.size(), 2U);
   EXPECT_EQ(s.Objects[0].Name, "Школа № 3");
   EXPECT_EQ(s.Objects[0].At, (PixelPoint{80.5, 45}));
   EXPECT_FALSE(s.Objects[1].At);
   EXPECT_EQ(s.Objects[1].Distance, 2500);
   EXPECT_EQ(s.Objects[1].Azimuth, 100);
-  ASSERT_TRUE(s.Facility);
-  EXPECT_EQ(s.Facility->Substance, 1);
-  EXPECT_EQ(s.Facility->Storage, 1);
-  EXPECT_EQ(s.Facility->Quantity, 10000);
+}
+
+// An older file gives the three inputs it has and nothing more: the others
+// and the report's details stay as the front end has them. Where a file
+// has both, the inputs have the last word.
+TEST(Situation, OlderFilesGiveTheFacilityAlone) {
+  const Situation s = ReadSituation(kOlder);
+  EXPECT_EQ(s.Inputs.Choices,
+            (std::array<std::optional<int>, kChoiceCount>{
+                2, std::nullopt, std::nullopt, 1, std::nullopt}));
+  EXPECT_EQ(s.Inputs.Quantity, "500");
+  EXPECT_FALSE(s.Inputs.Distance);
+  EXPECT_FALSE(s.Details);
+  EXPECT_EQ(s.MainObject, kMainObjectName);
+  std::string both = kOlder;
+  both.insert(both.rfind('}'),
+              R"(, "inputs": {"substance": "Аммиак", "distance": null})");
+  const Situation b = ReadSituation(both);
+  EXPECT_EQ(b.Inputs.Choices[0], 0);
+  EXPECT_EQ(b.Inputs.Choices[3], 1);
+  EXPECT_EQ(b.Inputs.Quantity, "500");
+  EXPECT_EQ(b.Inputs.Distance, "");  // an empty field
+  // Written again, it is a file of today's keys.
+  const std::string text = WriteSituation(s);
+  EXPECT_THAT(text, Not(HasSubstr("facility")));
+  EXPECT_EQ(ReadSituation(text), s);
 }
 
 TEST(Situation, LeavesOutWhatMayBeLeftOut) {
@@ -47,7 +98,8 @@ TEST(Situation, LeavesOutWhatMayBeLeftOut) {
           "wind_from": 0})");
   EXPECT_FALSE(s.Map);
   EXPECT_TRUE(s.Objects.empty());
-  EXPECT_FALSE(s.Facility);
+  EXPECT_EQ(s.Inputs, SituationInputs{});
+  EXPECT_FALSE(s.Details);
   // And a byte-order mark, as Notepad writes one.
   EXPECT_EQ(ReadSituation("\xEF\xBB\xBF" + WriteSituation(s)), s);
 }
@@ -62,11 +114,51 @@ TEST(Situation, RoundTripKeepsEveryValue) {
   EXPECT_EQ(WriteSituation(ReadSituation(text)), text);
   EXPECT_THAT(text, HasSubstr("\"wind_from\": 270"));
   EXPECT_THAT(text, HasSubstr("\"Школа № 3\""));
+  EXPECT_THAT(text, HasSubstr("\"wind_speed\": 3"));
+  EXPECT_THAT(text, HasSubstr("\"accident\": \"2024-02-29T23:59\""));
   s.Map.reset();
   s.Objects.resize(1);
   s.Objects[0].At.reset();
-  s.Facility.reset();
+  // An empty field, the accident's time unknown, the default name.
+  s.Inputs.Distance = "";
+  s.Details->AccidentTime.reset();
+  s.MainObject = kMainObjectName;
+  const std::string again = WriteSituation(s);
+  EXPECT_THAT(again, HasSubstr("\"distance\": null"));
+  EXPECT_THAT(again, HasSubstr("\"accident\": null"));
+  EXPECT_EQ(ReadSituation(again), s);
+}
+
+// The inputs as the host shows them: its positions and its fields' texts.
+TEST(Situation, InputsAsTheHostShowsThem) {
+  testing::MemoryHost host;
+  host.positions = {3, 2, 5, 1, 0};
+  host.distance = "";
+  host.quantity = "00500";
+  const SituationInputs in = InputsOf(host);
+  EXPECT_EQ(in.Choices,
+            (std::array<std::optional<int>, kChoiceCount>{3, 2, 5, 1, 0}));
+  EXPECT_EQ(in.Distance, "");
+  EXPECT_EQ(in.Quantity, "00500");
+  Situation s;
+  s.Inputs = in;
+  const std::string text = WriteSituation(s);
+  EXPECT_THAT(text, HasSubstr(R"("substance": "Сернистый ангидрид")"));
+  EXPECT_THAT(text, HasSubstr(R"("wind_speed": 6)"));
+  EXPECT_THAT(text, HasSubstr(R"("distance": null)"));
+  EXPECT_THAT(text, HasSubstr(R"("quantity": 500)"));
+  // Two hundred letters are a name, however many bytes they take.
+  std::string name;
+  for (int i = 0; i < 200; ++i) {
+    name += "Ж";
+  }
+  s.Inputs.Quantity = "500";
+  s.Details = ReportDetails{};
+  s.Details->MadeByName = name;
   EXPECT_EQ(ReadSituation(WriteSituation(s)), s);
+  // A selection field with nothing chosen gives nothing.
+  host.positions[1] = -1;
+  EXPECT_FALSE(InputsOf(host).Choices[1]);
 }
 
 struct Refusal {
@@ -125,7 +217,7 @@ TEST(Situation, RefusesWhatIsNotValidNamingTheKeyAndTheProblem) {
       {"NaN", With("270", "NaN"), "«wind_from»: NaN и бесконечность"},
       {"infinity", With("\"metres\": 1000", "\"metres\": -Infinity"),
        "«map.scale.metres»: NaN и бесконечность"},
-      {"overflow", With("2500", "1e400"),
+      {"overflow", With("2500, \"azimuth", "1e400, \"azimuth"),
        "«objects[1].distance»: число вне допустимого диапазона"},
       {"wind as text", With("270", "\"З\""),
        "«wind_from»: нужно число, а не строка"},
@@ -147,8 +239,8 @@ TEST(Situation, RefusesWhatIsNotValidNamingTheKeyAndTheProblem) {
        Replace(With(R"(10]}},)", R"(10]}}],)"), R"("map": {)", R"("map": [{)"),
        "«map»: нужен объект, а не массив"},
       {"objects not a list",
-       Replace(With(R"("objects": [)", R"("objects": {"a": [)"), "100}],",
-               "100}]},"),
+       Replace(With(R"("objects": [)", R"("objects": {"a": [)"), "100}]}",
+               "100}]}}"),
        "«objects»: нужен массив, а не объект"},
       {"object without name", With(R"("name": "Школа № 3", )", ""),
        "«objects[0].name»: ключа нет"},
@@ -159,18 +251,45 @@ TEST(Situation, RefusesWhatIsNotValidNamingTheKeyAndTheProblem) {
        "«objects[1].azimuth»: ключа нет"},
       {"azimuth of 360", With("\"azimuth\": 100", "\"azimuth\": 360"),
        "«objects[1].azimuth»: нужен азимут от 0 до 360"},
-      {"negative distance", With("2500", "-1"),
+      {"negative distance", With("2500, \"azimuth", "-1, \"azimuth"),
        "«objects[1].distance»: нужно расстояние не меньше нуля"},
       {"point without a map",
        R"({"format": "sdyav-situation", "version": 1, "source": [0, 0],
            "wind_from": 0, "objects": [{"name": "A", "at": [1, 1]}]})",
        "«objects[0].at»: точка на карте, а карты в файле нет"},
-      {"unknown substance", With("Хлор", "Хлорин"),
+      {"unknown substance", Replace(kOlder, "Фосген", "Хлорин"),
        "«facility.substance»: «Хлорин» нет в списке"},
-      {"quantity too large", With("10000}", "100000}"),
+      {"quantity too large", Replace(kOlder, "500}", "100000}"),
        "«facility.quantity»: нужно целое число от 0 до 99999"},
-      {"quantity as a boolean", With("10000}", "true}"),
+      {"quantity as a boolean", Replace(kOlder, "500}", "true}"),
        "«facility.quantity»: нужно число, а не логическое значение"},
+      {"unknown stability", With("Изотермия", "Штиль"),
+       "«inputs.stability»: «Штиль» нет в списке"},
+      {"wind of 7 m/s", With(R"("wind_speed": 3)", R"("wind_speed": 7)"),
+       "«inputs.wind_speed»: нужно целое число от 1 до 6, а не 7"},
+      {"wind by its text", With(R"("wind_speed": 3)", R"("wind_speed": "3")"),
+       "«inputs.wind_speed»: нужно число, а не строка"},
+      {"distance of six digits",
+       With(R"("distance": 2500)", R"("distance": 100000)"),
+       "«inputs.distance»: нужно целое число от 0 до 99999"},
+      {"inputs a number", With(R"("inputs": {)", R"("inputs": 1, "x": {)"),
+       "«inputs»: нужен объект, а не число"},
+      {"a date that is not", With("2024-02-29", "2023-02-29"),
+       "«report.accident»: нужны дата и время «ГГГГ-ММ-ДДTЧЧ:ММ», а не "
+       "«2023-02-29T23:59»"},
+      {"a time that is not", With("T23:59", "T24:00"),
+       "«report.accident»: нужны дата и время"},
+      {"a time with seconds", With("T23:59", "T23:59:00"),
+       "«report.accident»: нужны дата и время"},
+      {"a horizon of none",
+       With(R"("horizon_hours": 12)", R"("horizon_hours": 0)"),
+       "«report.horizon_hours»: нужно целое число от 1 до 72"},
+      {"a name of a book", With("Иванов И. И.", std::string(201, 'x')),
+       "«report.made_by_name»: текст длиннее 200 знаков"},
+      {"a detail as a number", With(R"("ГУ МЧС")", "1"),
+       "«report.organisation»: нужна строка, а не число"},
+      {"no main object's name", With("Завод «Восток»", ""),
+       "«main_object»: пустое имя"},
       {"invalid UTF-8 in a name", With("Школа", "\xD0\x28"),
        "«objects[0].name»: текст не в кодировке UTF-8"},
       {"an overlong form", With("Школа", "\xC0\xAF"),

@@ -158,7 +158,9 @@ TEST_F(Situation, OpenedFileSetsTheFacilityAndFillsTheTable) {
 
   // Saved and read back: the same situation, the map's path relative.
   const QString saved = dir.filePath(QStringLiteral("b.sdyav.json"));
-  EXPECT_EQ(form->Actions->Situation.Save(saved), safesave::Result::Written);
+  EXPECT_EQ(form->Actions->Situation.Save(saved, sdyav::InputsOf(*form),
+                                          form->Actions->Details),
+            safesave::Result::Written);
   SituationModel again;
   EXPECT_EQ(again.Open(saved), QString());
   EXPECT_EQ(again.Editor.Data().WindFrom, 90);
@@ -537,7 +539,9 @@ TEST_F(Situation, TheSharedFileGivesTheSharedTable) {
   EXPECT_EQ(lines.join(u'\n') + u'\n', QString::fromUtf8(expected.readAll()));
   // Saved again, the map stays inside the file.
   const QString saved = dir.filePath(QStringLiteral("c.sdyav.json"));
-  ASSERT_EQ(form->Actions->Situation.Save(saved), safesave::Result::Written);
+  ASSERT_EQ(form->Actions->Situation.Save(saved, sdyav::InputsOf(*form),
+                                          form->Actions->Details),
+            safesave::Result::Written);
   SituationModel again;
   EXPECT_EQ(again.Open(saved), QString());
   EXPECT_TRUE(

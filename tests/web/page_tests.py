@@ -1386,6 +1386,16 @@ class Situation(PageCase):
         with open(os.path.join(FIXTURES, 'plan.sdyav.json'), encoding='utf-8') as f:
             original = json.load(f)
         original['wind_from'] = 90
+        # The facility as the page shows it, with the other inputs and the
+        # report's details beside it.
+        del original['facility']
+        original['inputs'] = {'substance': 'Хлор', 'stability': 'Инверсия', 'wind_speed': 1,
+                              'storage': 'Обвалованное', 'terrain': 'Открытая',
+                              'distance': 1000, 'quantity': 500}
+        original['report'] = {'organisation': '', 'object': '', 'place': '', 'accident': None,
+                              'horizon_hours': 4, 'made_by_name': '', 'made_by_position': '',
+                              'approved_by': ''}
+        original['main_object'] = 'Объект экономики'
         self.assertEqual(saved, original)
 
     def click_map(self, x, y):

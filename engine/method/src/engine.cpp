@@ -206,6 +206,14 @@ void ForecastEngine::LoadFactorsOf(Choice changed) {
   sdyav::LoadFactorsOf(state_, changed, Positions());
 }
 
+void ForecastEngine::InputsSet() {
+  LoadAllFactors();
+  if (!host_.NumberText(NumberField::Distance).empty() &&
+      !host_.NumberText(NumberField::Quantity).empty()) {
+    Recalculate();
+  }
+}
+
 void ForecastEngine::StartUp() {
   for (std::size_t i = 0; i < kChoiceCount; ++i) {
     host_.SetChoicePosition(static_cast<Choice>(i), 0);

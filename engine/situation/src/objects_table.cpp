@@ -93,11 +93,11 @@ std::string EndClockText(int accidentSeconds, double seconds) {
 std::vector<ObjectRow> BuildObjectsTable(
     const ForecastData& data, const ZoneGeometry& zone,
     const std::vector<SituationObject>& objects, const MapFrame& frame,
-    std::optional<int> accidentSeconds) {
+    std::optional<int> accidentSeconds, std::string_view mainName) {
   std::vector<ObjectRow> rows;
   rows.reserve(objects.size() + 1);
   const PointPlace main = zone.LocatePolar(data.Distance, zone.AxisAzimuth());
-  rows.push_back(MakeRow(std::string(kMainObjectName),
+  rows.push_back(MakeRow(std::string(mainName),
                          PointAt(data.Distance, zone.AxisAzimuth()), main, data,
                          accidentSeconds));
   rows.front().Main = true;

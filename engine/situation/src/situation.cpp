@@ -1,6 +1,8 @@
 #include "sdyav/situation.h"
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -16,7 +18,8 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kFormat = "sdyav-situation";
 constexpr int kVersion = 1;
-constexpr int kMaxQuantity = 99999;  // what the quantity field takes
+// What the number fields take: five digits.
+constexpr int kMaxNumber = 99999;
 // Beyond these no situation goes; they bound what a hostile file costs.
 constexpr std::size_t kMaxDepth = 32;
 constexpr std::size_t kMaxValues = 200000;
@@ -332,19 +335,24 @@ SituationMap ReadMap(const Json& v) {
   return map;
 }
 
+// An object's name, the main object's too.
+std::string NeedName(const Json& v, std::string_view key) {
+  std::string name = NeedString(v, key);
+  if (name.empty()) {
+    Refuse(key, "пустое имя");
+  }
+  if (const std::size_t n = Characters(name); n > kObjectNameMaxCharacters) {
+    Refuse(key, "имя длиннее " + std::to_string(kObjectNameMaxCharacters) +
+                    " знаков (" + std::to_string(n) + ")");
+  }
+  return name;
+}
+
 SituationObject ReadObject(const Json& v, const std::string& key,
                            bool haveMap) {
   NeedObject(v, key);
   SituationObject o;
-  o.Name = NeedString(Need(v, key, "name"), Path(key, "name"));
-  if (o.Name.empty()) {
-    Refuse(Path(key, "name"), "пустое имя");
-  }
-  if (const std::size_t n = Characters(o.Name); n > kObjectNameMaxCharacters) {
-    Refuse(Path(key, "name"), "имя длиннее " +
-                                  std::to_string(kObjectNameMaxCharacters) +
-                                  " знаков (" + std::to_string(n) + ")");
-  }
+  o.Name = NeedName(Need(v, key, "name"), Path(key, "name"));
   const bool at = v.contains("at");
   const bool polar = v.contains("distance") || v.contains("azimuth");
   if (at == polar) {
@@ -370,6 +378,132 @@ SituationObject ReadObject(const Json& v, const std::string& key,
   return o;
 }
 
+// The choices of the inputs by their keys, in the main window's order; the
+// wind speed is written as its metres a second.
+struct ChoiceKey {
+  Choice Which;
+  std::string_view Key;
+};
+constexpr std::array<ChoiceKey, kChoiceCount> kChoiceKeys{{
+    {Choice::Substance, "substance"},
+    {Choice::Stability, "stability"},
+    {Choice::Wind, "wind_speed"},
+    {Choice::Storage, "storage"},
+    {Choice::Terrain, "terrain"},
+}};
+
+const Json* Find(const Json& object, std::string_view key) {
+  const auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+// A number field: its figure, or null for an empty field.
+std::string NeedField(const Json& v, std::string_view key) {
+  if (v.is_null()) {
+    return {};
+  }
+  return std::to_string(NeedWhole(v, key, 0, kMaxNumber));
+}
+
+int NeedChoice(Choice choice, const Json& v, std::string_view key) {
+  const std::span<const std::string_view> entries =
+      ChoiceEntries(choice).Entries;
+  if (choice == Choice::Wind) {
+    return static_cast<int>(
+               NeedWhole(v, key, 1, static_cast<long long>(entries.size()))) -
+           1;
+  }
+  return Position(entries, v, key);
+}
+
+// The facility of an older file: its substance, storage and quantity.
+void ReadFacility(const Json& v, SituationInputs& in) {
+  const Json& f = NeedObject(v, "facility");
+  in.Choices[static_cast<std::size_t>(Choice::Substance)] =
+      Position(ChoiceEntries(Choice::Substance).Entries,
+               Need(f, "facility", "substance"), "facility.substance");
+  in.Choices[static_cast<std::size_t>(Choice::Storage)] =
+      Position(ChoiceEntries(Choice::Storage).Entries,
+               Need(f, "facility", "storage"), "facility.storage");
+  in.Quantity = std::to_string(NeedWhole(Need(f, "facility", "quantity"),
+                                         "facility.quantity", 0, kMaxNumber));
+}
+
+void ReadInputs(const Json& v, SituationInputs& in) {
+  const Json& inputs = NeedObject(v, "inputs");
+  for (const ChoiceKey& c : kChoiceKeys) {
+    if (const Json* value = Find(inputs, c.Key)) {
+      in.Choices[static_cast<std::size_t>(c.Which)] =
+          NeedChoice(c.Which, *value, Path("inputs", c.Key));
+    }
+  }
+  if (const Json* value = Find(inputs, "distance")) {
+    in.Distance = NeedField(*value, "inputs.distance");
+  }
+  if (const Json* value = Find(inputs, "quantity")) {
+    in.Quantity = NeedField(*value, "inputs.quantity");
+  }
+}
+
+// "2024-05-01T14:05", the accident's local time to the minute.
+ReportTime NeedTime(const Json& v, std::string_view key) {
+  const std::string text = NeedString(v, key);
+  const auto digits = [&text](std::size_t from, std::size_t n, int& out) {
+    const char* end = text.data() + from + n;
+    return std::from_chars(text.data() + from, end, out).ptr == end;
+  };
+  ReportTime t;
+  const bool shaped = text.size() == 16 && text[4] == '-' && text[7] == '-' &&
+                      text[10] == 'T' && text[13] == ':' &&
+                      std::all_of(text.begin(), text.end(),
+                                  [](char c) {
+                                    return (c >= '0' && c <= '9') || c == '-' ||
+                                           c == 'T' || c == ':';
+                                  }) &&
+                      digits(0, 4, t.Year) && digits(5, 2, t.Month) &&
+                      digits(8, 2, t.Day) && digits(11, 2, t.Hour) &&
+                      digits(14, 2, t.Minute);
+  const std::chrono::year_month_day date{
+      std::chrono::year{t.Year},
+      std::chrono::month{static_cast<unsigned>(t.Month)},
+      std::chrono::day{static_cast<unsigned>(t.Day)}};
+  if (!shaped || !date.ok() || t.Hour > 23 || t.Minute > 59) {
+    Refuse(key, "нужны дата и время «ГГГГ-ММ-ДДTЧЧ:ММ», а не «" +
+                    QuotedValue(text) + "»");
+  }
+  return t;
+}
+
+ReportDetails ReadDetails(const Json& v) {
+  const Json& r = NeedObject(v, "report");
+  ReportDetails d;
+  const auto text = [&r](std::string_view key, std::string& out) {
+    if (const Json* value = Find(r, key)) {
+      out = NeedString(*value, Path("report", key));
+      if (const std::size_t n = Characters(out);
+          n > static_cast<std::size_t>(kDetailsMaxText)) {
+        Refuse(Path("report", key), "текст длиннее " +
+                                        std::to_string(kDetailsMaxText) +
+                                        " знаков (" + std::to_string(n) + ")");
+      }
+    }
+  };
+  text("organisation", d.Organisation);
+  text("object", d.Facility);
+  text("place", d.Place);
+  if (const Json* value = Find(r, "accident"); value && !value->is_null()) {
+    d.AccidentTime = NeedTime(*value, "report.accident");
+  }
+  if (const Json* value = Find(r, "horizon_hours")) {
+    d.HorizonHours = static_cast<int>(NeedWhole(
+        *value, "report.horizon_hours", kMinHorizonHours, kMaxHorizonHours));
+  }
+  text("made_by_name", d.MadeByName);
+  text("made_by_position", d.MadeByPosition);
+  text("approved_by", d.ApprovedBy);
+  return d;
+}
+
 Json NumberJson(double value) {
   // Whole numbers as integers: "270", not "270.0".
   if (value == std::floor(value) && std::fabs(value) < 1e15) {
@@ -386,6 +520,68 @@ Json LineJson(const PixelLine& line) {
   Json j = Json::object();
   j["from"] = PointJson(line.From);
   j["to"] = PointJson(line.To);
+  return j;
+}
+
+// A number field's digits as a figure, null when empty; none for a text
+// the field could not hold.
+std::optional<Json> FieldJson(const std::string& digits) {
+  if (digits.empty()) {
+    return Json(nullptr);
+  }
+  int value = 0;
+  const char* end = digits.data() + digits.size();
+  const auto [ptr, error] = std::from_chars(digits.data(), end, value);
+  if (error != std::errc() || ptr != end || value < 0 || value > kMaxNumber) {
+    return std::nullopt;
+  }
+  return Json(value);
+}
+
+Json InputsJson(const SituationInputs& in) {
+  Json j = Json::object();
+  for (const ChoiceKey& c : kChoiceKeys) {
+    const std::optional<int>& p = in.Choices[static_cast<std::size_t>(c.Which)];
+    const std::span<const std::string_view> entries =
+        ChoiceEntries(c.Which).Entries;
+    if (!p || *p < 0 || static_cast<std::size_t>(*p) >= entries.size()) {
+      continue;
+    }
+    if (c.Which == Choice::Wind) {
+      j[std::string(c.Key)] = *p + 1;
+    } else {
+      j[std::string(c.Key)] = entries[static_cast<std::size_t>(*p)];
+    }
+  }
+  for (const auto& [key, field] : {std::pair{"distance", &in.Distance},
+                                   std::pair{"quantity", &in.Quantity}}) {
+    if (*field) {
+      if (const std::optional<Json> v = FieldJson(**field)) {
+        j[key] = *v;
+      }
+    }
+  }
+  return j;
+}
+
+Json DetailsJson(const ReportDetails& d) {
+  Json j = Json::object();
+  j["organisation"] = d.Organisation;
+  j["object"] = d.Facility;
+  j["place"] = d.Place;
+  if (d.AccidentTime) {
+    const ReportTime& t = *d.AccidentTime;
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d", t.Year,
+                  t.Month, t.Day, t.Hour, t.Minute);
+    j["accident"] = text;
+  } else {
+    j["accident"] = nullptr;
+  }
+  j["horizon_hours"] = d.HorizonHours;
+  j["made_by_name"] = d.MadeByName;
+  j["made_by_position"] = d.MadeByPosition;
+  j["approved_by"] = d.ApprovedBy;
   return j;
 }
 
@@ -464,18 +660,19 @@ Situation ReadSituation(std::string_view text) {
           ReadObject((*it)[i], Indexed("objects", i), s.Map.has_value()));
     }
   }
+  if (const auto it = root.find("main_object"); it != root.end()) {
+    s.MainObject = NeedName(*it, "main_object");
+  }
+  // The facility of an older file first: the inputs, where both are, have
+  // the last word.
   if (const auto it = root.find("facility"); it != root.end()) {
-    const Json& f = NeedObject(*it, "facility");
-    SituationFacility facility;
-    facility.Substance =
-        Position(ChoiceEntries(Choice::Substance).Entries,
-                 Need(f, "facility", "substance"), "facility.substance");
-    facility.Storage =
-        Position(ChoiceEntries(Choice::Storage).Entries,
-                 Need(f, "facility", "storage"), "facility.storage");
-    facility.Quantity = static_cast<std::int32_t>(NeedWhole(
-        Need(f, "facility", "quantity"), "facility.quantity", 0, kMaxQuantity));
-    s.Facility = facility;
+    ReadFacility(*it, s.Inputs);
+  }
+  if (const auto it = root.find("inputs"); it != root.end()) {
+    ReadInputs(*it, s.Inputs);
+  }
+  if (const auto it = root.find("report"); it != root.end()) {
+    s.Details = ReadDetails(*it);
   }
   return s;
 }
@@ -484,6 +681,12 @@ std::string WriteSituation(const Situation& s) {
   Json root = Json::object();
   root["format"] = kFormat;
   root["version"] = kVersion;
+  if (Json inputs = InputsJson(s.Inputs); !inputs.empty()) {
+    root["inputs"] = std::move(inputs);
+  }
+  if (s.Details) {
+    root["report"] = DetailsJson(*s.Details);
+  }
   if (s.Map) {
     Json map = Json::object();
     map["image"] = s.Map->Image;
@@ -497,6 +700,7 @@ std::string WriteSituation(const Situation& s) {
   }
   root["source"] = PointJson(s.Source);
   root["wind_from"] = s.WindFrom;
+  root["main_object"] = s.MainObject;
   if (!s.Objects.empty()) {
     Json objects = Json::array();
     for (const SituationObject& o : s.Objects) {
@@ -512,16 +716,6 @@ std::string WriteSituation(const Situation& s) {
     }
     root["objects"] = objects;
   }
-  if (s.Facility) {
-    Json f = Json::object();
-    f["substance"] =
-        ChoiceEntries(Choice::Substance)
-            .Entries[static_cast<std::size_t>(s.Facility->Substance)];
-    f["storage"] = ChoiceEntries(Choice::Storage)
-                       .Entries[static_cast<std::size_t>(s.Facility->Storage)];
-    f["quantity"] = s.Facility->Quantity;
-    root["facility"] = f;
-  }
   // A name that is not UTF-8 is written with its bad bytes replaced, never
   // refused half-way through a save.
   std::string text =
@@ -532,6 +726,21 @@ std::string WriteSituation(const Situation& s) {
     throw SituationError(std::string("Обстановка не записана: ") + e.what());
   }
   return text;
+}
+
+SituationInputs InputsOf(const ForecastHost& host) {
+  SituationInputs in;
+  for (std::size_t i = 0; i < kChoiceCount; ++i) {
+    const auto choice = static_cast<Choice>(i);
+    const int p = host.ChoicePosition(choice);
+    if (p >= 0 &&
+        static_cast<std::size_t>(p) < ChoiceEntries(choice).Entries.size()) {
+      in.Choices[i] = p;
+    }
+  }
+  in.Distance = host.NumberText(NumberField::Distance);
+  in.Quantity = host.NumberText(NumberField::Quantity);
+  return in;
 }
 
 void CheckSituationImage(const Situation& s, double width, double height) {

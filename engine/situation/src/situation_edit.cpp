@@ -168,6 +168,36 @@ bool IsWorldFileName(std::string_view name) {
   return std::find(all.begin(), all.end(), suffix) != all.end();
 }
 
+std::optional<TableCell> NextEditableCell(const ObjectsTableView& table,
+                                          TableCell from, bool forward) {
+  const auto rows = static_cast<int>(table.Rows.size());
+  const auto columns = static_cast<int>(table.Headings.size());
+  if (columns == 0) {
+    return std::nullopt;
+  }
+  // Cells counted in the order of reading.
+  const int step = forward ? 1 : -1;
+  for (int at = from.Row * columns + from.Column + step;
+       at >= 0 && at < rows * columns; at += step) {
+    const ObjectsTableRow& row =
+        table.Rows[static_cast<std::size_t>(at / columns)];
+    const auto column = static_cast<std::size_t>(at % columns);
+    if (column < row.Editable.size() && row.Editable[column]) {
+      return TableCell{at / columns, at % columns};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<int> RowOfObject(const ObjectsTableView& table, int index) {
+  for (std::size_t r = 0; r < table.Rows.size(); ++r) {
+    if (table.Rows[r].Row.Index == index) {
+      return static_cast<int>(r);
+    }
+  }
+  return std::nullopt;
+}
+
 MapFrame SituationEditor::Frame() const {
   return data_.Map ? MapFrame(*data_.Map, data_.Source) : MapFrame();
 }
@@ -212,10 +242,20 @@ std::string SituationEditor::RefuseHeldMap(std::string_view problem) {
   return MissingImageMessage(image, problem);
 }
 
-std::string SituationEditor::FileText() const { return WriteSituation(data_); }
-
-std::string SituationEditor::FileText(std::string_view image) const {
+std::string SituationEditor::FileText(const SituationInputs& inputs,
+                                      const ReportDetails& details) const {
   Situation out = data_;
+  out.Inputs = inputs;
+  out.Details = details;
+  return WriteSituation(out);
+}
+
+std::string SituationEditor::FileText(const SituationInputs& inputs,
+                                      const ReportDetails& details,
+                                      std::string_view image) const {
+  Situation out = data_;
+  out.Inputs = inputs;
+  out.Details = details;
   if (out.Map) {
     out.Map->Image = image;
   }
@@ -377,6 +417,10 @@ SituationObject* SituationEditor::Object(int index) {
 }
 
 bool SituationEditor::CellEditable(const ObjectRow& row, int column) const {
+  if (row.Index == kMainObjectIndex) {
+    // Its distance is the main window's, its azimuth the wind's axis.
+    return column == static_cast<int>(ObjectColumn::Name);
+  }
   if (row.Index < 0 ||
       static_cast<std::size_t>(row.Index) >= data_.Objects.size()) {
     return false;
@@ -389,15 +433,15 @@ bool SituationEditor::CellEditable(const ObjectRow& row, int column) const {
 }
 
 bool SituationEditor::EditCell(int index, int column, std::string_view text) {
-  SituationObject* o = Object(index);
   ObjectRow row;
   row.Index = index;
-  if (o == nullptr || !CellEditable(row, column)) {
+  if (!CellEditable(row, column)) {
     return false;
   }
   if (column == static_cast<int>(ObjectColumn::Name)) {
     return Rename(index, text);
   }
+  SituationObject* o = Object(index);
   const std::optional<double> v = ReadTypedNumber(text);
   if (column == static_cast<int>(ObjectColumn::Distance)) {
     if (!v || !IsDistance(*v)) {
@@ -414,9 +458,16 @@ bool SituationEditor::EditCell(int index, int column, std::string_view text) {
 }
 
 bool SituationEditor::Rename(int index, std::string_view name) {
-  SituationObject* o = Object(index);
   const std::string_view trimmed = Trimmed(name);
-  if (o == nullptr || !NameProblem(name).empty()) {
+  if (!NameProblem(name).empty()) {
+    return false;
+  }
+  if (index == kMainObjectIndex) {
+    data_.MainObject = trimmed;
+    return true;
+  }
+  SituationObject* o = Object(index);
+  if (o == nullptr) {
     return false;
   }
   o->Name = trimmed;
@@ -434,7 +485,8 @@ bool SituationEditor::Remove(int index) {
 std::vector<ObjectRow> SituationEditor::Rows(
     const ForecastData& data, std::optional<int> accidentSeconds) const {
   return BuildObjectsTable(data, ZoneGeometry(data, data_.WindFrom),
-                           data_.Objects, Frame(), accidentSeconds);
+                           data_.Objects, Frame(), accidentSeconds,
+                           data_.MainObject);
 }
 
 ObjectsTableView SituationEditor::Table(

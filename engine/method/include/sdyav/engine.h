@@ -91,6 +91,10 @@ class ForecastEngine {
 
   // All choices to their first entry, every load routine, one Recalculate.
   void StartUp();
+  // After the host's choices and fields were set together (a situation
+  // file opened): every load routine, then one Recalculate unless a field
+  // is empty, which waits for the user as a field emptied by hand does.
+  void InputsSet();
 
   const ForecastState& State() const { return state_; }
 

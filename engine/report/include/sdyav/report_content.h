@@ -39,6 +39,10 @@ struct ReportTime {
   bool operator==(const ReportTime&) const = default;
 };
 
+// The characters a detail's text may have: longer than anyone's name or
+// title, so that a file made elsewhere cannot fill the report with a book.
+inline constexpr int kDetailsMaxText = 200;
+
 // What the user tells the report beyond the inputs; empty texts are left
 // as blanks to be filled in by hand.
 struct ReportDetails {
@@ -60,6 +64,7 @@ struct ReportDetails {
     }
     return AccidentTime->Hour * 3600 + AccidentTime->Minute * 60;
   }
+  bool operator==(const ReportDetails&) const = default;
 };
 
 // A signature line and, under it, what to write there by hand (empty when

@@ -111,9 +111,6 @@ inline constexpr std::string_view kMadeByNameLabel =
 inline constexpr std::string_view kMadeByPositionLabel = "Д&олжность:";
 inline constexpr std::string_view kApprovedByLabel =
     "&Утвердил (должность, фамилия):";
-// Longer than anyone's name or title: a file made elsewhere cannot fill the
-// report with a book.
-inline constexpr int kDetailsMaxText = 200;
 
 // The colour of the report's last line, the program's name.
 inline constexpr std::uint32_t kReportFooterColour = 0x555555;

@@ -16,10 +16,12 @@
 
 namespace sdyav {
 
-inline constexpr std::string_view kMainObjectName = "Объект экономики";
 // The report's heading over the table.
 inline constexpr std::string_view kObjectsTableTitle =
     "Объекты в районе аварии";
+
+// The index of the main object where an object's index is asked for.
+inline constexpr int kMainObjectIndex = -1;
 
 struct ObjectRow {
   std::string Name;
@@ -40,17 +42,20 @@ struct ObjectRow {
   std::string ClockText;
   std::string HarmEndClockText;
   bool Main = false;  // the main window's object on the axis
-  int Index = -1;     // else its place in the situation's objects
+  // Else its place in the situation's objects.
+  int Index = kMainObjectIndex;
 };
 
-// The main window's object first, on the axis at the typed distance, then
-// the situation's objects by arrival time, those the wind does not carry
-// the air to last, each group in the order given. accidentSeconds: the
-// time of day of the accident, in seconds after midnight, if known.
+// The main window's object first, named mainName, on the axis at the
+// typed distance, then the situation's objects by arrival time, those the
+// wind does not carry the air to last, each group in the order given.
+// accidentSeconds: the time of day of the accident, in seconds after
+// midnight, if known.
 std::vector<ObjectRow> BuildObjectsTable(
     const ForecastData& data, const ZoneGeometry& zone,
     const std::vector<SituationObject>& objects, const MapFrame& frame,
-    std::optional<int> accidentSeconds = std::nullopt);
+    std::optional<int> accidentSeconds = std::nullopt,
+    std::string_view mainName = kMainObjectName);
 
 // A row's place where the depth is 0, and its arrival then "—".
 inline constexpr std::string_view kNoZoneText = "зоны заражения нет";

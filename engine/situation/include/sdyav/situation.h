@@ -1,9 +1,11 @@
-// The situation file (*.sdyav.json): the map and its scale and north, the
-// source, the wind's direction, the objects around the site and the
-// facility's own choices, in one JSON document that every front end reads
-// and writes the same way.
+// The situation file (*.sdyav.json): everything the forecast and its report
+// rest on, as the user left it: the main window's inputs, the report's
+// details and horizon, the map and its scale and north, the source, the
+// wind's direction, the main object's name and the objects around the site,
+// in one JSON document that every front end reads and writes the same way.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -11,9 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "sdyav/host.h"
 #include "sdyav/pixel.h"
+#include "sdyav/report_content.h"
+#include "sdyav/tables.h"
 
 namespace sdyav {
+
+inline constexpr std::string_view kMainObjectName = "Объект экономики";
 
 struct SituationMap {
   // A path relative to the situation file, or a data: URL.
@@ -33,19 +40,31 @@ struct SituationObject {
   bool operator==(const SituationObject&) const = default;
 };
 
-struct SituationFacility {
-  int Substance = 0;  // positions in their lists
-  int Storage = 0;
-  std::int32_t Quantity = 0;  // kg
-  bool operator==(const SituationFacility&) const = default;
+// The main window's seven inputs. Each is none where the file does not
+// give it (an older one keeps the substance, storage and quantity only),
+// and that input is then left as it is.
+struct SituationInputs {
+  std::array<std::optional<int>, kChoiceCount> Choices;  // positions
+  // A number field's digits as it shows them, empty for an empty field.
+  std::optional<std::string> Distance;  // m
+  std::optional<std::string> Quantity;  // kg
+  bool operator==(const SituationInputs&) const = default;
 };
 
+// The inputs as a front end shows them, read through its host operations.
+SituationInputs InputsOf(const ForecastHost& host);
+
 struct Situation {
+  SituationInputs Inputs;
+  // The report's details with the horizon; none in an older file, and
+  // then they are left as they are.
+  std::optional<ReportDetails> Details;
   std::optional<SituationMap> Map;
   PixelPoint Source;
   int WindFrom = 0;
+  // The name of the main window's object, on the axis at its distance.
+  std::string MainObject{kMainObjectName};
   std::vector<SituationObject> Objects;
-  std::optional<SituationFacility> Facility;
   bool operator==(const Situation&) const = default;
 };
 

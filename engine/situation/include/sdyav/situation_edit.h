@@ -61,6 +61,21 @@ struct ObjectsTableView {
   bool InReport = false;  // the report carries the table
 };
 
+// A cell of the objects table by its row and column as shown.
+struct TableCell {
+  int Row = 0;
+  int Column = 0;
+  bool operator==(const TableCell&) const = default;
+};
+// Where Tab (forward) or Shift+Tab goes from a cell, as in a spreadsheet:
+// the next cell that may be edited in the order of reading, the row's
+// first after the last of the row before; none past the table's last
+// (first), and the keyboard then leaves the table.
+std::optional<TableCell> NextEditableCell(const ObjectsTableView& table,
+                                          TableCell from, bool forward);
+// The row that shows an object (kMainObjectIndex: the main one); none.
+std::optional<int> RowOfObject(const ObjectsTableView& table, int index);
+
 class SituationEditor {
  public:
   SituationEditor() = default;
@@ -83,9 +98,17 @@ class SituationEditor {
   // The held file's map could not be read, for this reason: its message,
   // and the file is dropped.
   std::string RefuseHeldMap(std::string_view problem);
-  // The file's text, the map's image given as it is to be written.
-  std::string FileText() const;
-  std::string FileText(std::string_view image) const;
+  // After Accept, Data() has the file's inputs and report details, for the
+  // front end to set in its own fields, which hold them from then on.
+
+  // The file's text: the situation with the main window's inputs and the
+  // report's details as they are at the moment of writing, the map's image
+  // given as it is to be written (by default as it was opened).
+  std::string FileText(const SituationInputs& inputs,
+                       const ReportDetails& details) const;
+  std::string FileText(const SituationInputs& inputs,
+                       const ReportDetails& details,
+                       std::string_view image) const;
 
   // A map of width x height pixels named image: a metre a pixel, north up,
   // the source at its centre, and objects placed on another map gone.
@@ -127,7 +150,8 @@ class SituationEditor {
   bool AddTypedObject();
   // One of these, refused as an edit of its cells would be.
   bool AddTypedObject(std::string_view name, double distance, double azimuth);
-  // The index is the object's in Data().Objects, as ObjectRow::Index gives.
+  // The index is the object's in Data().Objects, as ObjectRow::Index gives,
+  // kMainObjectIndex for the main object, whose name alone may be edited.
   bool CellEditable(const ObjectRow& row, int column) const;
   // A cell's new text: a name NameProblem() takes, a distance of 0 or
   // more, an azimuth from 0 to below 360, only where the cell may be
