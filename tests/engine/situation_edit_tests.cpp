@@ -243,7 +243,7 @@ TEST(SituationEdit, ObjectsAndNamesWithinTheFilesLimits) {
   EXPECT_FALSE(e.AddObjectAt("Мост", {10, 10}));
   EXPECT_EQ(e.Data(), full);
   // And what it holds then opens again.
-  EXPECT_EQ(ReadSituation(e.FileText()), full);
+  EXPECT_EQ(ReadSituation(e.FileText({}, {})).Objects, full.Objects);
   ASSERT_TRUE(e.Remove(0));
   EXPECT_EQ(e.AddObjectProblem(), "");
 }

@@ -16,8 +16,12 @@ namespace {
 
 // Whatever the editor holds must make a file its reader takes.
 void MustWriteAFileThatReads(const sdyav::SituationEditor& editor) {
+  // With the inputs and details it holds, as a front end hands its own.
+  sdyav::Situation expected = editor.Data();
+  expected.Details = expected.Details.value_or(sdyav::ReportDetails{});
   try {
-    if (!(sdyav::ReadSituation(editor.FileText()) == editor.Data())) {
+    if (!(sdyav::ReadSituation(editor.FileText(
+              expected.Inputs, *expected.Details)) == expected)) {
       std::abort();
     }
   } catch (const sdyav::SituationError&) {
