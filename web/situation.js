@@ -30,13 +30,16 @@
     });
   }
 
-  function imageSize(url) {
-    return new Promise((resolve) => {
-      const image = new Image();
-      image.onload = () => resolve({width: image.naturalWidth, height: image.naturalHeight});
-      image.onerror = () => resolve(null);
-      image.src = url;
-    });
+  // The image decoded once, to be shown as it is; null when it is none.
+  async function decoded(url) {
+    const image = new Image();
+    image.src = url;
+    try {
+      await image.decode();
+    } catch (e) {
+      return null;
+    }
+    return image.naturalWidth ? image : null;
   }
 
   function fileButton(id, label, accept, onFile, multiple) {
@@ -64,12 +67,33 @@
     const view = element('div', {class: 'map', id: 'Map', hidden: ''});
     // Where the view reaches beyond the map, as in the window.
     view.style.background = text('beyondMapColour');
-    const image = element('img', {alt: text('mapImage'), draggable: 'false'});
+    let image = element('img', {alt: text('mapImage'), draggable: 'false'});
     const inner = element('div', {class: 'view'});
     inner.append(image);
     view.append(inner);
     // The view's units are the overlay's: 680 across, whatever its width.
-    const unit = () => (view.clientWidth || VIEW.width) / VIEW.width;
+    // The width as the browser last laid it out: read after the drawing's
+    // own writes it would lay the page out again on every key.
+    let viewWidth = 0;
+    const unit = () => (viewWidth || VIEW.width) / VIEW.width;
+    // Styles written only when they change: each write has the browser work
+    // them out again.
+    const written = new WeakMap();
+    const setTransform = (node, value) => {
+      if (written.get(node) === value) return;
+      written.set(node, value);
+      node.style.transform = value;
+    };
+    const scaleInner = () => setTransform(inner, `scale(${unit()})`);
+    new ResizeObserver((entries) => {
+      viewWidth = entries[entries.length - 1].contentRect.width;
+      if (!view.hidden) scaleInner();
+    }).observe(view);
+    // The map shown: a file's through an object URL, given back when
+    // another replaces it, and the file kept to be written into a saved
+    // situation; or a situation file's data: URL, kept in the situation.
+    let mapUrl = null;
+    let mapFile = null;
     // The engine's overlay, drawn again in place.
     const overlay = SdyavPage.livePicture(() => form.mapOverlay(
       situation, camera.zoom, camera.x, camera.y, VIEW.width, VIEW.height));
@@ -93,45 +117,71 @@
     const drawMap = () => {
       view.hidden = !situation.hasMap();
       if (view.hidden) return;
-      image.style.transform =
-        `translate(${-camera.x * camera.zoom}px, ${-camera.y * camera.zoom}px) scale(${camera.zoom})`;
-      inner.style.transform = `scale(${unit()})`;
+      setTransform(image,
+        `translate(${-camera.x * camera.zoom}px, ${-camera.y * camera.zoom}px) scale(${camera.zoom})`);
+      scaleInner();
       const svg = overlay.draw();
       if (!svg.isConnected) inner.append(svg);
     };
+    // Built again only when its headings or its number of rows change; else
+    // its cells are brought up to date in place, the chosen object staying
+    // chosen wherever its row goes.
+    let tableShape = null;
+    // The style gives a colour back in another spelling.
+    const colours = new WeakMap();
+    const setCell = (td, cell, editable) => {
+      if (td.textContent !== cell) td.textContent = cell;
+      if (editable !== td.hasAttribute('contenteditable')) {
+        if (editable) td.contentEditable = 'true'; else td.removeAttribute('contenteditable');
+      }
+    };
     const drawTable = () => {
       const t = form.objectsTable(situation);
-      table.replaceChildren();
-      if (t.error) return;
-      const head = element('tr');
-      t.headings.forEach((h) => head.append(element('th', {}, h)));
-      table.append(head);
-      t.rows.forEach((row) => {
-        const tr = element('tr');
-        row.cells.forEach((cell, c) => {
-          const td = element('td', {}, cell);
-          if (c === 0 && row.colour) td.style.color = row.colour;
-          if (row.editable[c]) {
-            td.contentEditable = 'true';
-            // A text the engine refuses goes back to what it was.
-            td.addEventListener('blur', () => {
-              situation.editCell(row.index, c, td.textContent);
-              changed();
-            });
-          }
-          tr.append(td);
+      const shape = t.error ? null : t.headings.join('\t') + '\n' + t.rows.length;
+      if (shape === null || shape !== tableShape) {
+        tableShape = shape;
+        table.replaceChildren();
+        if (t.error) return;
+        const head = element('tr');
+        t.headings.forEach((h) => head.append(element('th', {}, h)));
+        table.append(head);
+        t.rows.forEach((row) => {
+          const tr = element('tr');
+          row.cells.forEach(() => tr.append(element('td')));
+          table.append(tr);
         });
-        tr.dataset.index = row.index;
-        tr.addEventListener('click', () => {
-          table.querySelectorAll('tr.chosen').forEach((x) => x.classList.remove('chosen'));
-          tr.classList.add('chosen');
-        });
-        table.append(tr);
+      }
+      const chosen = table.querySelector('tr.chosen');
+      const chosenIndex = chosen ? chosen.dataset.index : null;
+      t.rows.forEach((row, r) => {
+        const tr = table.rows[r + 1];
+        if (tr.dataset.index !== String(row.index)) tr.dataset.index = row.index;
+        tr.classList.toggle('chosen', tr.dataset.index === chosenIndex);
+        row.cells.forEach((cell, c) => setCell(tr.cells[c], cell, row.editable[c]));
+        const name = tr.cells[0];
+        if (colours.get(name) !== row.colour) {
+          colours.set(name, row.colour);
+          name.style.color = row.colour;
+        }
       });
-      table.dataset.text = t.text;
+      if (table.dataset.text !== t.text) table.dataset.text = t.text;
     };
+    // A text the engine refuses goes back to what it was.
+    table.addEventListener('focusout', (event) => {
+      const td = event.target.closest('td[contenteditable]');
+      if (!td) return;
+      situation.editCell(Number(td.parentElement.dataset.index), td.cellIndex, td.textContent);
+      changed();
+    });
+    table.addEventListener('click', (event) => {
+      const tr = event.target.closest('tr');
+      if (!tr || !tr.dataset.index) return;
+      table.querySelectorAll('tr.chosen').forEach((x) => x.classList.remove('chosen'));
+      tr.classList.add('chosen');
+    });
     const draw = () => {
-      windText.textContent = Module.windFromText(situation.windFrom());
+      const wording = Module.windFromText(situation.windFrom());
+      if (windText.textContent !== wording) windText.textContent = wording;
       if (Number(wind.value) !== situation.windFrom()) wind.value = situation.windFrom();
       drawMap();
       drawTable();
@@ -161,26 +211,44 @@
         const file = files.find((f) => !world(f));
         const worldFile = files.find(world);
         if (!file) return;
-        const url = await readAs(file, 'url');
-        const size = await imageSize(url);
-        if (!size) {
+        // Shown as the file is, read into a data: URL only when a situation
+        // is saved with it.
+        const url = URL.createObjectURL(file);
+        const next = await decoded(url);
+        if (!next) {
+          URL.revokeObjectURL(url);
           showError(Module.mapUnreadable(file.name, text('notAnImage')));
           return;
         }
-        situation.setMap(url, size.width, size.height);
+        // The name held in its place until then.
+        situation.setMap(file.name, next.naturalWidth, next.naturalHeight);
         // A refused one leaves the map a metre a pixel, as in the window,
         // and the user is told so over the map.
         const refused = worldFile ? situation.applyWorldFile(
           new TextDecoder().decode(await readAs(worldFile, 'bytes')), worldFile.name) : '';
         panel.open = true;
-        showMap(url, size);
+        showMap(next, url, file);
         if (refused) showError(refused);
       }, true);
-    const showMap = (url, size) => {
-      mapSize = size;
-      image.src = url;
-      image.width = size.width;
-      image.height = size.height;
+    // The map given up: its object URL with it.
+    const dropMap = () => {
+      if (mapUrl) URL.revokeObjectURL(mapUrl);
+      mapUrl = null;
+      mapFile = null;
+    };
+    // next: the image decoded; url: its object URL, and file the map's
+    // file, when it is one.
+    const showMap = (next, url, file) => {
+      dropMap();
+      mapUrl = url;
+      mapFile = file;
+      mapSize = {width: next.naturalWidth, height: next.naturalHeight};
+      next.alt = image.alt;
+      next.draggable = false;
+      next.width = mapSize.width;
+      next.height = mapSize.height;
+      image.replaceWith(next);
+      image = next;
       mapButtons.forEach((b) => { b.disabled = false; });
       fit();
       changed();
@@ -189,10 +257,13 @@
       '.json,application/json', (file) => open(file));
     const save = element('button', {type: 'button', id: 'SaveSituation'}, text('saveSituation'));
     // The engine's text, the window's, with the inputs and the report's
-    // details of the moment of writing.
-    save.addEventListener('click', () => saveFile(saveKind('situation'), () => {
+    // details of the moment of writing; a map opened from a file read into
+    // its data: URL only now.
+    save.addEventListener('click', () => saveFile(saveKind('situation'), async () => {
+      const image = mapFile ? await readAs(mapFile, 'url') : null;
       form.setReportDetails(SdyavPage.reportDetails());
-      return new TextEncoder().encode(form.situationText(situation));
+      return new TextEncoder().encode(image === null ? form.situationText(situation)
+        : form.situationTextWith(situation, image));
     }));
     const add = element('button', {type: 'button', id: 'AddObject'}, text('addObject'));
     add.addEventListener('click', () => {
@@ -231,25 +302,27 @@
         showError(r.error);
         return false;
       }
-      let size = {width: 0, height: 0};
+      let next = null;
       if (r.image !== null) {
-        size = r.image.startsWith('data:') ? await imageSize(r.image) : null;
-        if (!size) {
+        next = r.image.startsWith('data:') ? await decoded(r.image) : null;
+        if (!next) {
           showError(situation.refuseMap(
             text(r.image.startsWith('data:') ? 'notAnImage' : 'pageReadsNoFiles')));
           return false;
         }
       }
-      const refused = situation.accept(size.width, size.height);
+      const refused = situation.accept(next ? next.naturalWidth : 0,
+        next ? next.naturalHeight : 0);
       if (refused) {
         showError(refused);
         return false;
       }
       applyInputs(situation.inputs(), situation.details());
       panel.open = true;
-      if (r.image !== null) {
-        showMap(r.image, size);
+      if (next) {
+        showMap(next, null, null);
       } else {
+        dropMap();
         mapSize = null;
         mapButtons.forEach((b) => { b.disabled = true; });
         changed();

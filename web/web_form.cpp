@@ -191,6 +191,12 @@ class WebForm final : public sdyav::ForecastHost {
   std::string SituationText(const WebSituation& situation) const {
     return situation.Editor().FileText(sdyav::InputsOf(*this), details_);
   }
+  // The same with the map's image as given: a map opened from a file is
+  // held by its name, its data: URL made only for the file written.
+  std::string SituationTextWith(const WebSituation& situation,
+                                const std::string& image) const {
+    return situation.Editor().FileText(sdyav::InputsOf(*this), details_, image);
+  }
 
   std::string EditChange(int number) {
     return Guard([&] {
@@ -531,6 +537,7 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("editChange", &WebForm::EditChange)
       .function("inputsSet", &WebForm::InputsSet)
       .function("situationText", &WebForm::SituationText)
+      .function("situationTextWith", &WebForm::SituationTextWith)
       .function("resultsFile", &WebForm::ResultsFile)
       .function("forecast", &WebForm::Forecast)
       .function("setReportDetails", &WebForm::SetReportDetails)

@@ -66,9 +66,9 @@ val WebSituation::Details() const {
   return out;
 }
 
-void WebSituation::SetMap(const std::string& dataUrl, double width,
+void WebSituation::SetMap(const std::string& image, double width,
                           double height) {
-  editor_.SetMap(dataUrl, width, height);
+  editor_.SetMap(image, width, height);
 }
 
 std::string WebSituation::ApplyWorldFile(const std::string& text,

@@ -29,7 +29,8 @@ class WebSituation {
   // The file's report details as the page keeps them, or null without.
   emscripten::val Details() const;
 
-  void SetMap(const std::string& dataUrl, double width, double height);
+  // image: a data: URL, or what stands for it until the file is written.
+  void SetMap(const std::string& image, double width, double height);
   // A world file's scale and north for the map just set; the refusal's
   // message, else empty, and then nothing changed.
   std::string ApplyWorldFile(const std::string& text, const std::string& name);

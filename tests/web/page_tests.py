@@ -1379,6 +1379,19 @@ class Situation(PageCase):
         wait_for(lambda: self.table().split('\n')[2].startswith('Ферма\t1000\t270\tв зоне'),
                  what='the table after the wind')
         self.assertEqual(self.el('WindFromText').text, '90° (В)')
+        # The rows in their new order, each name in its verdict's colour as
+        # its mark on the map (the farm now in the zone, the school out),
+        # and each cell editable as its object's: the village typed, of the
+        # others (placed, and the facility's own) the names alone.
+        named = [True, False, False, False, False, False]
+        self.assertEqual(self.driver.execute_script("""
+            return [...document.getElementById('Objects').rows].slice(1).map((r) =>
+              [r.cells[0].textContent, getComputedStyle(r.cells[0]).color,
+               [...r.cells].map((c) => c.isContentEditable)]);
+        """), [['Объект экономики', 'rgb(193, 18, 31)', named],
+               ['Ферма', 'rgb(193, 18, 31)', named],
+               ['Школа № 3', 'rgb(0, 0, 0)', named],
+               ['Посёлок Лесной', 'rgb(0, 0, 0)', [True, True, True, False, False, False]]])
         # Saved as the window saves it: the same situation, the map inside.
         self.fake_picker()
         self.el('SaveSituation').click()
@@ -1397,6 +1410,17 @@ class Situation(PageCase):
                               'approved_by': ''}
         original['main_object'] = 'Объект экономики'
         self.assertEqual(saved, original)
+        # The row chosen stays with its object when the rows move.
+        self.driver.execute_script("""
+            return [...document.getElementById('Objects').rows]
+              .find((r) => r.cells[0].textContent === 'Ферма').cells[3];""").click()
+        wind.send_keys(Keys.CONTROL, 'a')
+        wind.send_keys('270')
+        wait_for(lambda: self.table().split('\n')[4].startswith('Ферма\t'), what='the rows back')
+        self.el('RemoveObject').click()
+        wait_for(lambda: 'Ферма' not in self.table(), what='the farm removed')
+        self.assertEqual([r.split('\t')[0] for r in self.table().split('\n')[1:-1]],
+                         ['Объект экономики', 'Школа № 3', 'Посёлок Лесной'])
 
     def click_map(self, x, y):
         """A click at a map pixel, the map fitted in the view as it opens:
@@ -1483,6 +1507,7 @@ class Situation(PageCase):
             ('0.00001\n0\n0\n-0.00001\n37.6\n55.7\n', 400,
              'он не в метрах (пиксель 1e-05, похоже на градусы)'),
         ]
+        shown = []
         for world, metres, why in cases:
             with self.subTest(world=world):
                 folder = tempfile.mkdtemp(prefix='sdyav-map-')
@@ -1517,7 +1542,19 @@ class Situation(PageCase):
                     self.assertEqual(north['from'][0], north['to'][0])
                     self.assertGreater(north['from'][1], north['to'][1])
                 self.assertEqual(saved['source'], [200, 150])
-                self.assertTrue(saved['map']['image'].startswith('data:image/png;base64,'))
+                # The file's own bytes, though the map was shown from the file.
+                self.assertEqual(saved['map']['image'], url)
+                # The map before this one given up: its address no longer
+                # gives an image, this one's does.
+                shown.append(self.driver.execute_script(
+                    "return document.querySelector('#Map img').src"))
+                self.assertEqual([self.driver.execute_async_script("""
+                    const done = arguments[arguments.length - 1];
+                    const image = new Image();
+                    image.onload = () => done(true);
+                    image.onerror = () => done(false);
+                    image.src = arguments[0];""", u) for u in shown[-2:]],
+                    [False, True][-len(shown):])
 
     def test_the_printed_report_shows_the_map_under_the_zone(self):
         self.open_situation(situation_with_map(png_of_one_colour(400, 300, MAP_COLOUR)))
