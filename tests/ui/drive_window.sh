@@ -36,45 +36,71 @@ wait_window() {  # start of the title, [tenths of a second]: prints the id
   return 1
 }
 
+# Until the window takes the keys: Qt on xcb gives the X input focus to the
+# window it activates (a dialog as it shows it, the main window at its first
+# click); Wine leaves that focus with the pointer and hands the keys to the
+# window it activated.
+wait_keys() {  # window id
+  case ${QT_QPA_PLATFORM:-} in
+    xcb*) ;;
+    *) return 0 ;;
+  esac
+  for _ in $(seq 300); do
+    [ "$(xdo getwindowfocus -f 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "the window $1 never took the keyboard" >&2
+  return 1
+}
+
 "$@" &
 program=$!
 trap 'kill $program 2>/dev/null || true' EXIT
 
 form=$(wait_window 'Оценка химической обстановки')
-sleep 1  # the first paint
 if [ "$name" != - ]; then
+# The program handles the clicks and keys in the order they come: a key
+# after a click goes where the click put the focus, and the substance's
+# keys to its list, which is open by then. The first click activates the
+# window.
 xdo mousemove --window "$form" "${quantity[@]}" click 1
-sleep 0.3
+wait_keys "$form"
 xdo key --clearmodifiers End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 xdo type --delay 50 2500
 xdo mousemove --window "$form" "${substance[@]}" click 1
-sleep 0.5
 xdo key Down Down Return
-sleep 0.3
 xdo key --clearmodifiers ctrl+s
 dialog=$(wait_window 'Сохранить')
-sleep 0.5
-xdo type --delay 20 "$name"
-xdo key Return
-for _ in $(seq 100); do
+wait_keys "$dialog"
+# Keys sent as Wine's dialog comes up may go to none: while the dialog stays
+# open and no file comes, the name again, over what the field holds.
+for attempt in 1 2 3; do
+  [ "$attempt" = 1 ] || xdo key --clearmodifiers ctrl+a
+  xdo type --delay 20 "$name"
+  xdo key Return
+  for _ in $(seq 100); do
+    [ -s "$file" ] && break 2
+    sleep 0.1
+  done
+  xprop -id "$dialog" >/dev/null 2>&1 || break
+done
+for _ in $(seq 300); do
   [ -s "$file" ] && break
   sleep 0.1
 done
 [ -s "$file" ] || { echo "the dialog ($dialog) saved nothing" >&2; exit 1; }
-sleep 0.3
 fi
 # A click while the save dialog is still closing may be lost: clicked again
 # until the question comes.
-asked=
+question=
 for _ in 1 2 3 4 5 6; do
   xdo mousemove --window "$form" "${quit[@]}" click 1
-  if wait_window 'Завершение работы' 50 >/dev/null 2>&1; then
-    asked=1
+  if question=$(wait_window 'Завершение работы' 50 2>/dev/null); then
     break
   fi
 done
-[ -n "$asked" ] || { echo "no question \"Завершение работы\" after \"Выход\"" >&2; exit 1; }
-sleep 0.3
+[ -n "$question" ] || { echo "no question \"Завершение работы\" after \"Выход\"" >&2; exit 1; }
+wait_keys "$question"
 for _ in 1 2 3; do
   xdo key Return  # "Да" is the default button
   for _ in $(seq 50); do
