@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -308,7 +309,16 @@ void TFormActions::EditDetails() {
     return;
   }
   Details = dialog.Details();
-  reportsettings::Store(Details);
+  // Said once a run: the details hold all the same.
+  if (const QString problem = reportsettings::Store(Details);
+      !problem.isEmpty() && !toldSettings_) {
+    toldSettings_ = true;
+    QMessageBox::warning(
+        form_, UiText(sdyav::texts::kDetailsTitle),
+        UiText(sdyav::texts::SettingsNotSaved(
+            QDir::toNativeSeparators(reportsettings::Path()).toStdString(),
+            problem.toStdString())));
+  }
   // The horizon and the accident's time, in the forecast and the table.
   form_->TellForecast();
 }

@@ -87,6 +87,7 @@ class TFormActions : public QObject {
 
   TForm1* form_;
   ZoneWindow* zone_ = nullptr;
+  bool toldSettings_ = false;  // that the settings could not be kept
   std::unique_ptr<QPrinter> printer_;
   TSaveDialog* pdfDialog_ = nullptr;
   HelpWindow* help_ = nullptr;

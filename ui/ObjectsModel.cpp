@@ -127,8 +127,15 @@ bool ObjectsModel::setData(const QModelIndex& index, const QVariant& value,
   if (!index.isValid() || role != Qt::EditRole) {
     return false;
   }
-  const bool taken = editor_->EditCell(ObjectIndex(index.row()), index.column(),
-                                       value.toString().toStdString());
+  const std::string text = value.toString().toStdString();
+  const bool taken =
+      editor_->EditCell(ObjectIndex(index.row()), index.column(), text);
   emit Edited();
+  // A blank name goes back without a word, as any refused number does.
+  if (const std::string problem = sdyav::SituationEditor::NameProblem(text);
+      !taken && index.column() == static_cast<int>(sdyav::ObjectColumn::Name) &&
+      !problem.empty() && !QString::fromStdString(text).trimmed().isEmpty()) {
+    emit Refused(QString::fromStdString(problem));
+  }
   return taken;
 }

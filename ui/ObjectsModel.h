@@ -36,6 +36,8 @@ class ObjectsModel : public QAbstractTableModel {
   // The editor was given an edit: the table is to be made again, a refused
   // text going back to what it was.
   void Edited();
+  // A name refused for a reason worth telling (too long), with it.
+  void Refused(const QString& reason);
 
  private:
   sdyav::SituationEditor* editor_;

@@ -5,6 +5,8 @@
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,8 +14,11 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include "RegularFile.h"
+#include "SafeSave.h"
 #include "sdyav/texts.h"
 
 namespace {
@@ -73,9 +78,47 @@ void KeepQtSettingsWithTheProgram() {
   }
 }
 
+namespace {
+
+// The settings file's bytes, read as any file from outside: only a regular
+// file, and no more than a settings file holds. Missing: none, no problem.
+constexpr qint64 kSettingsMaxBytes = 1 << 20;
+
+QString ReadSettings(QByteArray* bytes) {
+  if (!QFileInfo::exists(Path()) && !QFileInfo(Path()).isSymLink()) {
+    return {};
+  }
+  const QString problem = regularfile::Read(Path(), kSettingsMaxBytes, bytes);
+  if (problem.isEmpty() && bytes->size() > kSettingsMaxBytes) {
+    bytes->clear();
+    return QStringLiteral("файл больше 1 МБ");
+  }
+  return problem;
+}
+
+// Qt reads and writes the settings' format on a file it opens itself: a
+// copy of the checked bytes, in a folder of this process alone.
+struct SettingsCopy {
+  QTemporaryDir Folder;
+  QString File() const { return Folder.filePath(QStringLiteral("copy.conf")); }
+};
+
+bool PutCopy(const SettingsCopy& copy, const QByteArray& bytes) {
+  QFile f(copy.File());
+  return copy.Folder.isValid() && f.open(QIODevice::WriteOnly) &&
+         f.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
 sdyav::ReportDetails Load() {
   sdyav::ReportDetails details;
-  QSettings s(Path(), QSettings::IniFormat);
+  QByteArray bytes;
+  const SettingsCopy copy;
+  if (!ReadSettings(&bytes).isEmpty() || !PutCopy(copy, bytes)) {
+    return details;
+  }
+  QSettings s(copy.File(), QSettings::IniFormat);
   if (s.status() != QSettings::NoError) {
     return details;
   }
@@ -92,15 +135,51 @@ sdyav::ReportDetails Load() {
   return details;
 }
 
-bool Store(const sdyav::ReportDetails& details) {
-  QSettings s(Path(), QSettings::IniFormat);
-  s.setValue(QString::fromLatin1(kOrganisation), Qs(details.Organisation));
-  s.setValue(QString::fromLatin1(kMadeByName), Qs(details.MadeByName));
-  s.setValue(QString::fromLatin1(kMadeByPosition), Qs(details.MadeByPosition));
-  s.setValue(QString::fromLatin1(kApprovedBy), Qs(details.ApprovedBy));
-  s.setValue(QString::fromLatin1(kHorizon), details.HorizonHours);
-  s.sync();
-  return s.status() == QSettings::NoError;
+QString Store(const sdyav::ReportDetails& details) {
+  // The other keys of the file are kept as they were.
+  QByteArray bytes;
+  if (const QString problem = ReadSettings(&bytes); !problem.isEmpty()) {
+    return problem;
+  }
+  const SettingsCopy copy;
+  const auto write = [&] {
+    QSettings s(copy.File(), QSettings::IniFormat);
+    s.setValue(QString::fromLatin1(kOrganisation), Qs(details.Organisation));
+    s.setValue(QString::fromLatin1(kMadeByName), Qs(details.MadeByName));
+    s.setValue(QString::fromLatin1(kMadeByPosition),
+               Qs(details.MadeByPosition));
+    s.setValue(QString::fromLatin1(kApprovedBy), Qs(details.ApprovedBy));
+    s.setValue(QString::fromLatin1(kHorizon), details.HorizonHours);
+    s.sync();
+    return s.status();
+  };
+  if (!PutCopy(copy, bytes)) {
+    return QStringLiteral("не удалось сделать копию во временной папке");
+  }
+  QSettings::Status status = write();
+  // A damaged file, whose details gave the defaults, is written anew.
+  if (status == QSettings::FormatError && PutCopy(copy, {})) {
+    status = write();
+  }
+  if (status != QSettings::NoError) {
+    return QStringLiteral("не удалось записать копию во временной папке");
+  }
+  QFile written(copy.File());
+  if (!written.open(QIODevice::ReadOnly)) {
+    return written.errorString();
+  }
+  if (!QDir().mkpath(ConfigFolder())) {
+    return QStringLiteral("не удалось создать папку");
+  }
+  switch (safesave::Write(Path(), written.readAll())) {
+    case safesave::Result::Written:
+      return {};
+    case safesave::Result::ReadOnly:
+      return QStringLiteral("файл только для чтения");
+    case safesave::Result::Failed:
+      break;
+  }
+  return QStringLiteral("файл не удалось записать");
 }
 
 }  // namespace reportsettings

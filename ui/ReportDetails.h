@@ -25,13 +25,15 @@ QString Path();
 // the user's configuration folder. Once, before any dialog.
 void KeepQtSettingsWithTheProgram();
 
-// The lasting details; a file missing, damaged or unreadable gives the
-// defaults, and a value out of bounds its default.
+// The lasting details; a file missing, damaged, unreadable or not a
+// regular file gives the defaults, and a value out of bounds its default.
 sdyav::ReportDetails Load();
 
-// Keeps the lasting details; false when the file could not be written,
-// and the details hold for this run all the same.
-bool Store(const sdyav::ReportDetails& details);
+// Keeps the lasting details; the reason when the file could not be
+// written (empty when it was), and the details hold for this run all the
+// same. Only a regular settings file is read or replaced, never a pipe or
+// a device in its place.
+QString Store(const sdyav::ReportDetails& details);
 
 }  // namespace reportsettings
 

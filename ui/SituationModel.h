@@ -21,18 +21,22 @@ class SituationModel {
   QString MapPath;  // absolute; empty for a map from a data: URL
 
   // Reads a situation file and its map. On a refusal returns the message
-  // and leaves everything as it was.
-  QString Open(const QString& path);
+  // and leaves everything as it was; a map read with its decoder's warning
+  // opens, the warning in note.
+  QString Open(const QString& path, QString* note = nullptr);
   // Writes it with the main window's inputs and the report's details, the
-  // map's path relative to the file; false when nothing could be written,
-  // and then the file is as it was.
+  // map's path relative to the file, or the map inside as a data: URL where
+  // it lies beyond the file's folder; Failed when nothing could be written,
+  // and then the file is as it was. Throws sdyav::SituationError, nothing
+  // written, for a situation the file cannot hold.
   safesave::Result Save(const QString& path,
                         const sdyav::SituationInputs& inputs,
                         const sdyav::ReportDetails& details) const;
   // A map image: scale and north from a world file beside it when there
   // is one in metres, else one metre a pixel and north up, the source at
   // its centre. Returns the message when it cannot be read; a world file
-  // that is refused leaves the map open and its message in worldNote.
+  // that is refused, or a decoder's warning, leaves the map open and the
+  // message in worldNote.
   QString OpenMap(const QString& path, QString* worldNote = nullptr);
 
   // A view of the map as one picture, the engine's, the map's part in it
@@ -43,5 +47,7 @@ class SituationModel {
                                            bool frame) const;
 };
 
-// An image of any size a map may have, or the reason it cannot be read.
-QImage ReadMapImage(const QString& path, QString* problem);
+// An image of any size a map may have from a regular file, or the reason
+// it cannot be read; the decoder's warning, if any, in note.
+QImage ReadMapImage(const QString& path, QString* problem,
+                    QString* note = nullptr);

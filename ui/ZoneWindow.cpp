@@ -167,9 +167,16 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
         sdyav::kScaleMaxMetres, 3, ok);
   };
   AskName = [this](bool* ok) {
-    return QInputDialog::getText(this, UiText(texts::kAskNameTitle),
-                                 UiText(texts::kAskName), QLineEdit::Normal,
-                                 QString(), ok);
+    const QString name = QInputDialog::getText(
+        this, UiText(texts::kAskNameTitle), UiText(texts::kAskName),
+        QLineEdit::Normal, QString(), ok);
+    if (const std::string problem =
+            sdyav::SituationEditor::NameProblem(name.toStdString());
+        *ok && !problem.empty() && !name.trimmed().isEmpty()) {
+      *ok = false;
+      ShowMessage(UiText(problem));
+    }
+    return name;
   };
 
   connect(saveButton_, &QPushButton::clicked, this, &ZoneWindow::SaveImage);
@@ -190,6 +197,8 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
   connect(map_, &MapView::AxisDragged, this, &ZoneWindow::AxisDragged);
   // Made again once the edit is over: a text that is no distance or
   // azimuth goes back to the figure it was.
+  connect(model_, &ObjectsModel::Refused, this, &ZoneWindow::ShowMessage,
+          Qt::QueuedConnection);
   connect(model_, &ObjectsModel::Edited, this, &ZoneWindow::Refresh,
           Qt::QueuedConnection);
   connect(wind_, &QSpinBox::valueChanged, this, [this](int value) {
@@ -308,7 +317,10 @@ void ZoneWindow::SetMapAxis() {
 }
 
 void ZoneWindow::AddTypedObject() {
-  situation_->Editor.AddTypedObject();
+  if (!situation_->Editor.AddTypedObject()) {
+    ShowMessage(UiText(situation_->Editor.AddObjectProblem()));
+    return;
+  }
   Refresh();
 }
 
@@ -321,6 +333,11 @@ void ZoneWindow::RemoveObject() {
 }
 
 void ZoneWindow::StartTool(MapToolKind kind) {
+  if (const std::string full = situation_->Editor.AddObjectProblem();
+      kind == MapToolKind::Object && !full.empty()) {
+    ShowMessage(UiText(full));
+    return;
+  }
   tool_ = MakeMapTool(kind, situation_->Editor,
                       {[this](bool* ok) { return AskMetres(ok); },
                        [this](bool* ok) { return AskName(ok); }});
@@ -353,7 +370,8 @@ void ZoneWindow::AxisDragged(QPointF at) {
 }
 
 bool ZoneWindow::OpenSituation(const QString& path) {
-  const QString problem = situation_->Open(path);
+  QString note;
+  const QString problem = situation_->Open(path, &note);
   if (!problem.isEmpty()) {
     ShowMessage(problem);
     return false;
@@ -366,6 +384,9 @@ bool ZoneWindow::OpenSituation(const QString& path) {
   map_->SetMap(nullptr);
   stack_->setCurrentWidget(view_);
   Refresh();
+  if (!note.isEmpty()) {
+    ShowMessage(note);  // over the map just opened
+  }
   return true;
 }
 
@@ -411,9 +432,13 @@ void ZoneWindow::SaveSituationDialog() {
     situationDialog_ = new TSaveDialog(this, UiText(texts::kSaveSituationTitle),
                                        {SaveKindOf(texts::kSituationFile)});
   }
-  situationDialog_->SaveWith([this](const QString& path) {
-    // The inputs and details of the moment of writing.
-    return situation_->Save(path, outside_.Inputs(), outside_.Details());
+  // A situation the file cannot hold is told by its reason, and nothing
+  // is written.
+  RunReportingErrors(this, [this] {
+    situationDialog_->SaveWith([this](const QString& path) {
+      // The inputs and details of the moment of writing.
+      return situation_->Save(path, outside_.Inputs(), outside_.Details());
+    });
   });
 }
 

@@ -731,6 +731,64 @@ TEST(Program, DamagedOrUnreadableSettingsGiveTheDefaults) {
   }
 }
 
+// A pipe, a device or a folder where the settings file should be: start-up
+// neither hangs nor reads it, the defaults hold, and the details that
+// cannot be kept are said to be so once, with the reason; whatever is
+// there is left as it was.
+TEST(Program, SettingsThatAreNotAFileNeitherHangNorAreReplaced) {
+  const struct {
+    const char* name;
+    const char* reason;
+    std::function<bool(const QString& conf, const QString& folder)> make;
+  } cases[] = {
+      {"a pipe", "это канал, а не файл",
+       [](const QString& conf, const QString&) {
+         return mkfifo(Local(conf), 0600) == 0;
+       }},
+      {"a link to a pipe", "это канал, а не файл",
+       [](const QString& conf, const QString& folder) {
+         const QString fifo = folder + QStringLiteral("/pipe");
+         return mkfifo(Local(fifo), 0600) == 0 && QFile::link(fifo, conf);
+       }},
+      {"a link to /dev/zero", "это устройство, а не файл",
+       [](const QString& conf, const QString&) {
+         return QFile::link(QStringLiteral("/dev/zero"), conf);
+       }},
+      {"a folder", "это папка, а не файл",
+       [](const QString& conf, const QString&) { return QDir().mkpath(conf); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral(".config/sdyav"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString conf = folder + QStringLiteral("/sdyav.conf");
+    ASSERT_TRUE(c.make(conf, folder));
+    struct stat before {};
+    ASSERT_EQ(lstat(Local(conf), &before), 0);
+    const QTemporaryDir out;
+    const Child child = RunChild(
+        {QStringLiteral("keep"), out.filePath(QStringLiteral("r.txt"))},
+        QStringLiteral("ru_RU.UTF-8"), false, EmptyHome(home.path()));
+    EXPECT_EQ(child.status, 0);
+    EXPECT_FALSE(child.crashed);
+    EXPECT_TRUE(child.Has(kDefaultDetails))
+        << child.lines.join('\n').toStdString();
+    EXPECT_TRUE(
+        child.Has(QStringLiteral("kept: ООО «Химпром»|Иванов И. И.|6")));
+    const QStringList failures = Failures(child);
+    ASSERT_EQ(failures.size(), 1) << failures.join('\n').toStdString();
+    EXPECT_TRUE(
+        failures[0].contains(QStringLiteral("Настройки не сохранены в «%1»: %2")
+                                 .arg(conf, QString::fromUtf8(c.reason))))
+        << failures[0].toStdString();
+    struct stat after {};
+    ASSERT_EQ(lstat(Local(conf), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+  }
+}
+
 TEST(Program, YesEndsAtOnceWithStatusZero) {
   const Child child = RunChild({QStringLiteral("exit-yes")});
   EXPECT_FALSE(child.crashed);

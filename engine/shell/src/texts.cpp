@@ -1,17 +1,22 @@
 #include "sdyav/texts.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "sdyav/message_text.h"
 #include "sdyav/picture_style.h"
+#include "sdyav/situation_edit.h"
 
 namespace sdyav::texts {
 namespace {
 
 constexpr std::array<std::string_view, 7> kMapExtensions{
     "png", "jpg", "jpeg", "tif", "tiff", "bmp", "webp"};
+constexpr std::array<std::string_view, 5> kPageMapExtensions{
+    "png", "jpg", "jpeg", "bmp", "webp"};
 
 std::string Tip(std::string_view first) {
   std::string tip(first);
@@ -46,6 +51,71 @@ std::string FileFilter(const FileKind& kind) {
 }
 
 std::span<const std::string_view> MapExtensions() { return kMapExtensions; }
+
+std::span<const std::string_view> PageMapExtensions() {
+  return kPageMapExtensions;
+}
+
+std::span<const std::string_view> PageWorldFileExtensions() {
+  // plan.png's is plan.pgw: a world file's extension from its map's.
+  static const std::vector<std::string_view> kept = [] {
+    std::vector<std::string_view> out;
+    for (const std::string_view world : WorldFileExtensions()) {
+      const bool ofAMap = std::any_of(
+          kPageMapExtensions.begin(), kPageMapExtensions.end(),
+          [&](std::string_view map) {
+            return world.front() == map.front() && world[1] == map.back();
+          });
+      if (ofAMap || world == "wld") {
+        out.push_back(world);
+      }
+    }
+    return out;
+  }();
+  return kept;
+}
+
+std::string_view NotAFileProblem(NotAFile what) {
+  switch (what) {
+    case NotAFile::Folder:
+      return "это папка, а не файл";
+    case NotAFile::Pipe:
+      return "это канал, а не файл";
+    case NotAFile::Device:
+      return "это устройство, а не файл";
+    case NotAFile::Socket:
+      return "это сокет, а не файл";
+    case NotAFile::Other:
+      break;
+  }
+  return "это не обычный файл";
+}
+
+std::string MapImageSizeProblem(double width, double height) {
+  const double megabytes = width * height * 4 / (1024.0 * 1024.0);
+  if (!(megabytes > kMapMaxMegabytes)) {
+    return {};
+  }
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "изображение %.0f × %.0f пикселей займёт %.0f МБ, больше "
+                "предела в %d МБ",
+                width, height, std::ceil(megabytes), kMapMaxMegabytes);
+  return text;
+}
+
+std::string DamagedMapNote(std::string_view name, std::string_view warning) {
+  return "Карта «" + QuotedValue(name) +
+         "» открыта, но её изображение повреждено или обрезано: часть его "
+         "может быть пустой или серой (" +
+         QuotedValue(warning) + ").";
+}
+
+std::string SettingsNotSaved(std::string_view path, std::string_view problem) {
+  return "Настройки не сохранены в «" + QuotedValue(path) +
+         "»: " + std::string(problem) +
+         ". Сведения для отчёта действуют до конца работы программы.";
+}
 
 std::string MapFileFilter() {
   std::string filter(kMapFiles);

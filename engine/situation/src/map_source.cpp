@@ -173,6 +173,15 @@ MapPathCheck CheckMapPath(std::string_view image) {
   return {relative, {}};
 }
 
+std::string_view MapImageMime(std::string_view bytes) {
+  for (const Raster& r : kRasters) {
+    if (r.Is(bytes)) {
+      return r.Mime;
+    }
+  }
+  return {};
+}
+
 MapDataUrl DecodeMapDataUrl(std::string_view url) {
   const std::size_t comma = url.find(',');
   std::string_view head = url.substr(0, comma);

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "sdyav/message_text.h"
 #include "sdyav/situation_edit.h"
 
 namespace sdyav {
@@ -21,12 +22,9 @@ std::string Number(double value) {
   return text;
 }
 
-// The world file is not used; the map opens a metre a pixel, north up.
 [[noreturn]] void RefuseWorldFile(std::string_view name,
                                   std::string_view problem) {
-  throw SituationError("Файл привязки «" + std::string(name) +
-                       "» не использован: " + std::string(problem) +
-                       "; задайте масштаб и север двумя щелчками.");
+  throw SituationError(WorldFileRefusal(name, problem));
 }
 
 double ReadWorldNumber(std::istringstream& in, int index,
@@ -40,6 +38,13 @@ double ReadWorldNumber(std::istringstream& in, int index,
 }
 
 }  // namespace
+
+// The map opens a metre a pixel, north up.
+std::string WorldFileRefusal(std::string_view name, std::string_view problem) {
+  return "Файл привязки «" + QuotedValue(name) +
+         "» не использован: " + std::string(problem) +
+         "; задайте масштаб и север двумя щелчками.";
+}
 
 WorldFileAffine ReadWorldFileAffine(std::string_view text,
                                     std::string_view name) {

@@ -45,8 +45,12 @@ inline constexpr FileKind kJsonFile{"JSON", "json", "application/json"};
 // "Текстовый файл (*.txt)".
 std::string FileFilter(const FileKind& kind);
 
-// The images a map may be (its world files: situation_edit.h).
+// The images a map may be (its world files: situation_edit.h); the
+// page's, whose browser reads no TIFF, without those, and the world files
+// of the maps it offers.
 std::span<const std::string_view> MapExtensions();
+std::span<const std::string_view> PageMapExtensions();
+std::span<const std::string_view> PageWorldFileExtensions();
 inline constexpr std::string_view kMapFiles = "Карта";
 // "Карта (*.png *.jpg ...)".
 std::string MapFileFilter();
@@ -87,6 +91,26 @@ std::string SituationFileUnreadable(std::string_view path,
 std::string MapUnreadable(std::string_view name, std::string_view problem);
 // The reasons.
 inline constexpr std::string_view kNoSuchFile = "файла нет";
+// What a name given as a file's may be instead: only a regular file is
+// opened, never a folder, a device, a pipe or a socket, which could block
+// the program or never end.
+enum class NotAFile { Folder, Pipe, Device, Socket, Other };
+std::string_view NotAFileProblem(NotAFile what);
+inline constexpr std::string_view kNotReadable = "нет прав на чтение";
+// The bytes a map's image may take decoded, 4 a pixel: a scanned plan of
+// 10,000 x 10,000 pixels takes 400 MB.
+inline constexpr int kMapMaxMegabytes = 1024;
+// Why an image of this size is not opened, else empty.
+std::string MapImageSizeProblem(double width, double height);
+// An image that was read with its decoder's warning: it opens, with this
+// note over it.
+std::string DamagedMapNote(std::string_view name, std::string_view warning);
+// A map outside the folder of the file that names it, through a link.
+inline constexpr std::string_view kLinkOutOfFolder =
+    "ссылка ведёт из папки файла обстановки: карта берётся только из неё и "
+    "вложенных в неё папок";
+// Settings that could not be kept, said once a run.
+std::string SettingsNotSaved(std::string_view path, std::string_view problem);
 inline constexpr std::string_view kNotBase64 = "нужен data: URL в base64";
 inline constexpr std::string_view kNotAnImage = "не изображение";
 inline constexpr std::string_view kPageReadsNoFiles =

@@ -31,5 +31,8 @@ struct MapDataUrl {
   std::string Problem;
 };
 MapDataUrl DecodeMapDataUrl(std::string_view url);
+// The type of an image of these bytes as a data: URL names it
+// ("image/png"), or empty where it is none of those both front ends open.
+std::string_view MapImageMime(std::string_view bytes);
 
 }  // namespace sdyav

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "sdyav/situation.h"
@@ -19,6 +20,8 @@ struct WorldFileMap {
 };
 WorldFileMap ReadWorldFile(std::string_view text, double width, double height,
                            std::string_view name);
+// The message for a world file that is not used, and why.
+std::string WorldFileRefusal(std::string_view name, std::string_view problem);
 
 // The six numbers as they are, in the file's order: x' = A col + B row + C,
 // y' = D col + E row + F, col and row counting pixels' centres. Throws
