@@ -20,7 +20,7 @@ run_packages=(
 # Only the tests, the benchmarks and the package check.
 test_packages=(
   libgtest-dev libbenchmark-dev
-  poppler-utils librsvg2-bin python3-fonttools
+  poppler-utils librsvg2-bin libxml2-utils python3-fonttools
   xvfb xauth libxcb-xtest0-dev
   clang libclang-rt-14-dev clang-format
   g++-mingw-w64-x86-64-posix googletest wine wine64

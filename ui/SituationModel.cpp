@@ -240,15 +240,15 @@ QString SituationModel::OpenMap(const QString& path, QString* worldNote) {
   for (const std::string& name :
        sdyav::WorldFileNames(info.fileName().toStdString())) {
     const QString worldPath = info.dir().filePath(QString::fromStdString(name));
-    if (!QFileInfo::exists(worldPath) && !QFileInfo(worldPath).isSymLink()) {
-      continue;
-    }
     // A refused one leaves the map open; its scale and north are then set
-    // by clicks.
+    // by clicks. Windows finds no attributes of a pipe: whether there is
+    // one is known by opening it.
     QByteArray text;
     std::string refused;
     if (const QString unread = regularfile::Read(worldPath, 4096, &text);
-        !unread.isEmpty()) {
+        unread == Qs(texts::kNoSuchFile)) {
+      continue;
+    } else if (!unread.isEmpty()) {
       refused = sdyav::WorldFileRefusal(name, unread.toStdString());
     } else {
       refused = Editor.ApplyWorldFile(text.left(4096).toStdString(), name);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
@@ -24,10 +25,16 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "Actions.h"
 #include "MapView.h"
@@ -77,6 +84,7 @@ class Situation : public ::testing::Test {
 
   QString Write(const QString& name, const QByteArray& bytes) {
     const QString path = dir.filePath(name);
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
@@ -707,6 +715,339 @@ TEST_F(Situation, ARefusedFileChangesNothingAndSaysWhy) {
     EXPECT_EQ(form->Actions->Situation.Editor.Data(), before);
     EXPECT_EQ(form->ComboBox1->currentIndex(), 1);
     EXPECT_EQ(form->Edit2->text(), quantity);
+  }
+}
+
+// A folder holding a pipe, links to it, to /dev/zero and /dev/ptmx, and a
+// folder, each also as a world file beside a map: made here on Linux; the
+// Windows build under Wine is given one made on the Linux side
+// (special_files.sh), as Windows makes no pipe in a folder.
+QString SpecialFiles(const QString& where) {
+#ifdef _WIN32
+  Q_UNUSED(where);
+  return qEnvironmentVariable("SDYAV_SPECIAL_FILES");
+#else
+  const QDir dir(where);
+  const auto fifo = [](const QString& path) {
+    return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+  };
+  bool made = fifo(dir.filePath(QStringLiteral("pipe"))) &&
+              QFile::link(dir.filePath(QStringLiteral("pipe")),
+                          dir.filePath(QStringLiteral("to-pipe"))) &&
+              QFile::link(QStringLiteral("/dev/zero"),
+                          dir.filePath(QStringLiteral("to-zero"))) &&
+              QFile::link(QStringLiteral("/dev/ptmx"),
+                          dir.filePath(QStringLiteral("to-ptmx"))) &&
+              dir.mkpath(QStringLiteral("folder"));
+  for (const char* world : {"w-pipe", "w-to-pipe", "w-to-zero", "w-folder"}) {
+    made = made && dir.mkpath(QString::fromLatin1(world));
+  }
+  const QString pgw = QStringLiteral("/plan.pgw");
+  made = made && fifo(dir.filePath(QStringLiteral("w-pipe")) + pgw) &&
+         QFile::link(dir.filePath(QStringLiteral("pipe")),
+                     dir.filePath(QStringLiteral("w-to-pipe")) + pgw) &&
+         QFile::link(QStringLiteral("/dev/zero"),
+                     dir.filePath(QStringLiteral("w-to-zero")) + pgw) &&
+         dir.mkpath(QStringLiteral("w-folder/plan.pgw"));
+  return made ? where : QString();
+#endif
+}
+
+// Whatever such a name is given as, nothing blocks or reads without end:
+// each is refused with what it is, and a world file that is one leaves
+// the map open with that said.
+TEST_F(Situation, OnlyRegularFilesAreOpened) {
+  const QString special = SpecialFiles(dir.path());
+  if (special.isEmpty()) {
+    GTEST_SKIP() << "no folder of special files (special_files.sh makes one)";
+  }
+  const QDir at(special);
+  const QString pipe = QStringLiteral("это канал, а не файл");
+  const QString device = QStringLiteral("это устройство, а не файл");
+  const QString folder = QStringLiteral("это папка, а не файл");
+  struct Name {
+    QString name;
+    QString what;
+  };
+  std::vector<Name> names{{QStringLiteral("pipe"), pipe},
+                          {QStringLiteral("to-pipe"), pipe},
+                          {QStringLiteral("to-zero"), device},
+                          {QStringLiteral("to-ptmx"), device},
+                          {QStringLiteral("folder"), folder}};
+  ZoneWindow* zone = Zone();
+  const auto refused = [&](const std::function<bool()>& open) {
+    QString shown;
+    g_modals->Expect([&shown](QWidget* box) {
+      shown = ModalDriver::Describe(box);
+      ModalDriver::Press(box, 0x00000400);  // Ok
+    });
+    EXPECT_FALSE(open());
+    return shown;
+  };
+  const auto box = [](const QString& text) {
+    return QStringLiteral("Обстановка|%1|Warning|Ok").arg(text);
+  };
+  std::vector<Name> files = names;
+#ifdef _WIN32
+  files.push_back({at.filePath(QStringLiteral("NUL")), device});
+  files.push_back({at.filePath(QStringLiteral("con.json")), device});
+  files.push_back({at.filePath(QStringLiteral("COM1")), device});
+#else
+  files.push_back({QStringLiteral("/dev/zero"), device});
+  files.push_back({QStringLiteral("/dev/ptmx"), device});
+#endif
+  for (const Name& f : files) {
+    SCOPED_TRACE(f.name.toStdString());
+    const QString path = at.filePath(f.name);
+    EXPECT_EQ(refused([&] { return zone->OpenSituation(path); }),
+              box(QStringLiteral("Файл обстановки «%1» не открывается: %2")
+                      .arg(QDir::toNativeSeparators(path), f.what)));
+    EXPECT_EQ(refused([&] { return zone->OpenMap(path); }),
+              box(QStringLiteral("Карта «%1» не открывается: %2")
+                      .arg(QDir::toNativeSeparators(path), f.what)));
+  }
+  // Named by a file, a link out of its folder is refused for that first.
+  const QString out = QStringLiteral(
+      "ссылка ведёт из папки файла обстановки: карта берётся только из неё "
+      "и вложенных в неё папок");
+  for (Name m : names) {
+    SCOPED_TRACE(m.name.toStdString());
+    if (m.name == QStringLiteral("to-zero") ||
+        m.name == QStringLiteral("to-ptmx")) {
+      m.what = out;
+    }
+    QByteArray text(kSituation);
+    text.replace("plan.png", m.name.toUtf8());
+    const QString file = at.filePath(QStringLiteral("s.sdyav.json"));
+    ASSERT_TRUE(testfiles::Write(file, text));
+    EXPECT_EQ(refused([&] { return zone->OpenSituation(file); }),
+              box(QStringLiteral("Файл обстановки: «map.image»: карта «%1» "
+                                 "не открывается: %2")
+                      .arg(m.name, m.what)));
+  }
+  QImage plan(40, 30, QImage::Format_RGB32);
+  plan.fill(Qt::white);
+  for (const Name& w :
+       std::vector<Name>{{QStringLiteral("w-pipe"), pipe},
+                         {QStringLiteral("w-to-pipe"), pipe},
+                         {QStringLiteral("w-to-zero"), device},
+                         {QStringLiteral("w-folder"), folder}}) {
+    SCOPED_TRACE(w.name.toStdString());
+    const QString map = at.filePath(w.name + QStringLiteral("/plan.png"));
+    ASSERT_TRUE(plan.save(map));
+    QString shown;
+    g_modals->Expect([&shown](QWidget* b) {
+      shown = ModalDriver::Describe(b);
+      ModalDriver::Press(b, 0x00000400);  // Ok
+    });
+    EXPECT_TRUE(zone->OpenMap(map));
+    EXPECT_EQ(shown, box(QStringLiteral("Файл привязки «plan.pgw» не "
+                                        "использован: %1; задайте масштаб и "
+                                        "север двумя щелчками.")
+                             .arg(w.what)));
+    EXPECT_EQ(form->Actions->Situation.Map.size(), QSize(40, 30));
+  }
+}
+
+// A map named by a received file is looked for in its folder and below,
+// nowhere else: a share, a root, a drive, a device or the folder above are
+// refused by their form before any of them is looked up.
+TEST_F(Situation, AMapIsTakenFromTheFilesFolderOnly) {
+  ZoneWindow* zone = Zone();
+  struct Bad {
+    const char* image;
+    const char* reason;
+  };
+  for (const Bad& bad : {
+           Bad{R"(\\\\127.0.0.1\\share\\map.png)",
+               R"(сетевой путь «\\127.0.0.1\share\map.png»)"},
+           Bad{"//127.0.0.1/share/map.png", "сетевой путь"},
+           Bad{"/etc/passwd", "путь «/etc/passwd» от корня диска"},
+           Bad{R"(C:\\Windows\\win.ini)", "с буквой диска"},
+           Bad{"../plan.png", "выходит из папки («..»)"},
+           Bad{"NUL", "имя устройства"},
+           Bad{"data:image/svg+xml;base64,PHN2Zz48L3N2Zz4=",
+               "не изображение из тех, что открываются"},
+       }) {
+    SCOPED_TRACE(bad.image);
+    QByteArray text(kSituation);
+    text.replace("\"plan.png\"", QByteArray("\"") + bad.image + "\"");
+    QString shown;
+    g_modals->Expect([&shown](QWidget* box) {
+      shown = ModalDriver::Describe(box);
+      ModalDriver::Press(box, 0x00000400);  // Ok
+    });
+    EXPECT_FALSE(
+        zone->OpenSituation(Write(QStringLiteral("sub/bad.sdyav.json"), text)));
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(bad.reason)))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(
+        QStringLiteral("Обстановка|Файл обстановки: «map.image»: карта")))
+        << shown.toStdString();
+  }
+  // Below the file's folder, with either separator.
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("maps/2024")));
+  ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("plan.png")),
+                          dir.filePath(QStringLiteral("maps/2024/plan.png"))));
+  for (const char* below : {"maps/2024/plan.png", R"(maps\\2024\\plan.png)"}) {
+    QByteArray text(kSituation);
+    text.replace("\"plan.png\"", QByteArray("\"") + below + "\"");
+    EXPECT_TRUE(
+        zone->OpenSituation(Write(QStringLiteral("below.sdyav.json"), text)))
+        << below;
+  }
+}
+
+// A map from beyond the folder the situation is saved into goes inside the
+// file, which then opens wherever it travels; one in the folder or below
+// stays a path.
+TEST_F(Situation, AMapBeyondTheSavedFilesFolderGoesInsideIt) {
+  ZoneWindow* zone = Zone();
+  ASSERT_TRUE(zone->OpenSituation(
+      Write(QStringLiteral("a.sdyav.json"), QByteArray(kSituation))));
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("elsewhere")));
+  const QString saved = dir.filePath(QStringLiteral("elsewhere/b.sdyav.json"));
+  EXPECT_EQ(form->Actions->Situation.Save(saved, sdyav::InputsOf(*form),
+                                          form->Actions->Details),
+            safesave::Result::Written);
+  const QByteArray text = testfiles::Read(saved);
+  EXPECT_TRUE(text.contains("\"image\": \"data:image/png;base64,iVBOR"));
+  SituationModel again;
+  EXPECT_EQ(again.Open(saved), QString());
+  EXPECT_EQ(again.Map.size(), QSize(400, 300));
+  EXPECT_EQ(again.Editor.Data().Objects,
+            form->Actions->Situation.Editor.Data().Objects);
+}
+
+// What a map's image is, said as it is: a plan too large for memory by its
+// size and the limit, a JPEG cut short opened with a note.
+TEST_F(Situation, AMapsImageSaysWhatIsWrongWithIt) {
+  ZoneWindow* zone = Zone();
+  QImage huge(20000, 20000, QImage::Format_Mono);
+  huge.fill(0);
+  const QString large = dir.filePath(QStringLiteral("large.png"));
+  ASSERT_TRUE(huge.save(large));
+  huge = QImage();
+  QString shown;
+  const auto expectBox = [&shown] {
+    g_modals->Expect([&shown](QWidget* box) {
+      shown = ModalDriver::Describe(box);
+      ModalDriver::Press(box, 0x00000400);  // Ok
+    });
+  };
+  expectBox();
+  EXPECT_FALSE(zone->OpenMap(large));
+  EXPECT_EQ(shown,
+            QStringLiteral("Обстановка|Карта «%1» не открывается: изображение "
+                           "20000 × 20000 пикселей займёт 1526 МБ, больше "
+                           "предела в 1024 МБ|Warning|Ok")
+                .arg(QDir::toNativeSeparators(large)));
+
+  QImage noise(400, 300, QImage::Format_RGB32);
+  std::uint32_t x = 2463534242U;
+  for (int y = 0; y < noise.height(); ++y) {
+    for (int c = 0; c < noise.width(); ++c) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      noise.setPixel(c, y, x | 0xFF000000U);
+    }
+  }
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(noise.save(&buffer, "JPEG", 90));
+  const QString cut = dir.filePath(QStringLiteral("cut.jpg"));
+  ASSERT_TRUE(testfiles::Write(cut, jpeg.left(jpeg.size() / 2)));
+  expectBox();
+  EXPECT_TRUE(zone->OpenMap(cut));
+  EXPECT_TRUE(shown.startsWith(QStringLiteral(
+      "Обстановка|Карта «cut.jpg» открыта, но её изображение повреждено или "
+      "обрезано")))
+      << shown.toStdString();
+  EXPECT_EQ(form->Actions->Situation.Map.size(), QSize(400, 300));
+}
+
+// As many objects as a file holds, and names as long: past them the
+// window says why nothing was added or renamed.
+TEST_F(Situation, ObjectsAndNamesWithinTheFilesLimits) {
+  ZoneWindow* zone = Zone();
+  ASSERT_TRUE(zone->OpenMap(dir.filePath(QStringLiteral("plan.png"))));
+  sdyav::SituationEditor& editor = form->Actions->Situation.Editor;
+  while (editor.Data().Objects.size() < sdyav::kSituationMaxObjects) {
+    ASSERT_TRUE(editor.AddTypedObject());
+  }
+  zone->Refresh();
+  QString shown;
+  const auto expectBox = [&shown] {
+    g_modals->Expect([&shown](QWidget* box) {
+      shown = ModalDriver::Describe(box);
+      ModalDriver::Press(box, 0x00000400);  // Ok
+    });
+  };
+  expectBox();
+  QTest::mouseClick(zone->findChild<QPushButton*>(QStringLiteral("AddObject")),
+                    Qt::LeftButton);
+  EXPECT_EQ(shown, QStringLiteral("Обстановка|Объектов уже 2000: больше в "
+                                  "обстановку не добавить|Warning|Ok"));
+  EXPECT_EQ(editor.Data().Objects.size(), sdyav::kSituationMaxObjects);
+  expectBox();
+  QTest::mouseClick(zone->findChild<QPushButton*>(QStringLiteral("PickObject")),
+                    Qt::LeftButton);
+  EXPECT_EQ(shown, QStringLiteral("Обстановка|Объектов уже 2000: больше в "
+                                  "обстановку не добавить|Warning|Ok"));
+
+  QTableView* t = zone->Objects();
+  expectBox();
+  Type(t, 1, 0, QString(201, QChar(u'ж')));
+  QTRY_VERIFY(g_modals->AllAnswered());
+  EXPECT_EQ(shown, QStringLiteral("Обстановка|Название объекта длиннее 200 "
+                                  "знаков (201)|Warning|Ok"));
+  Type(t, 1, 0, QString(200, QChar(u'ж')));
+  QTRY_COMPARE(Cell(t, 1, 0), QString(200, QChar(u'ж')));
+}
+
+// Names holding what XML forbids, from a received file: the saved SVG,
+// over the map and schematic, is one that XML tools and librsvg read.
+TEST_F(Situation, TheSavedSvgIsWellFormedWhateverTheNames) {
+  QByteArray text(kSituation);
+  text.replace("Школа № 3", "Школа\xEF\xBF\xBE № 3\xEF\xBF\xBF")
+      .replace("Посёлок Лесной", "Посёлок\\u0001\\u001b Лесной");
+  ZoneWindow* zone = Zone();
+  ASSERT_TRUE(zone->OpenSituation(Write(QStringLiteral("a.sdyav.json"), text)));
+  const auto save = [&](const QString& name) {
+    const QString path = dir.filePath(name);
+    g_modals->Expect([&path](QWidget* dialog) {
+      EXPECT_TRUE(ModalDriver::AnswerFileDialog(dialog, path));
+    });
+    zone->SaveButton()->click();
+    return path;
+  };
+  const QString onMap = save(QStringLiteral("map.svg"));
+  QByteArray other(text);
+  other.replace(R"("at": [260, 150])", R"("distance": 600, "azimuth": 90)")
+      .replace(R"("at": [100, 150])", R"("distance": 1000, "azimuth": 270)");
+  other.replace(
+      R"("map": {"image": "plan.png", "scale": {"from": [50, 250], "to": [150, 250], "metres": 1000}},)",
+      "");
+  ASSERT_TRUE(
+      zone->OpenSituation(Write(QStringLiteral("b.sdyav.json"), other)));
+  ASSERT_TRUE(form->Actions->Situation.Map.isNull());
+  const QString schematic = save(QStringLiteral("schematic.svg"));
+  for (const QString& svg : {onMap, schematic}) {
+    const QByteArray bytes = testfiles::Read(svg);
+    EXPECT_TRUE(bytes.contains("Школа № 3")) << svg.toStdString();
+    EXPECT_FALSE(bytes.contains("\xEF\xBF\xBE")) << svg.toStdString();
+#ifndef _WIN32
+    EXPECT_EQ(
+        testfiles::RunTool("xmllint", {QStringLiteral("--noout"), svg}).Error,
+        QString());
+    EXPECT_EQ(
+        testfiles::RunTool("rsvg-convert", {QStringLiteral("-o"),
+                                            svg + QStringLiteral(".png"), svg})
+            .Error,
+        QString());
+#endif
   }
 }
 
