@@ -85,10 +85,15 @@ namespace {
 constexpr qint64 kSettingsMaxBytes = 1 << 20;
 
 QString ReadSettings(QByteArray* bytes) {
-  if (!QFileInfo::exists(Path()) && !QFileInfo(Path()).isSymLink()) {
+  // Windows finds no attributes of a pipe: whether there is one is known
+  // by opening it.
+  QString problem = regularfile::Read(Path(), kSettingsMaxBytes, bytes);
+  if (problem == QString::fromUtf8(sdyav::texts::kNoSuchFile.data(),
+                                   static_cast<qsizetype>(
+                                       sdyav::texts::kNoSuchFile.size()))) {
+    bytes->clear();
     return {};
   }
-  const QString problem = regularfile::Read(Path(), kSettingsMaxBytes, bytes);
   if (problem.isEmpty() && bytes->size() > kSettingsMaxBytes) {
     bytes->clear();
     return QStringLiteral("файл больше 1 МБ");

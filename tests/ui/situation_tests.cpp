@@ -806,16 +806,21 @@ TEST_F(Situation, OnlyRegularFilesAreOpened) {
               box(QStringLiteral("Карта «%1» не открывается: %2")
                       .arg(QDir::toNativeSeparators(path), f.what)));
   }
-  // Named by a file, a link out of its folder is refused for that first.
+  // Named by a file, a link out of its folder is refused for that first;
+  // Wine shows a Linux link as what it names, a device.
   const QString out = QStringLiteral(
       "ссылка ведёт из папки файла обстановки: карта берётся только из неё "
       "и вложенных в неё папок");
   for (Name m : names) {
     SCOPED_TRACE(m.name.toStdString());
+#ifndef _WIN32
     if (m.name == QStringLiteral("to-zero") ||
         m.name == QStringLiteral("to-ptmx")) {
       m.what = out;
     }
+#else
+    Q_UNUSED(out);
+#endif
     QByteArray text(kSituation);
     text.replace("plan.png", m.name.toUtf8());
     const QString file = at.filePath(QStringLiteral("s.sdyav.json"));

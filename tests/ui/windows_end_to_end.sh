@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # sdyav.exe under Wine and the Linux sdyav, each on a display of its own
 # (Xvfb), driven the same way by drive_window.sh: the two saved files must
-# be the same bytes, and both programs end with status 0 after "Да".
+# be the same bytes, and both programs end with status 0 after "Да"; then
+# both once more with a pipe as their settings file.
 # Usage: windows_end_to_end.sh WINE_RUNNER SDYAV_EXE LINUX_SDYAV FOLDER
 set -euo pipefail
 runner=$1 exe=$2 linux=$3 dir=$4
@@ -35,3 +36,20 @@ if ! cmp "$dir/linux.txt" "$dir/windows.txt"; then
   exit 1
 fi
 echo "the same $(wc -c <"$dir/windows.txt") bytes from both"
+# A pipe where the settings file is: both start, take the defaults and end
+# on "Да" without reading it, and leave it a pipe.
+linux_conf=${XDG_CONFIG_HOME:-$HOME/.config}/sdyav/sdyav.conf
+windows_conf=$(ls -d "${SDYAV_WINEPREFIX:?}"/drive_c/users/*/AppData/Local | head -1)/sdyav/sdyav.conf
+for conf in "$linux_conf" "$windows_conf"; do
+  mkdir -p "$(dirname "$conf")"
+  rm -f "$conf"
+  mkfifo "$conf"
+done
+run xcb - - "$linux" || { echo "the Linux run with a pipe as its settings failed" >&2; exit 1; }
+run windows - - "$runner" "$exe" ||
+  { echo "the Windows run with a pipe as its settings failed" >&2; exit 1; }
+for conf in "$linux_conf" "$windows_conf"; do
+  [ -p "$conf" ] || { echo "$conf is no longer a pipe" >&2; exit 1; }
+  rm -f "$conf"
+done
+echo "both start and end with a pipe as their settings file"
