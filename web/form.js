@@ -183,8 +183,10 @@
 
   // The zone window: beside the form, drawn again after every change.
   // picture.nodes(width, height, report, idPrefix) and picture.saved() (the
-  // SVG saved and its size) are the engine's picture of the lines shown.
-  function zoneWindow(forecast, picture, situation) {
+  // SVG saved and its size) are the engine's picture of the lines shown;
+  // details() hands the module the report's details (the horizon, the
+  // accident's time) as they are now.
+  function zoneWindow(forecast, picture, situation, details) {
     const zone = element('dialog', {id: 'Zone', class: 'zone', 'aria-labelledby': 'ZoneTitle'});
     zone.append(element('div', {class: 'title', id: 'ZoneTitle'}, text('zoneTitle')));
     const saveImage = element('button', {type: 'button', id: 'SaveImage'}, text('saveImage'));
@@ -204,6 +206,7 @@
     const shown = livePicture(() => picture.nodes(...ZONE_SIZE, false, 'zone-clip'));
     const draw = () => {
       if (!zone.open) return;
+      details();
       const svg = shown.draw();
       if (!svg.isConnected) zoneButtons.before(svg);
       situation.draw();
@@ -320,7 +323,8 @@
           width: ZONE_SIZE[0], height: ZONE_SIZE[1]};
       },
     };
-    zone = zoneWindow(forecast, picture, situation);
+    zone = zoneWindow(forecast, picture, situation,
+      () => form.setReportDetails(reportDetails()));
     const changed = (message) => {
       reportError(message);
       zone.draw();

@@ -1336,8 +1336,8 @@ def colour_rows(width, height, pixels, colour, by=3):
     return count, top, bottom
 
 
-class Situation(PageCase):
-    """The situation file the window's test opens, opened in the page."""
+class SituationCase(PageCase):
+    """A situation file opened in the page's zone window, and its table."""
 
     def open_situation(self, path):
         self.el('Edit1').send_keys(Keys.F2)
@@ -1350,6 +1350,10 @@ class Situation(PageCase):
             return [...t.rows].map((r) => [...r.cells].map((c) => c.textContent).join('\\t'))
                 .join('\\n') + '\\n';
         """)
+
+
+class Situation(SituationCase):
+    """The situation file the window's test opens, opened in the page."""
 
     def test_the_shared_file_gives_the_shared_table(self):
         self.open_situation(os.path.join(FIXTURES, 'plan.sdyav.json'))
@@ -1613,6 +1617,159 @@ class Situation(PageCase):
         self.assertEqual(self.value('Edit2'), '10000')
         self.assertTrue(self.driver.execute_script('return document.getElementById("Map").hidden'))
 
+
+# An older file: chlorine in a banked store, 500 kg, and two objects.
+OLDER_FILE = '''{"format": "sdyav-situation", "version": 1,
+  "source": [0, 0], "wind_from": 270,
+  "objects": [{"name": "Школа № 3", "distance": 600, "azimuth": 90},
+              {"name": "Посёлок Лесной", "distance": 2500, "azimuth": 100}],
+  "facility": {"substance": "Хлор", "storage": "Обвалованное", "quantity": 500}}'''
+
+FRESH_REPORT = {'organisation': '', 'object': '', 'place': '', 'accident': None,
+                'horizon_hours': 4, 'made_by_name': '', 'made_by_position': '',
+                'approved_by': ''}
+
+
+class SituationKept(SituationCase):
+    """What the situation file keeps is what the page shows when it is saved,
+    and opening it shows all of it again; the window writes the same bytes."""
+
+    def setUp(self):
+        super().setUp()
+        self.folder = tempfile.mkdtemp(prefix='sdyav-kept-')
+        self.fake_picker()
+
+    def tearDown(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def write(self, name, data):
+        path = os.path.join(self.folder, name)
+        with open(path, 'wb') as f:
+            f.write(data if isinstance(data, bytes) else data.encode('utf-8'))
+        return path
+
+    def save_by_keys(self, count):
+        """Ctrl+Shift+S from a number field: the bytes of the count-th save."""
+        self.el('Edit1').send_keys(Keys.CONTROL, Keys.SHIFT, 's')
+        return bytes(self.saved(count)[count - 1])
+
+    def details_by_keys(self):
+        """The report's details typed into the dialog field after field,
+        "известны" ticked: the accident's time the field offers."""
+        self.el('Edit1').send_keys(Keys.CONTROL, 'd')
+        self.wait_box()
+        self.assertEqual(self.active(), 'Details-organisation')
+        self.keys('ГУ МЧС', Keys.TAB, 'Склад № 2', Keys.TAB, 'Ж/д станция', Keys.TAB)
+        self.assertEqual(self.active(), 'Details-known')
+        self.keys(Keys.SPACE, Keys.TAB)
+        self.assertEqual(self.active(), 'Details-horizon')
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys('a').key_up(Keys.CONTROL) \
+            .send_keys('6', Keys.TAB, 'Иванов И. И.', Keys.TAB, 'инженер', Keys.TAB,
+                       'Петров П. П.').perform()
+        accident = self.value('Details-accident')
+        self.keys(Keys.ENTER)
+        self.wait_no_box()
+        return accident
+
+    def shown(self):
+        """The inputs as the form shows them, the lines and the wind."""
+        return self.driver.execute_script("""
+            return [[1, 2, 3, 4, 5].map((n) => document.getElementById('ComboBox' + n).selectedIndex),
+                    Edit1.value, Edit2.value,
+                    ['Height', 'timeA'].map((n) => document.getElementById(n).textContent),
+                    document.getElementById('WindFromText').textContent];""")
+
+    def test_a_fresh_page_saves_what_it_shows(self):
+        saved = json.loads(self.save_by_keys(1))
+        self.assertEqual(saved['inputs'], {
+            'substance': 'Аммиак', 'stability': 'Инверсия', 'wind_speed': 1,
+            'storage': 'Открытое', 'terrain': 'Открытая', 'distance': 1000, 'quantity': 10000})
+        self.assertEqual(saved['report'], FRESH_REPORT)
+        self.assertEqual(saved['main_object'], 'Объект экономики')
+
+    def test_changes_are_saved_and_open_again(self):
+        self.driver.execute_script('window.localStorage.clear()')
+        self.open_situation(self.write('older.sdyav.json', OLDER_FILE))
+        wait_for(lambda: self.value('Edit2') == '500', what='the file opened')
+        self.assertEqual(self.driver.execute_script('return ComboBox1.selectedIndex'), 1)
+        for name, position in [('ComboBox1', 0), ('ComboBox2', 2), ('ComboBox3', 2),
+                               ('ComboBox4', 0), ('ComboBox5', 1)]:
+            self.choose(name, position)
+        self.type_number('Edit1', '2500')
+        self.type_number('Edit2', '10000')
+        accident = self.details_by_keys()
+        wind = self.el('WindFrom')
+        wind.send_keys(Keys.CONTROL, 'a')
+        wind.send_keys('90')
+        wait_for(lambda: self.el('WindFromText').text == '90° (В)', what='the wind')
+        before = self.shown()
+
+        text = self.save_by_keys(1)
+        saved = json.loads(text)
+        self.assertEqual(saved['inputs'], {
+            'substance': 'Аммиак', 'stability': 'Конвекция', 'wind_speed': 3,
+            'storage': 'Открытое', 'terrain': 'Закрытая', 'distance': 2500, 'quantity': 10000})
+        self.assertEqual(saved['report'], {
+            'organisation': 'ГУ МЧС', 'object': 'Склад № 2', 'place': 'Ж/д станция',
+            'accident': accident, 'horizon_hours': 6, 'made_by_name': 'Иванов И. И.',
+            'made_by_position': 'инженер', 'approved_by': 'Петров П. П.'})
+        self.assertEqual(saved['wind_from'], 90)
+        self.assertNotIn('facility', saved)
+
+        # A page of its own, nothing kept from before, opens it and shows all
+        # of it again: the form, the details, the report, the table's clock.
+        self.driver.execute_script('window.localStorage.clear()')
+        self.open_page()
+        self.fake_picker()
+        self.open_situation(self.write('changed.sdyav.json', text))
+        wait_for(lambda: self.shown() == before, what='the inputs of the file')
+        self.el('Edit1').send_keys(Keys.CONTROL, 'd')
+        self.wait_box()
+        values = self.driver.execute_script("""
+            const out = {};
+            for (const e of document.querySelectorAll('[id^="Details-"]')) {
+              out[e.id.slice(8)] = e.type === 'checkbox' ? e.checked : e.value;
+            }
+            return out;""")
+        self.assertEqual(values, {
+            'organisation': 'ГУ МЧС', 'facility': 'Склад № 2', 'place': 'Ж/д станция',
+            'accident': accident, 'known': True, 'horizon': '6', 'madeByName': 'Иванов И. И.',
+            'madeByPosition': 'инженер', 'approvedBy': 'Петров П. П.'})
+        self.keys(Keys.ESCAPE)
+        self.wait_no_box()
+        self.driver.execute_script("window.dispatchEvent(new Event('beforeprint'))")
+        report = self.el('Report').get_attribute('textContent')
+        for line in ['Организация: ГУ МЧС', 'Объект: Склад № 2', 'Срок прогноза, ч: 6',
+                     'Прогноз утвердил: Петров П. П.']:
+            self.assertIn(line, report)
+        self.assertEqual(self.driver.execute_script(
+            'return document.querySelectorAll("#Objects th").length'), 8)
+        # Saved from there, the same bytes.
+        self.assertEqual(self.save_by_keys(1), text)
+
+    def test_the_windows_bytes_both_ways(self):
+        """The page's file opened in the window and saved there is the same
+        file byte for byte; the window's opened in the page and saved again
+        too."""
+        tool = os.environ.get('SITUATION_RESAVE', '')
+        if not tool or not os.path.exists(tool):
+            self.skipTest('the window\'s situation_resave is not built: ' + tool)
+        self.open_situation(os.path.join(FIXTURES, 'plan.sdyav.json'))
+        wait_for(lambda: self.value('Edit2') == '500', what='the file opened')
+        self.choose('ComboBox2', 1)
+        self.type_number('Edit1', '1500')
+        self.details_by_keys()
+        page = self.save_by_keys(1)
+        window = os.path.join(self.folder, 'window.sdyav.json')
+        subprocess.run([tool, self.write('page.sdyav.json', page), window], check=True,
+                       timeout=60)
+        with open(window, 'rb') as f:
+            self.assertEqual(f.read(), page)
+        self.open_page()
+        self.fake_picker()
+        self.open_situation(window)
+        wait_for(lambda: self.value('Edit1') == '1500', what='the window\'s file opened')
+        self.assertEqual(self.save_by_keys(1), page)
 
 if __name__ == '__main__':
     if not PAGE or not os.path.exists(PAGE):

@@ -1,0 +1,272 @@
+// The window driven from the keyboard alone, on Qt's xcb platform under
+// xvfb-run, every key pressed on the X server through XTEST as a user's is:
+// a situation changed and saved, and opened again in a window of its own;
+// the objects table typed whole; the zone window's every action.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <ostream>
+
+#include "Actions.h"
+#include "Report.h"
+#include "ReportDetails.h"
+#include "SituationModel.h"
+#include "Unit1.h"
+#include "ZoneWindow.h"
+#include "modal_driver.h"
+#include "qt_test_main.h"
+#include "x_keyboard.h"
+
+// A file's part as its JSON text, where a comparison fails.
+inline void PrintTo(const QJsonObject& o, std::ostream* out) {
+  *out << QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
+
+namespace {
+
+// An older file: chlorine in a banked store, 500 kg, and three objects.
+constexpr const char* kOlderFile =
+    R"({"format": "sdyav-situation", "version": 1,
+  "source": [0, 0], "wind_from": 270,
+  "objects": [{"name": "Школа № 3", "distance": 600, "azimuth": 90},
+              {"name": "Посёлок Лесной", "distance": 2500, "azimuth": 100}],
+  "facility": {"substance": "Хлор", "storage": "Обвалованное", "quantity": 500}})";
+
+QJsonObject Json(const char* text) {
+  return QJsonDocument::fromJson(QByteArray(text)).object();
+}
+
+class Keys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    keyboard = XKeyboard::OnXcb();
+    if (!keyboard) {
+      GTEST_SKIP() << "the keys are pressed on Qt's xcb platform";
+    }
+    ASSERT_TRUE(dir.isValid());
+    form = NewWindow();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(g_modals->AllAnswered()) << "an expected box did not appear";
+    g_modals->Clear();
+    Form1 = nullptr;
+    second.reset();
+    form.reset();
+  }
+
+  // A main window as the program opens it, its reports made at a known
+  // time.
+  std::unique_ptr<TForm1> NewWindow() {
+    auto w = std::make_unique<TForm1>();
+    Form1 = w.get();
+    w->Actions->Clock = [] {
+      return QDateTime(QDate(2024, 5, 1), QTime(14, 5));
+    };
+    w->show();
+    return w;
+  }
+
+  // The keyboard at a control, its window the active one.
+  void Focus(QWidget* w) {
+    QWidget* window = w->window();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    w->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), w);
+  }
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    ASSERT_TRUE(keyboard->Press(key, modifiers)) << "a key not on the keyboard";
+  }
+  void Type(const QString& text) {
+    ASSERT_TRUE(keyboard->Type(text)) << "no spare key for a character";
+  }
+  // A field's whole text replaced by typing, as a user does it.
+  void Retype(QWidget* field, const QString& text) {
+    Focus(field);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Type(text);
+  }
+
+  // Ctrl+Shift+S from the window that has the keyboard, the dialog given
+  // the name; the file written, read.
+  QJsonObject SaveByKeys(const QString& name) {
+    const QString path = dir.filePath(name);
+    g_modals->Expect([path](QWidget* modal) {
+      EXPECT_TRUE(ModalDriver::AnswerFileDialog(modal, path));
+    });
+    Press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QJsonDocument::fromJson(f.readAll()).object();
+  }
+  void OpenByKeys(const QString& path) {
+    g_modals->Expect([path](QWidget* modal) {
+      EXPECT_TRUE(ModalDriver::AnswerFileDialog(modal, path));
+    });
+    Press(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(g_modals->AllAnswered());
+  }
+  QString Write(const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+  }
+
+  std::unique_ptr<XKeyboard> keyboard;
+  QTemporaryDir dir;
+  std::unique_ptr<TForm1> form;
+  std::unique_ptr<TForm1> second;
+};
+
+// A fresh window's file holds what the window shows: every input, the
+// report's details and the main object, before anything is changed.
+TEST_F(Keys, AFreshWindowSavesWhatItShows) {
+  Focus(form->Edit1);
+  const QJsonObject saved = SaveByKeys(QStringLiteral("fresh.sdyav.json"));
+  EXPECT_EQ(saved[u"inputs"].toObject(), Json(R"({"substance": "Аммиак",
+      "stability": "Инверсия", "wind_speed": 1, "storage": "Открытое",
+      "terrain": "Открытая", "distance": 1000, "quantity": 10000})"));
+  EXPECT_EQ(saved[u"report"].toObject(), Json(R"({"organisation": "",
+      "object": "", "place": "", "accident": null, "horizon_hours": 4,
+      "made_by_name": "", "made_by_position": "", "approved_by": ""})"));
+  EXPECT_EQ(saved[u"main_object"].toString(),
+            QStringLiteral("Объект экономики"));
+}
+
+// An older file opened, then every input, the details and the wind changed
+// by keys: the file saved holds the changes, and a window of its own opens
+// it to show all of it again, in the main window, the zone window and the
+// report.
+TEST_F(Keys, ChangesAreSavedAndOpenAgain) {
+  Focus(form->Edit1);
+  OpenByKeys(Write(QStringLiteral("older.sdyav.json"), kOlderFile));
+  ASSERT_EQ(form->ComboBox1->currentIndex(), 1);  // chlorine, from the file
+  ASSERT_EQ(form->Edit2->text(), QStringLiteral("500"));
+
+  Focus(form->ComboBox1);
+  Press(Qt::Key_Home);  // ammonia
+  Focus(form->ComboBox2);
+  Press(Qt::Key_End);  // convection
+  Focus(form->ComboBox3);
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Down);  // 3 m/s
+  Focus(form->ComboBox4);
+  Press(Qt::Key_Home);  // open storage
+  Focus(form->ComboBox5);
+  Press(Qt::Key_End);  // closed terrain
+  Retype(form->Edit1, QStringLiteral("2500"));
+  Retype(form->Edit2, QStringLiteral("10000"));
+  const QString depth = form->Height->text();
+
+  // The details, field after field by Tab, the accident's time the one the
+  // dialog offers once "известны" is ticked.
+  g_modals->Expect([this](QWidget* modal) {
+    auto* d = qobject_cast<TReportDetailsDialog*>(modal);
+    ASSERT_NE(d, nullptr);
+    QTRY_COMPARE(QApplication::focusWidget(), d->Organisation);
+    Type(QStringLiteral("ГУ МЧС"));
+    Press(Qt::Key_Tab);
+    Type(QStringLiteral("Склад № 2"));
+    Press(Qt::Key_Tab);
+    Type(QStringLiteral("Ж/д станция"));
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), d->AccidentKnown);
+    Press(Qt::Key_Space);
+    // Through the date's and the time's parts, as Qt's field takes Tab.
+    for (int i = 0; i < 8 && QApplication::focusWidget() != d->Horizon; ++i) {
+      Press(Qt::Key_Tab);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), d->Horizon);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Type(QStringLiteral("6"));
+    Press(Qt::Key_Tab);
+    Type(QStringLiteral("Иванов И. И."));
+    Press(Qt::Key_Tab);
+    Type(QStringLiteral("инженер"));
+    Press(Qt::Key_Tab);
+    Type(QStringLiteral("Петров П. П."));
+    Press(Qt::Key_Return);
+  });
+  Focus(form->Edit1);
+  Press(Qt::Key_D, Qt::ControlModifier);
+  ASSERT_TRUE(g_modals->AllAnswered());
+  EXPECT_EQ(form->Actions->Details.HorizonHours, 6);
+
+  Press(Qt::Key_F2);
+  ZoneWindow* zone = form->Actions->Zone();
+  ASSERT_NE(zone, nullptr);
+  Retype(zone->Wind(), QStringLiteral("90"));
+  ASSERT_EQ(zone->Wind()->value(), 90);
+
+  const QJsonObject saved = SaveByKeys(QStringLiteral("changed.sdyav.json"));
+  EXPECT_EQ(saved[u"inputs"].toObject(), Json(R"({"substance": "Аммиак",
+      "stability": "Конвекция", "wind_speed": 3, "storage": "Открытое",
+      "terrain": "Закрытая", "distance": 2500, "quantity": 10000})"));
+  EXPECT_EQ(saved[u"report"].toObject(),
+            Json(R"({"organisation": "ГУ МЧС", "object": "Склад № 2",
+      "place": "Ж/д станция", "accident": "2024-05-01T14:05",
+      "horizon_hours": 6, "made_by_name": "Иванов И. И.",
+      "made_by_position": "инженер", "approved_by": "Петров П. П."})"));
+  EXPECT_EQ(saved[u"wind_from"].toInt(), 90);
+  EXPECT_FALSE(saved.contains(u"facility"));
+  EXPECT_EQ(saved[u"objects"].toArray().size(), 2);
+
+  // A window of its own opens it and shows all of it again.
+  const sdyav::ReportDetails details = form->Actions->Details;
+  const QString report =
+      ReportText(form->Forecast(), details, form->Actions->Clock(),
+                 form->Actions->Situation.Editor.Rows(form->Forecast(),
+                                                      14 * 3600 + 5 * 60));
+  second = NewWindow();
+  Focus(second->Edit1);
+  OpenByKeys(dir.filePath(QStringLiteral("changed.sdyav.json")));
+  const std::vector<int> choices{
+      second->ComboBox1->currentIndex(), second->ComboBox2->currentIndex(),
+      second->ComboBox3->currentIndex(), second->ComboBox4->currentIndex(),
+      second->ComboBox5->currentIndex()};
+  EXPECT_EQ(choices, (std::vector<int>{0, 2, 2, 0, 1}));
+  EXPECT_EQ(second->Edit1->text(), QStringLiteral("2500"));
+  EXPECT_EQ(second->Edit2->text(), QStringLiteral("10000"));
+  EXPECT_EQ(second->Height->text(), depth);
+  EXPECT_EQ(second->Actions->Details, details);
+  ZoneWindow* again = second->Actions->Zone();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Wind()->value(), 90);
+  // The clock times of the accident's time, as in the report.
+  EXPECT_EQ(again->Objects()->model()->columnCount(), 8);
+  EXPECT_EQ(ReportText(second->Forecast(), second->Actions->Details,
+                       second->Actions->Clock(),
+                       second->Actions->Situation.Editor.Rows(
+                           second->Forecast(), 14 * 3600 + 5 * 60)),
+            report);
+  EXPECT_TRUE(report.contains(QStringLiteral("Организация: ГУ МЧС")));
+  EXPECT_TRUE(report.contains(QStringLiteral("Срок прогноза, ч: 6")));
+  // And saved from there, the same bytes.
+  Focus(second->Edit1);
+  SaveByKeys(QStringLiteral("again.sdyav.json"));
+  QFile a(dir.filePath(QStringLiteral("changed.sdyav.json")));
+  QFile b(dir.filePath(QStringLiteral("again.sdyav.json")));
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+  EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+}  // namespace
