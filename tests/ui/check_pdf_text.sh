@@ -9,7 +9,9 @@ mkdir -p "$keep"
 SDYAV_PDF_KEEP=$keep "$runner" "$tests" \
   --gtest_filter=Commands.PdfHoldsEveryInputLineAndTheVerdictAsText
 [ -f "$keep/report.pdf" ] || { echo "the Windows test left no PDF" >&2; exit 1; }
-words() { tr -s ' \t\n\f' '    ' | sed 's/^ //; s/ $//'; }
+# A font without the narrow no-break space that groups long numbers draws
+# (and the PDF's text then holds) a space in its place.
+words() { sed 's/\xe2\x80\xaf/ /g' | tr -s ' \t\n\f' '    ' | sed 's/^ //; s/ $//'; }
 text=$(pdftotext "$keep/report.pdf" - | words)
 status=0
 while IFS= read -r line; do
