@@ -1,7 +1,10 @@
 #include "ObjectsModel.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,45 +41,108 @@ QList<QModelIndex> ObjectsModel::SetTable(sdyav::ObjectsTableView table) {
     table_.Headings = table.Headings;
     emit headerDataChanged(Qt::Horizontal, 0, columnsAfter - 1);
   }
-  const int before = rowCount();
-  const int after = static_cast<int>(table.Rows.size());
-  const int kept = std::min(before, after);
+  // The rows by the object each shows: whatever becomes of the order,
+  // the cursor and an open editor stay with their object.
+  const auto key = [](const sdyav::ObjectsTableRow& row) {
+    return row.Row.Index;
+  };
+  std::set<int> wanted;
+  for (const sdyav::ObjectsTableRow& row : table.Rows) {
+    wanted.insert(key(row));
+  }
+  for (int r = rowCount() - 1; r >= 0; --r) {
+    if (!wanted.contains(key(table_.Rows[static_cast<std::size_t>(r)]))) {
+      beginRemoveRows({}, r, r);
+      table_.Rows.erase(table_.Rows.begin() + r);
+      endRemoveRows();
+    }
+  }
+  std::map<int, int> placeOf;  // of those kept, in the new order
+  for (const sdyav::ObjectsTableRow& row : table.Rows) {
+    bool kept = false;
+    for (const sdyav::ObjectsTableRow& was : table_.Rows) {
+      kept = kept || key(was) == key(row);
+    }
+    if (kept) {
+      const int place = static_cast<int>(placeOf.size());
+      placeOf[key(row)] = place;
+    }
+  }
+  bool moved = false;
+  for (int r = 0; r < rowCount(); ++r) {
+    moved =
+        moved || placeOf[key(table_.Rows[static_cast<std::size_t>(r)])] != r;
+  }
+  if (moved) {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> to(table_.Rows.size());
+    for (std::size_t r = 0; r < table_.Rows.size(); ++r) {
+      to[r] = placeOf[key(table_.Rows[r])];
+    }
+    std::vector<sdyav::ObjectsTableRow> rows(table_.Rows.size());
+    for (std::size_t r = 0; r < table_.Rows.size(); ++r) {
+      rows[static_cast<std::size_t>(to[r])] = std::move(table_.Rows[r]);
+    }
+    table_.Rows = std::move(rows);
+    QModelIndexList from = persistentIndexList();
+    QModelIndexList now;
+    for (const QModelIndex& i : from) {
+      now << index(to[static_cast<std::size_t>(i.row())], i.column());
+    }
+    changePersistentIndexList(from, now);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  }
+  for (int r = 0; r < static_cast<int>(table.Rows.size()); ++r) {
+    const sdyav::ObjectsTableRow& row = table.Rows[static_cast<std::size_t>(r)];
+    if (!placeOf.contains(key(row))) {
+      beginInsertRows({}, r, r);
+      table_.Rows.insert(table_.Rows.begin() + r, row);
+      endInsertRows();
+      for (int c = 0; c < columnCount(); ++c) {
+        changed << index(r, c);
+      }
+    }
+  }
   // Told cell by cell: a view redraws only what changed.
   QList<QModelIndex> touched;
-  for (int r = 0; r < kept; ++r) {
+  for (int r = 0; r < rowCount(); ++r) {
     const sdyav::ObjectsTableRow& was =
         table_.Rows[static_cast<std::size_t>(r)];
     const sdyav::ObjectsTableRow& now = table.Rows[static_cast<std::size_t>(r)];
     for (int c = 0; c < columnCount(); ++c) {
       const auto cell = static_cast<std::size_t>(c);
       if (was.Cells[cell] != now.Cells[cell]) {
-        changed << index(r, c);
+        if (!changed.contains(index(r, c))) {
+          changed << index(r, c);
+        }
         touched << index(r, c);
       } else if (was.Editable[cell] != now.Editable[cell]) {
         touched << index(r, c);
       }
     }
   }
-  if (after > before) {
-    beginInsertRows({}, before, after - 1);
-    table_ = std::move(table);
-    endInsertRows();
-    for (int r = before; r < after; ++r) {
-      for (int c = 0; c < columnCount(); ++c) {
-        changed << index(r, c);
-      }
-    }
-  } else if (after < before) {
-    beginRemoveRows({}, after, before - 1);
-    table_ = std::move(table);
-    endRemoveRows();
-  } else {
-    table_ = std::move(table);
-  }
+  table_ = std::move(table);
   for (const QModelIndex& i : touched) {
     emit dataChanged(i, i);
   }
   return changed;
+}
+
+void ObjectsModel::ObjectRemoved(int objectIndex) {
+  for (int r = 0; r < rowCount(); ++r) {
+    if (ObjectIndex(r) == objectIndex) {
+      beginRemoveRows({}, r, r);
+      table_.Rows.erase(table_.Rows.begin() + r);
+      endRemoveRows();
+      break;
+    }
+  }
+  // Those after it in the situation are one place nearer its start.
+  for (sdyav::ObjectsTableRow& row : table_.Rows) {
+    if (row.Row.Index > objectIndex) {
+      --row.Row.Index;
+    }
+  }
 }
 
 int ObjectsModel::ObjectIndex(int row) const {

@@ -15,9 +15,13 @@ class ObjectsModel : public QAbstractTableModel {
   ObjectsModel(sdyav::SituationEditor* editor, QObject* parent);
 
   // The table of a new forecast or situation, written over in place: a
-  // key typed in the main window rewrites a cell or two. Returns the cells
-  // whose text changed, rows added included.
+  // key typed in the main window rewrites a cell or two. A row goes where
+  // its object now stands, and the cursor and an open editor with it.
+  // Returns the cells whose text changed, rows added included.
   QList<QModelIndex> SetTable(sdyav::ObjectsTableView table);
+  // An object removed from the situation, before the table of the
+  // situation without it: its row goes, the others keep their objects.
+  void ObjectRemoved(int objectIndex);
   const sdyav::ObjectsTableView& Table() const { return table_; }
   // The situation's index of the object on a row; -1 for the main object.
   int ObjectIndex(int row) const;

@@ -115,9 +115,8 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
   hint_->setObjectName(QStringLiteral("Hint"));
 
   model_ = new ObjectsModel(&situation_->Editor, this);
-  objects_ = new QTableView(this);
+  objects_ = new ObjectsView(model_, this);
   objects_->setObjectName(QStringLiteral("ObjectsTable"));
-  objects_->setModel(model_);
   objects_->verticalHeader()->hide();
   objects_->setSelectionBehavior(QAbstractItemView::SelectRows);
   objects_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -159,6 +158,15 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
   layout->addWidget(hint_);
   layout->addLayout(middle_, 1);
   layout->addLayout(buttons);
+  // Tab goes as the eye reads: the tools, the picture, the table and its
+  // buttons, the files.
+  const std::vector<QWidget*> order{
+      openMap,     scale,         north,        sourceButton, objectButton,
+      wind_,       stack_,        objects_,     add,          remove,
+      saveButton_, saveSituation, openSituation};
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+    setTabOrder(order[i], order[i + 1]);
+  }
 
   AskMetres = [this](bool* ok) {
     return QInputDialog::getDouble(
@@ -188,6 +196,8 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
     connect(b, &QPushButton::clicked, this, [this, k = kind] { StartTool(k); });
   }
   connect(add, &QPushButton::clicked, this, &ZoneWindow::AddTypedObject);
+  connect(objects_, &ObjectsView::AddRequested, this,
+          &ZoneWindow::AddTypedObject);
   connect(remove, &QPushButton::clicked, this, &ZoneWindow::RemoveObject);
   connect(saveSituation, &QPushButton::clicked, this,
           &ZoneWindow::SaveSituationDialog);
@@ -322,12 +332,17 @@ void ZoneWindow::AddTypedObject() {
     return;
   }
   Refresh();
+  // Its name typed next, then by Tab its distance and azimuth.
+  objects_->EditName(
+      static_cast<int>(situation_->Editor.Data().Objects.size()) - 1);
 }
 
 void ZoneWindow::RemoveObject() {
   const QModelIndex current = objects_->currentIndex();
-  if (current.isValid() &&
-      situation_->Editor.Remove(model_->ObjectIndex(current.row()))) {
+  const int index = current.isValid() ? model_->ObjectIndex(current.row())
+                                      : sdyav::kMainObjectIndex;
+  if (situation_->Editor.Remove(index)) {
+    model_->ObjectRemoved(index);
     Refresh();
   }
 }

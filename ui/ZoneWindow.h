@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "MapTools.h"
+#include "ObjectsView.h"
 #include "ShownForecast.h"
 #include "ZoneView.h"
 #include "sdyav/map_view.h"
@@ -116,7 +117,7 @@ class ZoneWindow : public QWidget {
   std::vector<QPushButton*> mapButtons_;
   QSpinBox* wind_;
   ObjectsModel* model_;
-  QTableView* objects_;
+  ObjectsView* objects_;
   QLabel* hint_;
   TSaveDialog* situationDialog_ = nullptr;
   std::unique_ptr<MapTool> tool_;

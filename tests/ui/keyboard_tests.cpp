@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 
@@ -38,6 +39,8 @@ inline void PrintTo(const QJsonObject& o, std::ostream* out) {
 }
 
 namespace {
+
+using namespace Qt::StringLiterals;
 
 // An older file: chlorine in a banked store, 500 kg, and three objects.
 constexpr const char* kOlderFile =
@@ -267,6 +270,157 @@ TEST_F(Keys, ChangesAreSavedAndOpenAgain) {
   QFile b(dir.filePath(QStringLiteral("again.sdyav.json")));
   ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
   EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+// What an objects table shows, cell for cell, a row a line.
+QStringList Cells(const QAbstractItemModel* m) {
+  QStringList rows;
+  for (int r = 0; r < m->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < m->columnCount(); ++c) {
+      cells << m->index(r, c).data().toString();
+    }
+    rows << cells.join(u'\t');
+  }
+  return rows;
+}
+
+// The same table as the engine makes it for the situation meant.
+QStringList Cells(const sdyav::ObjectsTableView& table) {
+  QStringList rows;
+  for (const sdyav::ObjectsTableRow& row : table.Rows) {
+    QStringList cells;
+    for (const std::string& c : row.Cells) {
+      cells << QString::fromStdString(c);
+    }
+    rows << cells.join(u'\t');
+  }
+  return rows;
+}
+
+struct Typed {
+  const char* name;
+  const char* distance;
+  const char* azimuth;
+};
+
+// Five objects, each typed into the row "Добавить объект" (the button,
+// then Insert in the table) makes: its name, Tab, its distance, Tab, its
+// azimuth, Enter. Each distance moves the row, the air reaching the
+// object sooner or later; every cell must end on the object it was typed
+// for. The main object renamed the same way, kept in the file and the
+// report.
+TEST_F(Keys, TheObjectsTableTypedWhole) {
+  Focus(form->Edit1);
+  Press(Qt::Key_F2);
+  ZoneWindow* zone = form->Actions->Zone();
+  ASSERT_NE(zone, nullptr);
+  Retype(zone->Wind(), QStringLiteral("270"));  // the zone lies east
+  const Typed objects[] = {
+      {"Больница", "3000", "95"},     {"Школа № 3", "600", "80"},
+      {"Детский сад", "1200", "270"}, {"Посёлок Лесной", "2500", "100"},
+      {"Ферма", "400", "85"},
+  };
+  auto* add = zone->findChild<QPushButton*>(QStringLiteral("AddObject"));
+  ASSERT_NE(add, nullptr);
+  Focus(add);
+  bool first = true;
+  for (const Typed& o : objects) {
+    SCOPED_TRACE(o.name);
+    Press(first ? Qt::Key_Space : Qt::Key_Insert);
+    first = false;
+    Type(QString::fromUtf8(o.name));
+    Press(Qt::Key_Tab);
+    Type(QString::fromUtf8(o.distance));
+    Press(Qt::Key_Tab);
+    Type(QString::fromUtf8(o.azimuth));
+    Press(Qt::Key_Return);
+  }
+  // The main object's name: a key on its cell starts the edit.
+  QTableView* table = zone->Objects();
+  table->setCurrentIndex(table->model()->index(0, 0));
+  Type(QStringLiteral("Завод «Восток»\n"));
+
+  sdyav::SituationEditor meant;
+  meant.SetWindFrom(270);
+  for (const Typed& o : objects) {
+    ASSERT_TRUE(meant.AddTypedObject(o.name, std::atof(o.distance),
+                                     std::atof(o.azimuth)));
+  }
+  ASSERT_TRUE(meant.Rename(sdyav::kMainObjectIndex, "Завод «Восток»"));
+  const sdyav::ForecastData forecast = form->Forecast();
+  EXPECT_EQ(Cells(table->model()), Cells(meant.Table(forecast, std::nullopt)));
+  EXPECT_EQ(form->Actions->Situation.Editor.Data().Objects,
+            meant.Data().Objects);
+
+  // Kept in the file and the report.
+  const QJsonObject saved = SaveByKeys(QStringLiteral("typed.sdyav.json"));
+  EXPECT_EQ(saved[u"main_object"].toString(), QStringLiteral("Завод «Восток»"));
+  EXPECT_TRUE(ReportText(forecast, form->Actions->Details,
+                         form->Actions->Clock(),
+                         form->Actions->Situation.Editor.Rows(forecast))
+                  .contains(QStringLiteral("\nЗавод «Восток»\t1000\t90\t")));
+}
+
+// Tab and Shift+Tab through the cells that may be edited, in the order the
+// table shows, and out of it at either end; a distance committed by Tab
+// moves its row, and the cursor with it, to the same object's azimuth.
+TEST_F(Keys, TabAndShiftTabAsInASpreadsheet) {
+  sdyav::SituationEditor& editor = form->Actions->Situation.Editor;
+  editor.SetWindFrom(270);
+  ASSERT_TRUE(editor.AddTypedObject("Больница", 3000, 95));
+  ASSERT_TRUE(editor.AddTypedObject("Школа № 3", 600, 80));
+  Focus(form->Edit1);
+  Press(Qt::Key_F2);
+  ZoneWindow* zone = form->Actions->Zone();
+  QTableView* table = zone->Objects();
+  const auto at = [table] {
+    const QModelIndex i = table->currentIndex();
+    return QStringLiteral("%1:%2").arg(
+        table->model()->index(i.row(), 0).data().toString(),
+        QString::number(i.column()));
+  };
+  Focus(table);
+  table->setCurrentIndex(table->model()->index(0, 0));
+  QStringList forward{at()};
+  for (int i = 0; i < 10 && QApplication::focusWidget() == table; ++i) {
+    Press(Qt::Key_Tab);
+    if (QApplication::focusWidget() == table) {
+      forward << at();
+    }
+  }
+  EXPECT_EQ(forward,
+            (QStringList{u"Объект экономики:0"_s, u"Школа № 3:0"_s,
+                         u"Школа № 3:1"_s, u"Школа № 3:2"_s, u"Больница:0"_s,
+                         u"Больница:1"_s, u"Больница:2"_s}));
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), u"AddObject"_s);
+  Press(Qt::Key_Backtab);
+  ASSERT_EQ(QApplication::focusWidget(), table);
+  QStringList back{at()};
+  for (int i = 0; i < 10 && QApplication::focusWidget() == table; ++i) {
+    Press(Qt::Key_Backtab);
+    if (QApplication::focusWidget() == table) {
+      back << at();
+    }
+  }
+  QStringList reversed(forward.rbegin(), forward.rend());
+  EXPECT_EQ(back, reversed);
+  EXPECT_NE(QApplication::focusWidget(), table);
+
+  // The school typed 5000 m off: its row goes below the hospital's, and
+  // the azimuth typed next is the school's.
+  Focus(table);
+  table->setCurrentIndex(table->model()->index(1, 1));
+  ASSERT_EQ(at(), u"Школа № 3:1"_s);
+  Type(QStringLiteral("5000"));
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(at(), u"Школа № 3:2"_s);
+  EXPECT_EQ(table->currentIndex().row(), 2);
+  Type(QStringLiteral("70\n"));
+  EXPECT_EQ(editor.Data().Objects[1],
+            (sdyav::SituationObject{"Школа № 3", std::nullopt, 5000, 70}));
+  EXPECT_EQ(editor.Data().Objects[0],
+            (sdyav::SituationObject{"Больница", std::nullopt, 3000, 95}));
 }
 
 }  // namespace
