@@ -222,6 +222,8 @@ const SdyavPage = {};
   // Asks for a name with the browser's save picker, or the page's own
   // dialog where it has none, and writes what bytesOf(type) gives (bytes or
   // their promise) once the name is chosen; null from it is a failed save.
+  // bytesOf(type) gives the bytes, or {refused: why} for what cannot be
+  // written: then that is said and nothing is written.
   async function saveFile(kind, bytesOf) {
     const bytesFor = async (type) => {
       try {
@@ -247,6 +249,10 @@ const SdyavPage = {};
       if (handle) {
         kind.last = handle.name;
         const bytes = await bytesFor(typeOfName(kind, handle.name) || kind.types[0]);
+        if (bytes && bytes.refused) {
+          await showError(bytes.refused);
+          return;
+        }
         try {
           if (!bytes) throw new Error('nothing to write');
           const stream = await handle.createWritable();
@@ -262,6 +268,10 @@ const SdyavPage = {};
     if (answer === null) return;
     kind.last = answer.name;
     const bytes = await bytesFor(answer.type);
+    if (bytes && bytes.refused) {
+      await showError(bytes.refused);
+      return;
+    }
     if (!bytes) {
       await writeError();
       return;

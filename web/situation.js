@@ -30,16 +30,25 @@
     });
   }
 
-  // The image decoded once, to be shown as it is; null when it is none.
+  // The image decoded once, to be shown as it is: {image}, or {problem}
+  // when it is none or larger than the window takes, told before it is
+  // decoded.
   async function decoded(url) {
     const image = new Image();
+    const loaded = new Promise((resolve) => {
+      image.onload = () => resolve(true);
+      image.onerror = () => resolve(false);
+    });
     image.src = url;
+    if (!(await loaded) || !image.naturalWidth) return {problem: text('notAnImage')};
+    const tooLarge = Module.mapImageSizeProblem(image.naturalWidth, image.naturalHeight);
+    if (tooLarge) return {problem: tooLarge};
     try {
       await image.decode();
     } catch (e) {
-      return null;
+      return {problem: text('notAnImage')};
     }
-    return image.naturalWidth ? image : null;
+    return {image};
   }
 
   function fileButton(id, label, accept, onFile, multiple) {
@@ -170,7 +179,9 @@
     table.addEventListener('focusout', (event) => {
       const td = event.target.closest('td[contenteditable]');
       if (!td) return;
-      situation.editCell(Number(td.parentElement.dataset.index), td.cellIndex, td.textContent);
+      const refused = situation.editCell(Number(td.parentElement.dataset.index), td.cellIndex,
+        td.textContent);
+      if (refused) showError(refused);
       changed();
     });
     table.addEventListener('click', (event) => {
@@ -211,13 +222,20 @@
         const file = files.find((f) => !world(f));
         const worldFile = files.find(world);
         if (!file) return;
+        // Only the images the window opens too, by what the file holds.
+        const kind = Module.mapImageProblem(
+          new Uint8Array(await readAs(file.slice(0, 16), 'bytes')));
+        if (kind) {
+          showError(Module.mapUnreadable(file.name, kind));
+          return;
+        }
         // Shown as the file is, read into a data: URL only when a situation
         // is saved with it.
         const url = URL.createObjectURL(file);
-        const next = await decoded(url);
+        const {image: next, problem} = await decoded(url);
         if (!next) {
           URL.revokeObjectURL(url);
-          showError(Module.mapUnreadable(file.name, text('notAnImage')));
+          showError(Module.mapUnreadable(file.name, problem));
           return;
         }
         // The name held in its place until then.
@@ -262,12 +280,18 @@
     save.addEventListener('click', () => saveFile(saveKind('situation'), async () => {
       const image = mapFile ? await readAs(mapFile, 'url') : null;
       form.setReportDetails(SdyavPage.reportDetails());
-      return new TextEncoder().encode(image === null ? form.situationText(situation)
-        : form.situationTextWith(situation, image));
+      const written = image === null ? form.situationText(situation)
+        : form.situationTextWith(situation, image);
+      return written.error ? {refused: written.error}
+        : new TextEncoder().encode(written.text);
     }));
     const add = element('button', {type: 'button', id: 'AddObject'}, text('addObject'));
     add.addEventListener('click', () => {
-      situation.addNewObject();
+      const refused = situation.addNewObject();
+      if (refused) {
+        showError(refused);
+        return;
+      }
       changed();
     });
     const remove = element('button', {type: 'button', id: 'RemoveObject'}, text('removeObject'));
@@ -304,10 +328,13 @@
       }
       let next = null;
       if (r.image !== null) {
-        next = r.image.startsWith('data:') ? await decoded(r.image) : null;
+        // The window's rules first: a path it would refuse is refused for
+        // that, one it would follow the page cannot.
+        let problem = r.image.startsWith('data:') ? Module.mapDataUrlProblem(r.image)
+          : Module.mapPathProblem(r.image) || text('pageReadsNoFiles');
+        if (!problem) ({image: next, problem} = await decoded(r.image));
         if (!next) {
-          showError(situation.refuseMap(
-            text(r.image.startsWith('data:') ? 'notAnImage' : 'pageReadsNoFiles')));
+          showError(situation.refuseMap(problem));
           return false;
         }
       }
@@ -392,7 +419,10 @@
       } else if (what === 'source') {
         situation.setSource(p.x, p.y);
       } else if (what === 'object') {
-        situation.addObjectAt(window.prompt(text('askName'), '') || '', p.x, p.y);
+        const full = situation.addObjectProblem();
+        const refused = full ||
+          situation.addObjectAt(window.prompt(text('askName'), '') || '', p.x, p.y);
+        if (refused) showError(refused);
       }
       changed();
     });

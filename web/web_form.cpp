@@ -18,6 +18,7 @@
 #include "sdyav/cp1251.h"
 #include "sdyav/engine.h"
 #include "sdyav/forecast_data.h"
+#include "sdyav/map_source.h"
 #include "sdyav/report_content.h"
 #include "sdyav/svg.h"
 #include "sdyav/texts.h"
@@ -188,14 +189,31 @@ class WebForm final : public sdyav::ForecastHost {
   // The situation file's text: the situation with the inputs as the page
   // shows them and the report's details as last set, as the window writes
   // it.
-  std::string SituationText(const WebSituation& situation) const {
-    return situation.Editor().FileText(sdyav::InputsOf(*this), details_);
+  // {text}, or {error} for a situation the file cannot hold: then nothing
+  // is written.
+  val SituationText(const WebSituation& situation) const {
+    return Written([&] {
+      return situation.Editor().FileText(sdyav::InputsOf(*this), details_);
+    });
   }
   // The same with the map's image as given: a map opened from a file is
   // held by its name, its data: URL made only for the file written.
-  std::string SituationTextWith(const WebSituation& situation,
-                                const std::string& image) const {
-    return situation.Editor().FileText(sdyav::InputsOf(*this), details_, image);
+  val SituationTextWith(const WebSituation& situation,
+                        const std::string& image) const {
+    return Written([&] {
+      return situation.Editor().FileText(sdyav::InputsOf(*this), details_,
+                                         image);
+    });
+  }
+  template <typename F>
+  static val Written(F&& write) {
+    val out = val::object();
+    try {
+      out.set("text", write());
+    } catch (const sdyav::SituationError& e) {
+      out.set("error", std::string(e.what()));
+    }
+    return out;
   }
 
   std::string EditChange(int number) {
@@ -503,8 +521,9 @@ val FrontEnd() {
   files.set("svg", FileKindObject(texts::kSvgPicture));
   files.set("situation", FileKindObject(texts::kSituationFile));
   out.set("files", files);
-  out.set("mapExtensions", Strings(texts::MapExtensions()));
-  out.set("worldFileExtensions", Strings(sdyav::WorldFileExtensions()));
+  // Only what the browser opens: no TIFF.
+  out.set("mapExtensions", Strings(texts::PageMapExtensions()));
+  out.set("worldFileExtensions", Strings(texts::PageWorldFileExtensions()));
   val limits = val::object();
   limits.set("minHorizon", sdyav::kMinHorizonHours);
   limits.set("maxHorizon", sdyav::kMaxHorizonHours);
@@ -568,6 +587,7 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("setNorth", &WebSituation::SetNorth)
       .function("addObjectAt", &WebSituation::AddObjectAt)
       .function("addNewObject", &WebSituation::AddNewObject)
+      .function("addObjectProblem", &WebSituation::AddObjectProblem)
       .function("editCell", &WebSituation::EditCell)
       .function("removeObject", &WebSituation::RemoveObject)
       .function("turnAxisTo", &WebSituation::TurnAxisTo)
@@ -576,6 +596,22 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       "mapUnreadable",
       +[](const std::string& name, const std::string& problem) {
         return sdyav::texts::MapUnreadable(name, problem);
+      });
+  // The rules of where a received file's map may come from, the window's.
+  emscripten::function(
+      "mapPathProblem", +[](const std::string& image) {
+        return sdyav::CheckMapPath(image).Problem;
+      });
+  emscripten::function(
+      "mapDataUrlProblem", +[](const std::string& url) {
+        return sdyav::DecodeMapDataUrl(url).Problem;
+      });
+  emscripten::function(
+      "mapImageProblem",
+      +[](const std::string& bytes) { return sdyav::MapImageProblem(bytes); });
+  emscripten::function(
+      "mapImageSizeProblem", +[](double width, double height) {
+        return sdyav::texts::MapImageSizeProblem(width, height);
       });
   emscripten::function(
       "isWorldFileName",

@@ -94,12 +94,36 @@ bool WebSituation::SetNorth(double x1, double y1, double x2, double y2) {
   return editor_.SetNorth({{x1, y1}, {x2, y2}});
 }
 
-bool WebSituation::AddObjectAt(const std::string& name, double x, double y) {
-  return editor_.AddObjectAt(name, {x, y});
+namespace {
+
+// A blank name goes back without a word, as any refused number does.
+std::string NameRefusal(const std::string& name) {
+  const std::string problem = sdyav::SituationEditor::NameProblem(name);
+  return name.find_first_not_of(" \t\r\n") == std::string::npos ? std::string()
+                                                                : problem;
 }
 
-bool WebSituation::EditCell(int index, int column, const std::string& text) {
-  return editor_.EditCell(index, column, text);
+}  // namespace
+
+std::string WebSituation::AddNewObject() {
+  return editor_.AddTypedObject() ? std::string() : editor_.AddObjectProblem();
+}
+
+std::string WebSituation::AddObjectAt(const std::string& name, double x,
+                                      double y) {
+  if (std::string full = editor_.AddObjectProblem(); !full.empty()) {
+    return full;
+  }
+  return editor_.AddObjectAt(name, {x, y}) ? std::string() : NameRefusal(name);
+}
+
+std::string WebSituation::EditCell(int index, int column,
+                                   const std::string& text) {
+  if (editor_.EditCell(index, column, text) ||
+      column != static_cast<int>(sdyav::ObjectColumn::Name)) {
+    return {};
+  }
+  return NameRefusal(text);
 }
 
 bool WebSituation::TurnAxisTo(double x, double y) {

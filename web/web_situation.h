@@ -45,9 +45,13 @@ class WebSituation {
   bool SetScale(double x1, double y1, double x2, double y2,
                 const std::string& metres);
   bool SetNorth(double x1, double y1, double x2, double y2);
-  bool AddObjectAt(const std::string& name, double x, double y);
-  void AddNewObject() { editor_.AddTypedObject(); }
-  bool EditCell(int index, int column, const std::string& text);
+  std::string AddObjectAt(const std::string& name, double x, double y);
+  // Why no object can be added, else empty.
+  std::string AddObjectProblem() const { return editor_.AddObjectProblem(); }
+  // Each the reason it was refused for, when it is worth telling (the
+  // objects a file holds, a name too long), else empty.
+  std::string AddNewObject();
+  std::string EditCell(int index, int column, const std::string& text);
   bool RemoveObject(int index) { return editor_.Remove(index); }
   // The axis dragged to a point of the map; true when the wind turned.
   bool TurnAxisTo(double x, double y);

@@ -1771,6 +1771,135 @@ class SituationKept(SituationCase):
         wait_for(lambda: self.value('Edit1') == '1500', what='the window\'s file opened')
         self.assertEqual(self.save_by_keys(1), page)
 
+
+class HostileFiles(SituationCase):
+    """Files from others, by the window's own rules."""
+
+    def write_situation(self, change):
+        with open(os.path.join(FIXTURES, 'plan.sdyav.json'), encoding='utf-8') as f:
+            situation = json.load(f)
+        change(situation)
+        path = os.path.join(tempfile.mkdtemp(prefix='sdyav-hostile-'), 'a.sdyav.json')
+        with open(path, 'w', encoding='utf-8') as f:
+            json.dump(situation, f, ensure_ascii=False)
+        return path
+
+    def refused(self, change):
+        self.driver.find_element(By.ID, 'OpenSituationFile').send_keys(
+            self.write_situation(change))
+        _, message, _, _ = self.wait_box()
+        self.press_ok()
+        return message
+
+    def test_a_files_map_is_taken_by_the_windows_rules(self):
+        import base64
+        import struct
+        import zlib
+        self.el('Edit1').send_keys(Keys.F2)
+        svg = 'data:image/svg+xml;base64,' + base64.b64encode(
+            b'<svg xmlns="http://www.w3.org/2000/svg" width="400" height="300"/>').decode()
+        # A valid 20000 x 20000 PNG of one bit a pixel: small as a file, 1.5 GB
+        # drawn.
+        rows = zlib.compress(b''.join(b'\0' + bytes(2500) for _ in range(20000)), 9)
+
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body))
+        huge = (b'\x89PNG\r\n\x1a\n'
+                + chunk(b'IHDR', struct.pack('>IIBBBBB', 20000, 20000, 1, 0, 0, 0, 0))
+                + chunk(b'IDAT', rows) + chunk(b'IEND', b''))
+        start = 'Файл обстановки: «map.image»: карта '
+        cases = [
+            ('\\\\127.0.0.1\\share\\map.png',
+             start + '«\\\\127.0.0.1\\share\\map.png» не открывается: сетевой путь '
+             '«\\\\127.0.0.1\\share\\map.png»: карта берётся только из папки файла '
+             'обстановки и вложенных в неё'),
+            ('../plan.png', start + '«../plan.png» не открывается: путь «../plan.png» '
+             'выходит из папки («..»): карта берётся только из папки файла обстановки '
+             'и вложенных в неё'),
+            ('plan.png', start + '«plan.png» не открывается: страница не читает файлы с '
+             'диска'),
+            (svg, start + '«data: URL» не открывается: в data: URL не изображение из тех, '
+             'что открываются (image/png, image/jpeg, image/bmp, image/webp)'),
+            ('data:image/png;base64,' + base64.b64encode(huge).decode(),
+             start + '«data: URL» не открывается: изображение 20000 × 20000 пикселей '
+             'займёт 1526 МБ, больше предела в 1024 МБ'),
+        ]
+        for image, message in cases:
+            with self.subTest(image=image[:40]):
+                def change(s, image=image):
+                    s['map']['image'] = image
+                self.assertEqual(self.refused(change), message)
+                self.assertTrue(self.driver.execute_script(
+                    'return document.getElementById("Map").hidden'))
+
+        # Base64 broken by blanks, as the window reads it too.
+        def spaced(s):
+            head, data = s['map']['image'].split(',', 1)
+            s['map']['image'] = head + ',' + ' \n'.join(
+                data[i:i + 76] for i in range(0, len(data), 76))
+        self.driver.find_element(By.ID, 'OpenSituationFile').send_keys(
+            self.write_situation(spaced))
+        wait_for(lambda: not self.driver.execute_script(
+            'return document.getElementById("Map").hidden'), what='the map')
+        self.assertIsNone(self.box())
+
+    def test_the_page_offers_only_the_maps_it_opens(self):
+        accept = self.driver.find_element(By.ID, 'OpenMapFile').get_attribute('accept')
+        self.assertEqual(accept.split(','),
+                         ['.png', '.jpg', '.jpeg', '.bmp', '.webp', '.pgw', '.jgw', '.wld'])
+        # An SVG chosen all the same is refused as the window refuses it.
+        folder = tempfile.mkdtemp(prefix='sdyav-map-')
+        with open(os.path.join(folder, 'plan.png'), 'wb') as f:
+            f.write(b'<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30"/>')
+        self.el('Edit1').send_keys(Keys.F2)
+        self.driver.find_element(By.ID, 'OpenMapFile').send_keys(os.path.join(folder, 'plan.png'))
+        _, message, _, _ = self.wait_box()
+        self.assertEqual(message, 'Карта «plan.png» не открывается: не изображение из тех, что '
+                                  'открываются (image/png, image/jpeg, image/bmp, image/webp)')
+
+    def test_objects_and_names_within_the_files_limits(self):
+        def many(s):
+            s['objects'] = [{'name': 'Объект %d' % i, 'distance': 1000, 'azimuth': 90}
+                            for i in range(2000)]
+        self.open_situation(self.write_situation(many))
+        wait_for(lambda: self.table() and len(self.table().split('\n')) == 2003, what='the table')
+        self.el('AddObject').click()
+        _, message, _, _ = self.wait_box()
+        self.assertEqual(message, 'Объектов уже 2000: больше в обстановку не добавить')
+        self.press_ok()
+        self.driver.execute_script("""
+            const cell = document.querySelector('#Objects tr:nth-child(3) td');
+            cell.focus();
+            cell.textContent = 'ж'.repeat(201);
+            cell.blur();""")
+        _, message, _, _ = self.wait_box()
+        self.assertEqual(message, 'Название объекта длиннее 200 знаков (201)')
+        self.press_ok()
+        self.assertEqual(len(self.table().split('\n')), 2003)
+
+    def test_the_saved_svg_is_well_formed_whatever_the_names(self):
+        def named(s):
+            s['objects'][0]['name'] = 'Школа\ufffe № 3\uffff'
+            s['objects'][1]['name'] = 'Посёлок\u0001\u001b Лесной'
+        self.open_situation(self.write_situation(named))
+        wait_for(lambda: not self.driver.execute_script(
+            'return document.getElementById("Map").hidden'), what='the map')
+        self.fake_picker()
+        self.el('SaveImage').send_keys(Keys.ENTER)
+        picture = bytes(self.saved(1)[0])
+        self.assertIn('Школа № 3'.encode('utf-8'), picture)
+        folder = tempfile.mkdtemp(prefix='sdyav-svg-')
+        try:
+            path = os.path.join(folder, 'map.svg')
+            with open(path, 'wb') as f:
+                f.write(picture)
+            subprocess.run(['xmllint', '--noout', path], check=True, timeout=60)
+            subprocess.run(['rsvg-convert', '-o', path + '.png', path], check=True, timeout=60)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
 if __name__ == '__main__':
     if not PAGE or not os.path.exists(PAGE):
         sys.exit('usage: page_tests.py PAGE [TestClass ...]')

@@ -199,21 +199,27 @@ MapDataUrl DecodeMapDataUrl(std::string_view url) {
   if (!bytes) {
     return {{}, "data: URL не в base64"};
   }
+  if (std::string problem = MapImageProblem(*bytes); !problem.empty()) {
+    return {{}, "в data: URL " + problem};
+  }
+  if (const std::string_view kind = MapImageMime(*bytes); mime != kind) {
+    return {{},
+            "в data: URL изображение " + std::string(kind) +
+                ", а назван тип «" + QuotedValue(mime) + "»"};
+  }
+  return {std::move(*bytes), {}};
+}
+
+std::string MapImageProblem(std::string_view bytes) {
+  if (!MapImageMime(bytes).empty()) {
+    return {};
+  }
   std::string known;
   for (const Raster& r : kRasters) {
     known += known.empty() ? "" : ", ";
     known += r.Mime;
-    if (r.Is(*bytes)) {
-      if (mime != r.Mime) {
-        return {{},
-                "в data: URL изображение " + std::string(r.Mime) +
-                    ", а назван тип «" + QuotedValue(mime) + "»"};
-      }
-      return {std::move(*bytes), {}};
-    }
   }
-  return {{},
-          "в data: URL не изображение из тех, что открываются (" + known + ")"};
+  return "не изображение из тех, что открываются (" + known + ")";
 }
 
 }  // namespace sdyav

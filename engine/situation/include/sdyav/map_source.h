@@ -31,6 +31,9 @@ struct MapDataUrl {
   std::string Problem;
 };
 MapDataUrl DecodeMapDataUrl(std::string_view url);
+// Why an image of these bytes (its first dozen will do) is not opened as a
+// map, else empty: none of those both front ends open.
+std::string MapImageProblem(std::string_view bytes);
 // The type of an image of these bytes as a data: URL names it
 // ("image/png"), or empty where it is none of those both front ends open.
 std::string_view MapImageMime(std::string_view bytes);
