@@ -63,6 +63,27 @@ TEST(ReportContent, PlainTextWithEveryDetail) {
       expected);
 }
 
+// Details from a received file or the settings: the copied text keeps
+// them, one line each, without escapes, bells or line breaks of theirs.
+TEST(ReportContent, PlainTextLeavesOutControlCharactersOfTheDetails) {
+  ReportDetails d = EveryDetail();
+  d.Organisation = "ООО\x1B[2J «Химпром»\x07\x7F";
+  d.Place = "г. Новомосковск,\nул. Заводская, 5";
+  d.ApprovedBy = "Директор\r\x1B Петров П. П.";
+  const std::string text =
+      ReportPlainText(MakeReport(DefaultForecast(), d, kMade));
+  EXPECT_NE(text.find("\nОрганизация: ООО[2J «Химпром»\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\nМесто аварии: г. Новомосковск, ул. Заводская, 5\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Прогноз утвердил: Директор  Петров П. П."),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find('\x1B'), std::string::npos);
+  EXPECT_EQ(text.find('\x07'), std::string::npos);
+}
+
 TEST(ReportContent, PlainTextWithNoDetailLeavesBlanksToFillIn) {
   const std::string expected =
       R"(Прогноз химической обстановки при аварии со СДЯВ

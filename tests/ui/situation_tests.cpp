@@ -1056,6 +1056,51 @@ TEST_F(Situation, TheSavedSvgIsWellFormedWhateverTheNames) {
   }
 }
 
+// The copied report's table pasted into LibreOffice Calc, as its text
+// import takes it with formulas evaluated: every name a text, none a
+// formula, and no escape or bell of a name in the copy.
+TEST_F(Situation, TheCopiedTableIsTextInASpreadsheet) {
+  QByteArray text(kSituation);
+  text.replace("Школа № 3", "=1+1")
+      .replace("Посёлок Лесной", "@SUM(A1:A3)\\u001b[31m\\u0007")
+      .replace("Ферма", "+7 495 123");
+  ZoneWindow* zone = Zone();
+  ASSERT_TRUE(zone->OpenSituation(Write(QStringLiteral("a.sdyav.json"), text)));
+  form->Actions->CopyAction->trigger();
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_FALSE(copied.contains(QChar(0x1B)) || copied.contains(QChar(0x07)));
+  const qsizetype table = copied.indexOf(QStringLiteral("Объект\t"));
+  ASSERT_GE(table, 0) << copied.toStdString();
+  EXPECT_TRUE(copied.contains(QStringLiteral("\n'=1+1\t")));
+#ifdef _WIN32
+  GTEST_SKIP() << "LibreOffice's import is run on the Linux side";
+#endif
+  const QString tsv = dir.filePath(QStringLiteral("pasted.txt"));
+  ASSERT_TRUE(testfiles::Write(tsv, copied.mid(table).toUtf8()));
+  // Tab-separated UTF-8, the first line on, formulas evaluated: what a
+  // paste into Calc does with the text import's choices.
+  const testfiles::ToolRun run = testfiles::RunTool(
+      "soffice",
+      {QStringLiteral("-env:UserInstallation=file://") +
+           dir.filePath(QStringLiteral("profile")),
+       QStringLiteral("--headless"), QStringLiteral("--norestore"),
+       QStringLiteral("--infilter=Text - txt - csv (StarCalc):9,34,76,1,,1049,"
+                      "false,false,false,false,false,-1,true"),
+       QStringLiteral("--convert-to"), QStringLiteral("fods"),
+       QStringLiteral("--outdir"), dir.path(), tsv},
+      120000);
+  ASSERT_EQ(run.Error, QString());
+  const QByteArray sheet =
+      testfiles::Read(dir.filePath(QStringLiteral("pasted.fods")));
+  ASSERT_TRUE(sheet.contains("<office:spreadsheet>")) << sheet.left(200).data();
+  EXPECT_FALSE(sheet.contains("table:formula=")) << "a name became a formula";
+  for (const char* name :
+       {"&apos;=1+1", "&apos;@SUM(A1:A3)[31m", "&apos;+7 495 123"}) {
+    EXPECT_TRUE(sheet.contains(QByteArray("<text:p>") + name + "</text:p>"))
+        << name;
+  }
+}
+
 TEST_F(Situation, ObjectsTypedInTheTableAndPlacedByClicks) {
   ZoneWindow* zone = Zone();
   ASSERT_TRUE(zone->OpenMap(dir.filePath(QStringLiteral("plan.png"))));

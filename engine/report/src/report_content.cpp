@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "sdyav/message_text.h"
+
 namespace sdyav {
 namespace {
 
@@ -156,7 +158,7 @@ std::string ReportPlainText(const ReportContent& r) {
     }
   }
   for (const ReportSignature& s : r.Signatures) {
-    text += '\n' + s.Line + '\n';
+    text += '\n' + WithoutControls(s.Line) + '\n';
     if (!s.Hint.empty()) {
       text += s.Hint + '\n';
     }
@@ -166,7 +168,10 @@ std::string ReportPlainText(const ReportContent& r) {
 }
 
 std::string ReportRowText(const ReportRow& row) {
-  return row.Name.empty() ? row.Value : row.Name + ": " + row.Value;
+  // A detail from a received file or the settings may hold an escape or a
+  // line break: the copy keeps the text, one line a row.
+  const std::string value = WithoutControls(row.Value);
+  return row.Name.empty() ? value : row.Name + ": " + value;
 }
 
 std::string FormatReportTime(const ReportTime& t) {

@@ -70,23 +70,28 @@ std::string XmlText(std::string_view text) {
   return out;
 }
 
-std::string SpreadsheetCell(std::string_view cell) {
+std::string WithoutControls(std::string_view text) {
   std::string out;
-  out.reserve(cell.size() + 1);
-  for (std::size_t i = 0; i < cell.size();) {
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
     const std::size_t start = i;
-    const std::optional<char32_t> c = NextUtf8CodePoint(cell, i);
+    const std::optional<char32_t> c = NextUtf8CodePoint(text, i);
     if (!c) {
       ++i;
-      out += cell[start];  // as it was: the copy is the program's own text
+      out += text[start];  // as it was: the copy is the program's own text
       continue;
     }
     if (*c == '\t' || *c == '\n' || *c == '\r') {
       out += ' ';
     } else if (!IsControl(*c)) {
-      out.append(cell.substr(start, i - start));
+      out.append(text.substr(start, i - start));
     }
   }
+  return out;
+}
+
+std::string SpreadsheetCell(std::string_view cell) {
+  std::string out = WithoutControls(cell);
   if (!out.empty() &&
       (out[0] == '=' || out[0] == '+' || out[0] == '-' || out[0] == '@')) {
     out.insert(out.begin(), '\'');

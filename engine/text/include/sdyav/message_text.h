@@ -26,6 +26,11 @@ std::string QuotedValue(std::string_view value);
 // are not UTF-8.
 std::string XmlText(std::string_view text);
 
+// A line of copied text from a value typed or received: without control
+// characters (C0, DEL, C1), tab and line breaks, which would split it,
+// becoming spaces.
+std::string WithoutControls(std::string_view text);
+
 // A cell as a spreadsheet takes it from a copied table: without control
 // characters (tab and line breaks, which would split the table, become
 // spaces), and with a leading apostrophe where it would start a formula
