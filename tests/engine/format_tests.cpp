@@ -2,10 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <limits>
+#include <locale>
+#include <optional>
 #include <span>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "sdyav/format.h"
 
@@ -87,6 +94,129 @@ TEST(GroupDigits, FiveWholeDigitsOrMoreInThrees) {
   }
   EXPECT_EQ(FormatGrouped2(128934.84F, ","), "128" + n + "934,84");
   EXPECT_EQ(FormatGrouped2(28800.0F, "٫"), "28" + n + "800٫00");
+}
+
+// The numbers read as a stream in the classic locale reads them, one after
+// another until one fails: what the readers of typed numbers, world files
+// and calibration files did before they read without streams.
+std::vector<std::optional<double>> StreamNumbers(std::string_view text,
+                                                 bool whole) {
+  std::istringstream in{std::string(text)};
+  in.imbue(std::locale::classic());
+  std::vector<std::optional<double>> out;
+  do {
+    double value = 0;
+    in >> value;
+    const bool failed = in.fail();
+    if (whole) {
+      out.push_back(failed || in.peek() != EOF ? std::nullopt
+                                               : std::optional(value));
+      break;
+    }
+    out.push_back(failed ? std::nullopt : std::optional(value));
+  } while (out.back());
+  return out;
+}
+
+std::vector<std::optional<double>> ReadNumbers(std::string_view text,
+                                               bool whole) {
+  if (whole) {
+    return {ReadWholeNumber(text)};
+  }
+  std::vector<std::optional<double>> out;
+  std::size_t at = 0;
+  do {
+    out.push_back(ReadNumberAt(text, at));
+  } while (out.back());
+  return out;
+}
+
+// The same bits, -0 and the least subnormal among them.
+bool Same(const std::vector<std::optional<double>>& a,
+          const std::vector<std::optional<double>>& b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].has_value() != b[i].has_value() ||
+        (a[i] && std::memcmp(&*a[i], &*b[i], sizeof(double)) != 0)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(ReadNumber, AsAStreamInTheClassicLocale) {
+  for (const std::string_view text :
+       {"0",
+        "12",
+        "-12.5",
+        "+3",
+        "5.",
+        ".5",
+        "-.5",
+        "000.250",
+        "-0",
+        "1e3",
+        "1E-3",
+        "2.5e+2",
+        "1e0400",
+        "  \t\n7",
+        "7 ",
+        "",
+        " ",
+        "-",
+        "+",
+        ".",
+        "-.",
+        "+-5",
+        "--5",
+        "- 5",
+        "e5",
+        ".e5",
+        "1e",
+        "1e+",
+        "1e-",
+        "1ee5",
+        "1e5e3",
+        "1e5.5",
+        "1.2.3",
+        "1,5",
+        "0x10",
+        "0x1p3",
+        "inf",
+        "-inf",
+        "nan",
+        "infinity",
+        "1e309",
+        "-1e309",
+        "1e-400",
+        "-1e-400",
+        "4.9e-324",
+        "2e-324",
+        "2.4e-308",
+        "1e-310",
+        "1.7976931348623157e308",
+        "1.7976931348623159e308",
+        "0.000000000000000000000000001e-300",
+        "100000000000000000000000000000000000000000000000000e260",
+        "1e99999999999999999999",
+        "1e-99999999999999999999",
+        "12 м",
+        "1\u00A0000",
+        "١٢"}) {
+    for (const bool whole : {true, false}) {
+      EXPECT_TRUE(Same(ReadNumbers(text, whole), StreamNumbers(text, whole)))
+          << (whole ? "whole: " : "one after another: ") << text;
+    }
+  }
+  // Several in a row, as a world file holds them.
+  for (const std::string_view text :
+       {"2.5\n0\n0\n-2.5\n500000\n6000000\n", "2.5\r\n0 0\t-2.5x 1", "1.2.3",
+        "1e5.5 7", "0x10", "4 5 e 6"}) {
+    EXPECT_TRUE(Same(ReadNumbers(text, false), StreamNumbers(text, false)))
+        << text;
+  }
 }
 
 }  // namespace

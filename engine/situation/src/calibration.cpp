@@ -5,10 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <locale>
-#include <sstream>
 
 #include "sdyav/cp1251.h"
+#include "sdyav/format.h"
 #include "sdyav/situation.h"
 #include "sdyav/utf8.h"
 
@@ -88,11 +87,8 @@ std::optional<double> ReadNumber(std::string_view text) {
   if (t.empty()) {
     return std::nullopt;
   }
-  std::istringstream in(t);
-  in.imbue(std::locale::classic());
-  double v = 0;
-  in >> v;
-  if (in.fail() || in.peek() != EOF || !std::isfinite(v)) {
+  const std::optional<double> v = ReadWholeNumber(t);
+  if (!v || !std::isfinite(*v)) {
     return std::nullopt;
   }
   return v;

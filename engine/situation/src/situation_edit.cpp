@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <locale>
-#include <sstream>
 #include <utility>
 
+#include "sdyav/format.h"
 #include "sdyav/schematic_situation.h"
 #include "sdyav/utf8.h"
 #include "sdyav/world_file.h"
@@ -123,14 +122,10 @@ std::optional<double> ReadTypedNumber(std::string_view text) {
     }
     number[comma] = '.';
   }
-  // The classic locale: a program's own locale may take the comma for the
-  // point, or the point for a thousands' separator.
-  std::istringstream in(number);
-  in.imbue(std::locale::classic());
-  double value = 0;
-  in >> value;
-  if (number.empty() || in.fail() || in.peek() != EOF ||
-      !std::isfinite(value)) {
+  // Whatever the program's locale: it may take the comma for the point, or
+  // the point for a thousands' separator.
+  const std::optional<double> value = ReadWholeNumber(number);
+  if (!value || !std::isfinite(*value)) {
     return std::nullopt;
   }
   return value;

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <locale>
-#include <sstream>
 #include <string>
 
+#include "sdyav/format.h"
 #include "sdyav/message_text.h"
 #include "sdyav/situation_edit.h"
 
@@ -27,14 +26,15 @@ std::string Number(double value) {
   throw SituationError(WorldFileRefusal(name, problem));
 }
 
-double ReadWorldNumber(std::istringstream& in, int index,
+// The next number from at, blanks before it skipped.
+double ReadWorldNumber(std::string_view text, std::size_t& at, int index,
                        std::string_view name) {
-  double value = 0;
-  if (!(in >> value) || !std::isfinite(value)) {
+  const std::optional<double> value = ReadNumberAt(text, at);
+  if (!value || !std::isfinite(*value)) {
     RefuseWorldFile(name, "в нём должно быть шесть чисел, а числа " +
                               std::to_string(index) + " нет");
   }
-  return value;
+  return *value;
 }
 
 }  // namespace
@@ -48,15 +48,14 @@ std::string WorldFileRefusal(std::string_view name, std::string_view problem) {
 
 WorldFileAffine ReadWorldFileAffine(std::string_view text,
                                     std::string_view name) {
-  std::istringstream in{std::string(text)};
-  in.imbue(std::locale::classic());
+  std::size_t at = 0;
   WorldFileAffine w;
-  w.A = ReadWorldNumber(in, 1, name);
-  w.D = ReadWorldNumber(in, 2, name);
-  w.B = ReadWorldNumber(in, 3, name);
-  w.E = ReadWorldNumber(in, 4, name);
-  w.C = ReadWorldNumber(in, 5, name);
-  w.F = ReadWorldNumber(in, 6, name);
+  w.A = ReadWorldNumber(text, at, 1, name);
+  w.D = ReadWorldNumber(text, at, 2, name);
+  w.B = ReadWorldNumber(text, at, 3, name);
+  w.E = ReadWorldNumber(text, at, 4, name);
+  w.C = ReadWorldNumber(text, at, 5, name);
+  w.F = ReadWorldNumber(text, at, 6, name);
   return w;
 }
 

@@ -1,12 +1,16 @@
 #include "sdyav/format.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
 
 namespace sdyav {
 namespace {
@@ -210,6 +214,121 @@ std::string GroupDigits(std::string_view text) {
 
 std::string FormatGrouped2(float value, std::string_view separator) {
   return GroupDigits(FormatFixed2(value, separator));
+}
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The classic locale's blanks, which a stream skips before a number.
+bool IsClassicBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
+
+#if defined(__cpp_lib_to_chars)
+// The power of ten of the first digit that is not 0 in digits (a run of
+// digits and at most one point) times 10^exponent; digits has one. Only
+// its sign matters: it tells a number too small for a double from one too
+// large.
+long long LeadingPower(std::string_view digits, long long exponent) {
+  const std::size_t point = std::min(digits.find('.'), digits.size());
+  const std::size_t first = digits.find_first_of("123456789");
+  if (first == std::string_view::npos) {
+    return -1;  // 0 itself
+  }
+  const long long at = static_cast<long long>(first);
+  const long long p = static_cast<long long>(point);
+  return (first < point ? p - at - 1 : p - at) + exponent;
+}
+#endif
+
+// The unsigned run of digits, point and exponent as a double; none beyond
+// one, 0 below the least.
+std::optional<double> Convert(std::string_view run, long long exponent,
+                              std::size_t mantissa) {
+  double value = 0;
+#if defined(__cpp_lib_to_chars)
+  const std::from_chars_result r =
+      std::from_chars(run.data(), run.data() + run.size(), value);
+  if (r.ec == std::errc::result_out_of_range) {
+    if (LeadingPower(run.substr(0, mantissa), exponent) < 0) {
+      return 0.0;
+    }
+    return std::nullopt;
+  }
+  if (r.ec != std::errc() || r.ptr != run.data() + run.size()) {
+    return std::nullopt;
+  }
+#elif defined(__EMSCRIPTEN__)
+  // Its library has no from_chars for a double yet; its strtod reads the
+  // point whatever the locale, and the run is plain decimal digits here.
+  static_cast<void>(exponent);
+  static_cast<void>(mantissa);
+  const std::string copy(run);
+  value = std::strtod(copy.c_str(), nullptr);
+  if (!std::isfinite(value)) {
+    return std::nullopt;
+  }
+#else
+#error "std::from_chars for double is needed"
+#endif
+  return value;
+}
+
+}  // namespace
+
+std::optional<double> ReadNumberAt(std::string_view text, std::size_t& at) {
+  while (at < text.size() && IsClassicBlank(text[at])) {
+    ++at;
+  }
+  std::size_t i = at;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    ++i;
+  }
+  const std::size_t from = i;
+  bool digit = false;
+  bool point = false;
+  while (i < text.size() && (IsDigit(text[i]) || (text[i] == '.' && !point))) {
+    digit = digit || text[i] != '.';
+    point = point || text[i] == '.';
+    ++i;
+  }
+  const std::size_t mantissa = i - from;
+  long long exponent = 0;
+  bool whole = digit;
+  if (digit && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    const bool below = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+      ++i;
+    }
+    const std::size_t digits = i;
+    while (i < text.size() && IsDigit(text[i])) {
+      // Far past any double's either way: only the sign counts then.
+      exponent = std::min(exponent * 10 + (text[i] - '0'), 1000000LL);
+      ++i;
+    }
+    whole = i > digits;
+    exponent = below ? -exponent : exponent;
+  }
+  at = i;
+  if (!whole) {
+    return std::nullopt;
+  }
+  const std::optional<double> value =
+      Convert(text.substr(from, i - from), exponent, mantissa);
+  if (!value) {
+    return std::nullopt;
+  }
+  return negative ? -*value : *value;
+}
+
+std::optional<double> ReadWholeNumber(std::string_view text) {
+  std::size_t at = 0;
+  const std::optional<double> value = ReadNumberAt(text, at);
+  return at == text.size() ? value : std::nullopt;
 }
 
 }  // namespace sdyav

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,5 +41,16 @@ std::string GroupDigits(std::string_view text);
 void GroupDigitsFrom(std::string& text, std::size_t from);
 // FormatFixed2's digits grouped: "128 934,84".
 std::string FormatGrouped2(float value, std::string_view separator);
+
+// A number as C++ streams read one in the classic locale, whatever the
+// program's locale, and without them (their locale machinery is most of
+// what the page would carry otherwise). From text[at], blanks skipped:
+// the longest run of a sign, digits with one point among them, and an
+// exponent after a digit, the number it gives; at is left after that run.
+// None when the run is no number ("", "-", ".", "1e", "1e+"), or beyond a
+// double (one below the least underflows to 0, as streams read it).
+std::optional<double> ReadNumberAt(std::string_view text, std::size_t& at);
+// A number filling the whole text but for blanks before it; none else.
+std::optional<double> ReadWholeNumber(std::string_view text);
 
 }  // namespace sdyav
