@@ -28,10 +28,12 @@ int main(int argc, char** argv) {
   } scenes[] = {
       {"moscow",
        {55.75, 37.62},
-       {{"Школа № 3", std::nullopt, 600, 90},
-        {"Посёлок «Лесной» & <Ко>", std::nullopt, 2500, 100},
-        {"Ферма", std::nullopt, 300, 270}}},
-      {"chukotka", {65.0, 179.9}, {{"Лорино", std::nullopt, 20000, 90}}},
+       {{"Школа № 3", std::nullopt, 600, 90, std::nullopt},
+        {"Посёлок «Лесной» & <Ко>", std::nullopt, 2500, 100, std::nullopt},
+        {"Ферма", std::nullopt, 300, 270, std::nullopt}}},
+      {"chukotka",
+       {65.0, 179.9},
+       {{"Лорино", std::nullopt, 20000, 90, std::nullopt}}},
   };
   for (const auto& scene : scenes) {
     const sdyav::ZoneGeometry zone(data, 270);

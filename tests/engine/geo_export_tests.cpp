@@ -75,8 +75,8 @@ TEST(GeoExport, GeoJsonZoneOnTheGround) {
   // Moscow, the wind from the west: the zone lies east.
   const GeoPoint moscow{55.75, 37.62};
   const Exported e = Around(moscow, 270,
-                            {{"Школа № 3", std::nullopt, 600, 90},
-                             {"Ферма", std::nullopt, 300, 270}});
+                            {{"Школа № 3", std::nullopt, 600, 90, std::nullopt},
+                             {"Ферма", std::nullopt, 300, 270, std::nullopt}});
   const json j = e.GeoJson();
   EXPECT_EQ(j["type"], "FeatureCollection");
   std::vector<std::string> kinds;
@@ -189,7 +189,8 @@ TEST(GeoExport, GeoJsonZoneOnTheGround) {
 TEST(GeoExport, AcrossTheAntimeridianInTwo) {
   // Chukotka, the wind from the west: the zone goes on past 180°.
   const GeoPoint source{65.0, 179.9};
-  const Exported e = Around(source, 270, {{"Лорино", std::nullopt, 20000, 90}});
+  const Exported e =
+      Around(source, 270, {{"Лорино", std::nullopt, 20000, 90, std::nullopt}});
   const json j = e.GeoJson();
   for (const std::string_view kind : {"zone", "sector"}) {
     const json& g = FeatureOf(j, kind)["geometry"];
@@ -254,9 +255,9 @@ TEST(GeoExport, WhatCannotBeWritten) {
 
 TEST(GeoExport, XmlHoldsAnyName) {
   // Markup, a control character and a stray byte: each as XML can hold it.
-  const Exported e =
-      Around({55.75, 37.62}, 270,
-             {{"<Склад & \"Ко\">\x01\xFF", std::nullopt, 600, 90}});
+  const Exported e = Around(
+      {55.75, 37.62}, 270,
+      {{"<Склад & \"Ко\">\x01\xFF", std::nullopt, 600, 90, std::nullopt}});
   for (const GeoFormat format : {GeoFormat::Kml, GeoFormat::Gpx}) {
     const std::string xml = WriteGeoExport(format, e.Scene());
     EXPECT_THAT(xml, ::testing::HasSubstr(

@@ -10,11 +10,14 @@ namespace {
 TEST(MapFrame, TurnsPixelsIntoMetresAroundTheSource) {
   // 100 px are 1000 m; north is up, the line drawn bottom to top.
   Situation s;
-  s.Map = SituationMap{
-      "plan.png", {{10, 20}, {110, 20}}, 1000, PixelLine{{50, 90}, {50, 10}}};
+  s.Map = SituationMap{"plan.png",
+                       {{10, 20}, {110, 20}},
+                       1000,
+                       PixelLine{{50, 90}, {50, 10}},
+                       std::nullopt};
   s.Source = {60, 40};
-  s.Objects = {{"Школа № 3", PixelPoint{80.5, 45}, 0, 0},
-               {"Посёлок Лесной", std::nullopt, 2500, 100}};
+  s.Objects = {{"Школа № 3", PixelPoint{80.5, 45}, 0, 0, std::nullopt},
+               {"Посёлок Лесной", std::nullopt, 2500, 100, std::nullopt}};
   const MapFrame frame(*s.Map, s.Source);
   EXPECT_DOUBLE_EQ(frame.MetresPerPixel(), 10);
   EXPECT_EQ(frame.ToGround({60, 40}), (MapPoint{0, 0}));

@@ -44,7 +44,7 @@ TEST(MapOverlay, TheZoneAndTheMarksWhereTheGeometryPutsThem) {
   for (const Row& r : {Row{270, 1, 0}, Row{0, 0, 1}, Row{90, -1, 0},
                        Row{135, -std::sqrt(0.5), -std::sqrt(0.5)}}) {
     Situation s = OnMap(r.from);
-    s.Objects.push_back({"Школа", PixelPoint{260, 150}, 0, 0});
+    s.Objects.push_back({"Школа", PixelPoint{260, 150}, 0, 0, std::nullopt});
     const auto rows = BuildObjectsTable(d, ZoneGeometry(d, r.from), s.Objects,
                                         MapFrame(*s.Map, s.Source));
     // Twice the zoom, the map's (100, 50) at the view's top left.
@@ -121,7 +121,8 @@ TEST(MapOverlay, NorthScaleAndTravelLimit) {
 TEST(MapOverlay, DrawsAsTheSchematicPictureDoes) {
   // Chlorine 10 t: the travel limit short of the depth.
   const ForecastData d = Describe({1, 0, 0, 0, 0}, "10000", "1000");
-  const std::vector<SituationObject> objects{{"Школа", std::nullopt, 3000, 90}};
+  const std::vector<SituationObject> objects{
+      {"Школа", std::nullopt, 3000, 90, std::nullopt}};
   ZonePicture zone = DrawZone(d, {});
   AddSchematicSituation(
       zone, BuildObjectsTable(d, ZoneGeometry(d, 270), objects, MapFrame()),
@@ -185,12 +186,16 @@ TEST(MapOverlay, NoTwoTextsOverlapAndAllLieInTheView) {
   };
   const Map maps[] = {
       {"10 m a pixel",
-       {"m.png", {{0, 0}, {100, 0}}, 1000, std::nullopt},
+       {"m.png", {{0, 0}, {100, 0}}, 1000, std::nullopt, std::nullopt},
        1000,
        800,
        {500, 400}},
       {"2 m a pixel, north turned 30°",
-       {"m.png", {{0, 0}, {500, 0}}, 1000, PixelLine{{0, 100}, {50, 13.4}}},
+       {"m.png",
+        {{0, 0}, {500, 0}},
+        1000,
+        PixelLine{{0, 100}, {50, 13.4}},
+        std::nullopt},
        1000,
        800,
        {500, 400}},
@@ -218,7 +223,7 @@ TEST(MapOverlay, NoTwoTextsOverlapAndAllLieInTheView) {
                              {520, 496}}) {
     edges.push_back({"У края " + std::to_string(static_cast<int>(x)) + "," +
                          std::to_string(static_cast<int>(y)),
-                     PixelPoint{x, y}, 0, 0});
+                     PixelPoint{x, y}, 0, 0, std::nullopt});
   }
   const Case cases[] = {
       {"default", {0, 0, 0, 0, 0}, "10000"},
@@ -228,13 +233,13 @@ TEST(MapOverlay, NoTwoTextsOverlapAndAllLieInTheView) {
        {0, 0, 0, 0, 0},
        "10000",
        135,
-       {{"У источника", std::nullopt, 0, 0},
-        {"Школа", std::nullopt, 3000, 315},
-        {"Дом 1", std::nullopt, 1500, 300},
-        {"Дом 2", std::nullopt, 1540, 301},
-        {"Дом 3", std::nullopt, 1580, 299},
-        {"Больница", std::nullopt, 800, 45},
-        {"Ферма", std::nullopt, 400, 135}}},
+       {{"У источника", std::nullopt, 0, 0, std::nullopt},
+        {"Школа", std::nullopt, 3000, 315, std::nullopt},
+        {"Дом 1", std::nullopt, 1500, 300, std::nullopt},
+        {"Дом 2", std::nullopt, 1540, 301, std::nullopt},
+        {"Дом 3", std::nullopt, 1580, 299, std::nullopt},
+        {"Больница", std::nullopt, 800, 45, std::nullopt},
+        {"Ферма", std::nullopt, 400, 135, std::nullopt}}},
       {"objects near the view's edges", {1, 0, 0, 0, 0}, "10000", 180, edges},
   };
   for (const Map& m : maps) {

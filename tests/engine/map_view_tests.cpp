@@ -112,12 +112,13 @@ TEST(MapView, TheReportsFrameHoldsTheSourceTheArrowsTheLabelsAndTheObjects) {
       const int axis = NormalAzimuth(wind + 180);
       // Down the axis within the zone, on its edge, across it within the
       // depth, upwind, and one far beyond the depth.
-      s.Objects = {{"Школа", std::nullopt, accepted * 0.6, double(axis)},
-                   {"Больница", std::nullopt, accepted, double(axis)},
-                   {"Посёлок Лесной", std::nullopt, accepted * 0.8,
-                    double(NormalAzimuth(axis + 60))},
-                   {"Ферма", std::nullopt, accepted * 0.5, double(wind)},
-                   {"Станция", std::nullopt, accepted * 40, double(axis)}};
+      s.Objects = {
+          {"Школа", std::nullopt, accepted * 0.6, double(axis), std::nullopt},
+          {"Больница", std::nullopt, accepted, double(axis), std::nullopt},
+          {"Посёлок Лесной", std::nullopt, accepted * 0.8,
+           double(NormalAzimuth(axis + 60)), std::nullopt},
+          {"Ферма", std::nullopt, accepted * 0.5, double(wind), std::nullopt},
+          {"Станция", std::nullopt, accepted * 40, double(axis), std::nullopt}};
       const MapFrame frame(*s.Map, s.Source);
       const std::vector<ObjectRow> rows =
           BuildObjectsTable(d, ZoneGeometry(d, wind), s.Objects, frame);

@@ -26,11 +26,12 @@ TEST(ObjectsTable, TheMainObjectFirstThenByArrival) {
   const ForecastData d = Default();
   const ZoneGeometry zone(d, 270);  // the zone lies east
   const std::vector<SituationObject> objects{
-      {"Посёлок Лесной", std::nullopt, 2500, 100},
-      {"Школа № 3", std::nullopt, 600, 90},
-      {"Ферма", std::nullopt, 300, 270},  // upwind
-      {"Станция", std::nullopt, 200000, 90},
-      {"Мост", std::nullopt, 10, 0},  // across the wind, on the edge
+      {"Посёлок Лесной", std::nullopt, 2500, 100, std::nullopt},
+      {"Школа № 3", std::nullopt, 600, 90, std::nullopt},
+      {"Ферма", std::nullopt, 300, 270, std::nullopt},  // upwind
+      {"Станция", std::nullopt, 200000, 90, std::nullopt},
+      {"Мост", std::nullopt, 10, 0,
+       std::nullopt},  // across the wind, on the edge
   };
   const auto rows = BuildObjectsTable(d, zone, objects, MapFrame());
   ASSERT_EQ(rows.size(), 6U);
@@ -104,8 +105,9 @@ TEST(ObjectsTable, TheAcceptedDepthDecidesEveryRow) {
     const ForecastData d =
         DescribeShownForecast(engine.State(), host, c.horizon);
     const auto rows = BuildObjectsTable(
-        d, ZoneGeometry(d, 270), {{"Посёлок", std::nullopt, c.distance, 90}},
-        MapFrame(), 17 * 3600 + 40 * 60);
+        d, ZoneGeometry(d, 270),
+        {{"Посёлок", std::nullopt, c.distance, 90, std::nullopt}}, MapFrame(),
+        17 * 3600 + 40 * 60);
     ASSERT_EQ(rows.size(), 2U);
     EXPECT_EQ(rows[1].VerdictText, c.verdict) << c.name;
     EXPECT_EQ(rows[1].HarmEndText, c.harmEnd) << c.name;
@@ -117,12 +119,14 @@ TEST(ObjectsTable, TheAcceptedDepthDecidesEveryRow) {
 TEST(ObjectsTable, ObjectsOnTheMapThroughItsFrame) {
   const ForecastData d = Default("0");
   const ZoneGeometry zone(d, 0);  // the zone lies south
-  SituationMap map{"plan.png", {{0, 0}, {100, 0}}, 1000, std::nullopt};
+  SituationMap map{
+      "plan.png", {{0, 0}, {100, 0}}, 1000, std::nullopt, std::nullopt};
   const MapFrame frame(map, {50, 50});
-  const auto rows = BuildObjectsTable(
-      d, zone,
-      {{"Юг", PixelPoint{50, 60}, 0, 0}, {"Исток", PixelPoint{50, 50}, 0, 0}},
-      frame);
+  const auto rows =
+      BuildObjectsTable(d, zone,
+                        {{"Юг", PixelPoint{50, 60}, 0, 0, std::nullopt},
+                         {"Исток", PixelPoint{50, 50}, 0, 0, std::nullopt}},
+                        frame);
   ASSERT_EQ(rows.size(), 3U);
   EXPECT_EQ(rows[0].ArrivalText, "сразу");
   EXPECT_EQ(rows[1].Name, "Исток");
@@ -145,9 +149,9 @@ TEST(ObjectsTable, ClockTimesAfterTheAccident) {
     EXPECT_EQ(ClockText(r.accident, r.arrival), r.clock);
   }
   const ForecastData d = Default();
-  const auto rows =
-      BuildObjectsTable(d, ZoneGeometry(d, 0),
-                        {{"Ферма", std::nullopt, 300, 0}}, MapFrame(), 3600);
+  const auto rows = BuildObjectsTable(
+      d, ZoneGeometry(d, 0), {{"Ферма", std::nullopt, 300, 0, std::nullopt}},
+      MapFrame(), 3600);
   EXPECT_EQ(rows[0].ClockText, "01:08");
   // 500 s and 1.3 h after 01:00, rounded up.
   EXPECT_EQ(rows[0].HarmEndClockText, "02:27");
@@ -182,8 +186,9 @@ TEST(ObjectsTable, ArrivalWordsAndNoZone) {
         Case{"0", 1000, "зоны заражения нет", "—"}}) {
     const ForecastData d = Default("1000", c.quantity);
     const auto rows = BuildObjectsTable(
-        d, ZoneGeometry(d, 0), {{"Мост", std::nullopt, c.distance, 180}},
-        MapFrame(), 3600);
+        d, ZoneGeometry(d, 0),
+        {{"Мост", std::nullopt, c.distance, 180, std::nullopt}}, MapFrame(),
+        3600);
     ASSERT_EQ(rows.size(), 2U);
     EXPECT_EQ(rows[1].VerdictText, c.verdict)
         << c.quantity << " " << c.distance;
@@ -199,9 +204,9 @@ TEST(ObjectsTable, ArrivalWordsAndNoZone) {
 
 TEST(ObjectsTable, AzimuthsRoundIntoTheCircle) {
   const ForecastData d = Default();
-  const auto rows =
-      BuildObjectsTable(d, ZoneGeometry(d, 90),
-                        {{"Север", std::nullopt, 1.4, 359.6}}, MapFrame());
+  const auto rows = BuildObjectsTable(
+      d, ZoneGeometry(d, 90),
+      {{"Север", std::nullopt, 1.4, 359.6, std::nullopt}}, MapFrame());
   EXPECT_EQ(rows[1].AzimuthText, "0");
   EXPECT_EQ(rows[1].DistanceText, "1");
   ObjectRow tabbed = rows[1];
@@ -225,7 +230,8 @@ TEST(ObjectsTable, TheReportTextCarriesTheTableWithObjects) {
   const auto main = BuildObjectsTable(d, ZoneGeometry(d, 0), {}, MapFrame());
   EXPECT_EQ(ReportPlainText(report, main, false), alone);
   const auto rows = BuildObjectsTable(
-      d, ZoneGeometry(d, 0), {{"Ферма", std::nullopt, 300, 0}}, MapFrame());
+      d, ZoneGeometry(d, 0), {{"Ферма", std::nullopt, 300, 0, std::nullopt}},
+      MapFrame());
   EXPECT_EQ(
       ReportPlainText(report, rows, false),
       alone + "\nОбъекты в районе аварии\n" + ObjectsTableText(rows, false));

@@ -83,7 +83,8 @@ ForecastData Describe(std::array<int, kChoiceCount> positions,
 
 Situation OnMap(int windFrom) {
   Situation s;
-  s.Map = SituationMap{"a.png", {{0, 0}, {100, 0}}, 1000, std::nullopt};
+  s.Map = SituationMap{
+      "a.png", {{0, 0}, {100, 0}}, 1000, std::nullopt, std::nullopt};
   s.Source = {200, 150};
   s.WindFrom = windFrom;
   return s;

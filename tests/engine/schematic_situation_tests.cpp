@@ -29,7 +29,7 @@ TEST(SchematicSituation, TurnsNorthAndPlacesTheObjects) {
   const Situation s = [] {
     Situation x;
     x.WindFrom = 270;  // the axis to the east: north is up
-    x.Objects.push_back({"Север", std::nullopt, 300, 0});
+    x.Objects.push_back({"Север", std::nullopt, 300, 0, std::nullopt});
     return x;
   }();
   const auto rows =
@@ -82,17 +82,17 @@ TEST(SchematicSituation, NoTwoTextsOverlapAndAllLieInThePicture) {
        "10000",
        "1000",
        135,
-       {{"Школа", std::nullopt, 3000, 90}}},
+       {{"Школа", std::nullopt, 3000, 90, std::nullopt}}},
       {"five objects that fall on one spot",
        {0, 0, 0, 0, 0},
        "10000",
        "1000",
        0,
-       {{"Объект 1", std::nullopt, 150, 90},
-        {"Объект 2", std::nullopt, 200, 90},
-        {"Объект 3", std::nullopt, 250, 90},
-        {"Объект 4", std::nullopt, 300, 90},
-        {"Объект 5", std::nullopt, 350, 90}}},
+       {{"Объект 1", std::nullopt, 150, 90, std::nullopt},
+        {"Объект 2", std::nullopt, 200, 90, std::nullopt},
+        {"Объект 3", std::nullopt, 250, 90, std::nullopt},
+        {"Объект 4", std::nullopt, 300, 90, std::nullopt},
+        {"Объект 5", std::nullopt, 350, 90, std::nullopt}}},
   };
   // The zone window at its smallest and as it opens, the report's on paper
   // (wide and short when the objects table shares the page), the page's

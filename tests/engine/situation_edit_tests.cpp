@@ -125,38 +125,44 @@ TEST(SituationEdit, EditsAndTheirRefusals) {
     bool taken;
     SituationObject after;
   };
-  const SituationObject typed{"Объект 1", std::nullopt, 1000, 90};
-  const SituationObject placed{"Школа", PixelPoint{260, 150}, 0, 0};
+  const SituationObject typed{"Объект 1", std::nullopt, 1000, 90, std::nullopt};
+  const SituationObject placed{"Школа", PixelPoint{260, 150}, 0, 0,
+                               std::nullopt};
   const Case cases[] = {
       {"a name",
        0,
        0,
        "  Водозабор ",
        true,
-       {"Водозабор", std::nullopt, 1000, 90}},
+       {"Водозабор", std::nullopt, 1000, 90, std::nullopt}},
       {"a blank name", 0, 0, " \t", false, typed},
       {"a distance",
        0,
        1,
        "50000",
        true,
-       {"Объект 1", std::nullopt, 50000, 90}},
+       {"Объект 1", std::nullopt, 50000, 90, std::nullopt}},
       {"a distance with a comma",
        0,
        1,
        "12,5",
        true,
-       {"Объект 1", std::nullopt, 12.5, 90}},
+       {"Объект 1", std::nullopt, 12.5, 90, std::nullopt}},
       {"no distance", 0, 1, "далеко", false, typed},
       {"an empty distance", 0, 1, "", false, typed},
       {"a negative distance", 0, 1, "-1", false, typed},
-      {"a zero distance", 0, 1, "-0", true, {"Объект 1", std::nullopt, 0, 90}},
+      {"a zero distance",
+       0,
+       1,
+       "-0",
+       true,
+       {"Объект 1", std::nullopt, 0, 90, std::nullopt}},
       {"an azimuth",
        0,
        2,
        "359,5",
        true,
-       {"Объект 1", std::nullopt, 1000, 359.5}},
+       {"Объект 1", std::nullopt, 1000, 359.5, std::nullopt}},
       {"a full circle", 0, 2, "360", false, typed},
       {"a negative azimuth", 0, 2, "-10", false, typed},
       {"the verdict", 0, 3, "в зоне заражения", false, typed},
@@ -165,7 +171,7 @@ TEST(SituationEdit, EditsAndTheirRefusals) {
        0,
        "Школа № 3",
        true,
-       {"Школа № 3", PixelPoint{260, 150}, 0, 0}},
+       {"Школа № 3", PixelPoint{260, 150}, 0, 0, std::nullopt}},
       {"a placed object's distance", 1, 1, "100", false, placed},
       {"a placed object's azimuth", 1, 2, "100", false, placed},
       {"no such object", 2, 0, "Мост", false, typed},
@@ -331,10 +337,16 @@ TEST(SituationEdit, AMapAndItsWorldFile) {
             "");
   EXPECT_DOUBLE_EQ(e.Frame().MetresPerPixel(), 2.5);
   const Situation before = e.Data();
-  EXPECT_THAT(
-      e.ApplyWorldFile("0.00001\n0\n0\n-0.00001\n37.6\n55.7\n", "o.pgw"),
-      HasSubstr("«o.pgw» не использован"));
+  EXPECT_THAT(e.ApplyWorldFile("1\n0\n0\n1\n500000\n6000000\n", "o.pgw"),
+              HasSubstr("«o.pgw» не использован"));
   EXPECT_EQ(e.Data(), before);
+  // In degrees without a .prj: WGS 84's, and said so.
+  EXPECT_EQ(e.ApplyWorldFile("0.00001\n0\n0\n-0.00001\n37.6\n55.7\n", "o.pgw"),
+            "");
+  ASSERT_TRUE(e.Data().Map->Geo);
+  EXPECT_EQ(e.CalibrationNote(),
+            "Привязка «o.pgw» без файла .prj прочитана в градусах: WGS 84, "
+            "широта и долгота.");
 
   EXPECT_EQ(WorldFileNames("plan.png"),
             (std::vector<std::string>{"plan.pgw", "plan.PGW", "plan.wld",

@@ -106,8 +106,10 @@ TEST(Situation, LeavesOutWhatMayBeLeftOut) {
 
 TEST(Situation, RoundTripKeepsEveryValue) {
   Situation s = ReadSituation(kFull);
-  s.Objects.push_back({"Дорога \"М-5\"\n", PixelPoint{0.1, 1e-7}, 0, 0});
-  s.Objects.push_back({"Ферма", std::nullopt, 0.30000000000000004, 359.99});
+  s.Objects.push_back(
+      {"Дорога \"М-5\"\n", PixelPoint{0.1, 1e-7}, 0, 0, std::nullopt});
+  s.Objects.push_back(
+      {"Ферма", std::nullopt, 0.30000000000000004, 359.99, std::nullopt});
   s.Map->Image = "data:image/png;base64,iVBORw0KGgo=";
   const std::string text = WriteSituation(s);
   EXPECT_EQ(ReadSituation(text), s);
@@ -246,7 +248,8 @@ TEST(Situation, RefusesWhatIsNotValidNamingTheKeyAndTheProblem) {
        "«objects[0].name»: ключа нет"},
       {"object of both kinds",
        With("[80.5, 45]", "[80.5, 45], \"distance\": 1"),
-       "«objects[0]»: нужно либо «at», либо «distance» и «azimuth»"},
+       "«objects[0]»: нужно одно из: «at», «coordinates» или «distance» и "
+       "«azimuth»"},
       {"object without azimuth", With(", \"azimuth\": 100", ""),
        "«objects[1].azimuth»: ключа нет"},
       {"azimuth of 360", With("\"azimuth\": 100", "\"azimuth\": 360"),

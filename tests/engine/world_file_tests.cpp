@@ -13,14 +13,14 @@ TEST(WorldFile, InMetresGivesScaleAndNorth) {
   // 2.5 m a pixel, north up.
   WorldFileMap m =
       ReadWorldFile("2.5\n0\n0\n-2.5\n500000.0\n6000000\n", 400, 200, "a.pgw");
-  SituationMap map{"a.png", m.Scale, m.Metres, m.North};
+  SituationMap map{"a.png", m.Scale, m.Metres, m.North, std::nullopt};
   MapFrame frame(map, {200, 100});
   EXPECT_DOUBLE_EQ(frame.MetresPerPixel(), 2.5);
   EXPECT_NEAR(frame.NorthDirection().X, 0, 1e-12);
   EXPECT_NEAR(frame.NorthDirection().Y, -1, 1e-12);
   // Turned 90° clockwise: north on the image's right.
   m = ReadWorldFile("0 -1 -1 0 0 0", 100, 100, "a.pgw");
-  map = {"a.png", m.Scale, m.Metres, m.North};
+  map = {"a.png", m.Scale, m.Metres, m.North, std::nullopt};
   frame = MapFrame(map, {50, 50});
   EXPECT_NEAR(frame.NorthDirection().X, -1, 1e-12);
   EXPECT_NEAR(frame.NorthDirection().Y, 0, 1e-12);

@@ -228,11 +228,14 @@ class WktReader {
         }
       }
       Skip();
-      if (at_ < text_.size() && text_[at_] == ',') {
+      if (at_ >= text_.size()) {
+        Fail("текст обрывается");
+      }
+      if (text_[at_] == ',') {
         ++at_;
         continue;
       }
-      if (at_ < text_.size() && text_[at_] == close) {
+      if (text_[at_] == close) {
         ++at_;
         return node;
       }
@@ -430,18 +433,20 @@ MapProjection ReadPrj(std::string_view wkt, std::string_view name) {
       Refuse(name, "у Web Mercator широта начала не 0");
     }
   } else if (projection == "mercator1sp" || projection == "mercator" ||
-             projection == "mercatorvarianta") {
+             projection == "mercatorvarianta" || projection == "mercator2sp" ||
+             projection == "mercatorvariantb") {
     m.Kind = ProjectionKind::Mercator;
-  } else if (projection == "mercator2sp" || projection == "mercatorvariantb") {
-    m.Kind = ProjectionKind::Mercator;
+    // True scale on a standard parallel instead of a factor on the equator.
     const double parallel =
         Parameter(*crs, {"standardparallel1", "latitudeof1ststandardparallel"})
             .value_or(0);
-    const double f =
-        m.Datum == GeoDatum::Pulkovo1942 ? 1 / 298.3 : 1 / 298.257223563;
-    const double e2 = f * (2 - f);
-    const double s = std::sin(parallel * kRadian);
-    m.ScaleFactor = std::cos(parallel * kRadian) / std::sqrt(1 - e2 * s * s);
+    if (parallel != 0) {
+      const double f =
+          m.Datum == GeoDatum::Pulkovo1942 ? 1 / 298.3 : 1 / 298.257223563;
+      const double e2 = f * (2 - f);
+      const double s = std::sin(parallel * kRadian);
+      m.ScaleFactor = std::cos(parallel * kRadian) / std::sqrt(1 - e2 * s * s);
+    }
   } else {
     Refuse(name, "проекция «" + method->Name() +
                      "» не поддерживается (известны Web Mercator, Меркатора "
@@ -466,23 +471,19 @@ struct TiePoint {
   int Number = 0;
 };
 
-// Two points: a shift, a turn and a scale, in a plane where both axes have
-// the same metres (X times xScale), so the map is neither sheared nor
-// mirrored.
-std::array<double, 6> FitSimilarity(const TiePoint& p, const TiePoint& q,
-                                    double xScale) {
-  // Complex numbers by hand: Z = s w + t, w = x − i y (y up), Z = k X + i Y.
-  const double wr = q.Pixel.X - p.Pixel.X;
-  const double wi = -(q.Pixel.Y - p.Pixel.Y);
-  const double zr = (q.Plane.X - p.Plane.X) * xScale;
-  const double zi = q.Plane.Y - p.Plane.Y;
-  const double n = wr * wr + wi * wi;
-  const double sr = (zr * wr + zi * wi) / n;
-  const double si = (zi * wr - zr * wi) / n;
-  // X k = sr x + si y + tr, Y = si x − sr y + ti
-  const double tr = p.Plane.X * xScale - (sr * p.Pixel.X + si * p.Pixel.Y);
-  const double ti = p.Plane.Y - (si * p.Pixel.X - sr * p.Pixel.Y);
-  return {sr / xScale, si / xScale, tr / xScale, si, -sr, ti};
+// Two points: the map taken as not turned, as OziExplorer and GDAL take it,
+// its scales across and down each from the points.
+std::optional<std::array<double, 6>> FitUpright(const TiePoint& p,
+                                                const TiePoint& q) {
+  const double dx = q.Pixel.X - p.Pixel.X;
+  const double dy = q.Pixel.Y - p.Pixel.Y;
+  if (dx == 0 || dy == 0) {
+    return std::nullopt;
+  }
+  const double a = (q.Plane.X - p.Plane.X) / dx;
+  const double e = (q.Plane.Y - p.Plane.Y) / dy;
+  return std::array<double, 6>{a, 0, p.Plane.X - a * p.Pixel.X,
+                               0, e, p.Plane.Y - e * p.Pixel.Y};
 }
 
 // Three and more: the affine by least squares, about the points' centre.
@@ -784,13 +785,13 @@ OziCalibration ReadOziMap(std::string_view text, std::string_view name,
   }
   out.Geo.Projection = m;
   if (points.size() == 2) {
-    // Degrees of longitude shrink with latitude; the turn and scale are
-    // fitted where both axes are metres alike.
-    const double xScale =
-        m.Kind == ProjectionKind::LatLon
-            ? std::cos((points[0].Plane.Y + points[1].Plane.Y) / 2 * kRadian)
-            : 1;
-    out.Geo.Affine = FitSimilarity(points[0], points[1], xScale);
+    const auto affine = FitUpright(points[0], points[1]);
+    if (!affine) {
+      Refuse(name,
+             "две точки привязки на одной горизонтали или вертикали "
+             "изображения: нужна третья");
+    }
+    out.Geo.Affine = *affine;
   } else {
     const auto affine = FitAffine(points);
     if (!affine) {
@@ -991,10 +992,16 @@ std::vector<std::string> CalibrationFileNames(std::string_view mapFileName) {
   return names;
 }
 
+std::span<const std::string_view> CalibrationFileExtensions() {
+  static constexpr std::array<std::string_view, 7> kExtensions{
+      "pgw", "jgw", "tfw", "wld", "prj", "map", "kml"};
+  return kExtensions;
+}
+
 bool IsCalibrationFileName(std::string_view name) {
   const std::string s = Suffix(name);
-  return s == "pgw" || s == "jgw" || s == "tfw" || s == "wld" || s == "prj" ||
-         s == "map" || s == "kml";
+  const std::span<const std::string_view> all = CalibrationFileExtensions();
+  return !s.empty() && std::find(all.begin(), all.end(), s) != all.end();
 }
 
 std::optional<Calibration> ReadCalibration(

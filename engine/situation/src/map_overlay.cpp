@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "overlay_marks.h"
@@ -49,8 +50,64 @@ struct ViewFrame {
   double PixelsPerMetre() const { return View.Zoom / Frame.MetresPerPixel(); }
 };
 
+// On a map in real coordinates the ground's plane reaches the image through
+// its projection, which neither keeps lengths alike in every direction nor
+// the same across the map: a shape in metres (the source at the origin,
+// the axis along +x) goes over point by point, its arcs and sides in short
+// steps, every step where the ground puts it.
+Path Warped(const Path& path, const std::function<Point(Point)>& map) {
+  constexpr double kArcStep = 0.25 * std::numbers::pi / 180;
+  constexpr int kLineSteps = 32;
+  Path out;
+  Point at{};
+  bool open = false;
+  const auto lineTo = [&](Point to) {
+    for (int i = 1; i <= kLineSteps; ++i) {
+      const double t = static_cast<double>(i) / kLineSteps;
+      out.LineTo(map({at.X + (to.X - at.X) * t, at.Y + (to.Y - at.Y) * t}));
+    }
+    at = to;
+  };
+  for (const PathSegment& seg : path.Segments) {
+    switch (seg.Type) {
+      case PathSegment::Kind::Move:
+        out.MoveTo(map(seg.To));
+        at = seg.To;
+        open = true;
+        break;
+      case PathSegment::Kind::Line:
+        lineTo(seg.To);
+        break;
+      case PathSegment::Kind::Arc: {
+        const Point start{seg.To.X + seg.Radius * std::cos(seg.Start),
+                          seg.To.Y + seg.Radius * std::sin(seg.Start)};
+        if (open) {
+          lineTo(start);
+        } else {
+          out.MoveTo(map(start));
+          open = true;
+        }
+        const int steps = std::max(
+            1, static_cast<int>(std::ceil(std::fabs(seg.Sweep) / kArcStep)));
+        for (int i = 1; i <= steps; ++i) {
+          const double a = seg.Start + seg.Sweep * i / steps;
+          at = {seg.To.X + seg.Radius * std::cos(a),
+                seg.To.Y + seg.Radius * std::sin(a)};
+          out.LineTo(map(at));
+        }
+        break;
+      }
+      case PathSegment::Kind::Close:
+        out.Close();
+        open = false;
+        break;
+    }
+  }
+  return out;
+}
+
 ViewFrame FrameOf(const Situation& s, const MapViewport& view) {
-  return {s.Map ? MapFrame(*s.Map, s.Source) : MapFrame(), view};
+  return {MapFrame(s), view};
 }
 
 }  // namespace
@@ -104,8 +161,22 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
       p.Fill->Opacity = style::kZoneOpacityOnMap;
     }
   }
-  shapes.Place = {k, axis, source.X, source.Y};
-  Group zoneGroup = Placed(shapes);
+  Group zoneGroup;
+  if (f.Frame.Geo()) {
+    // Shape metres along the axis and across it to the ground's azimuths.
+    const auto onGround = [&](Point p) {
+      const double r = std::hypot(p.X, p.Y);
+      const double turn = std::atan2(p.Y, p.X) * 180 / std::numbers::pi;
+      return r > 0 ? f.Ground(PointAt(r, zone.AxisAzimuth() + turn)) : source;
+    };
+    zoneGroup = shapes;
+    for (Primitive& p : zoneGroup.Items) {
+      p.Shape = Warped(p.Shape, onGround);
+    }
+  } else {
+    shapes.Place = {k, axis, source.X, source.Y};
+    zoneGroup = Placed(shapes);
+  }
   zoneGroup.Name = "map-zone";
   drawing.Groups.push_back(std::move(zoneGroup));
 
@@ -117,13 +188,20 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
   const bool travel = d.BeyondTravel && d.TravelLimit > 0 &&
                       d.TravelLimit * k <= reach + kMargin;
   const double half = zone.SectorHalfAngle() * std::numbers::pi / 180;
-  const Point travelAt{source.X + d.TravelLimit * k * std::cos(axis),
-                       source.Y + d.TravelLimit * k * std::sin(axis)};
+  const bool warped = f.Frame.Geo().has_value();
+  // A point of the travel limit's arc by its angle in the view from the
+  // axis's; on a map in real coordinates by the ground's azimuth.
+  const auto on = [&](double angle) {
+    if (warped) {
+      return f.Ground(PointAt(
+          d.TravelLimit,
+          zone.AxisAzimuth() + (angle - axis) * 180 / std::numbers::pi));
+    }
+    return Point{source.X + d.TravelLimit * k * std::cos(angle),
+                 source.Y + d.TravelLimit * k * std::sin(angle)};
+  };
+  const Point travelAt = on(axis);
   if (travel) {
-    const auto on = [&](double angle) {
-      return Point{source.X + d.TravelLimit * k * std::cos(angle),
-                   source.Y + d.TravelLimit * k * std::sin(angle)};
-    };
     const int steps =
         std::max(1, static_cast<int>(std::ceil(half * 360 / std::numbers::pi)));
     for (int i = 0; i < steps; ++i) {
@@ -209,7 +287,12 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
   // The travel limit, the sector's arc where it is the accepted depth.
   if (travel) {
     Path arc;
-    arc.ArcTo(source, d.TravelLimit * k, axis - half, 2 * half);
+    if (warped) {
+      arc = Warped(Path().ArcTo({0, 0}, d.TravelLimit, -half, 2 * half),
+                   [&](Point p) { return on(axis + std::atan2(p.Y, p.X)); });
+    } else {
+      arc.ArcTo(source, d.TravelLimit * k, axis - half, 2 * half);
+    }
     items.push_back(
         Named(StrokedPath(std::move(arc), Line(style::kTravelLimit, 2, {6, 3})),
               "travel-limit"));

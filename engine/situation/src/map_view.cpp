@@ -79,7 +79,7 @@ MapViewport FitViewToZone(const ForecastData& d, const Situation& s,
                           double mapHeight, double width, double height) {
   constexpr double kMostZoom = 4;
   constexpr double kEdge = 8;  // between what is drawn and the view's edge
-  const MapFrame frame = s.Map ? MapFrame(*s.Map, s.Source) : MapFrame();
+  const MapFrame frame(s);
   const ZoneGeometry zone(d, s.WindFrom);
   const FontLineMetrics font =
       LineMetrics(picturestyle::kTextSize, FontWeight::Regular);
@@ -178,7 +178,7 @@ MapViewport FitViewToZone(const ForecastData& d, const Situation& s,
 std::vector<std::string> ObjectsOutsideView(const Situation& s,
                                             const std::vector<ObjectRow>& rows,
                                             const MapViewport& view) {
-  const MapFrame frame = s.Map ? MapFrame(*s.Map, s.Source) : MapFrame();
+  const MapFrame frame(s);
   std::vector<std::string> names;
   for (const ObjectRow& row : rows) {
     const PixelPoint p = frame.ToImage(row.At);

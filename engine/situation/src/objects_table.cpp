@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "sdyav/coordinates.h"
 #include "sdyav/format.h"
 #include "sdyav/message_text.h"
 
@@ -101,14 +102,28 @@ std::vector<ObjectRow> BuildObjectsTable(
                          PointAt(data.Distance, zone.AxisAzimuth()), main, data,
                          accidentSeconds));
   rows.front().Main = true;
+  const auto located = [&frame](ObjectRow& row) {
+    if (const std::optional<GeoPoint> geo = frame.GroundToGeo(row.At)) {
+      row.Geo = geo;
+      row.CoordinatesText = CoordinatesText(*geo);
+    }
+  };
+  located(rows.front());
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const SituationObject& o = objects[i];
     const MapPoint at = ObjectPoint(o, frame);
     // Typed by distance and azimuth, taken as typed.
-    const PointPlace place =
-        o.At ? zone.Locate(at) : zone.LocatePolar(o.Distance, o.Azimuth);
+    const PointPlace place = o.At || o.Geo
+                                 ? zone.Locate(at)
+                                 : zone.LocatePolar(o.Distance, o.Azimuth);
     rows.push_back(MakeRow(o.Name, at, place, data, accidentSeconds));
     rows.back().Index = static_cast<int>(i);
+    located(rows.back());
+    if (o.Geo && rows.back().Geo) {
+      // As given, not as they came back through the plane.
+      rows.back().Geo = o.Geo;
+      rows.back().CoordinatesText = CoordinatesText(*o.Geo);
+    }
   }
   std::stable_sort(
       rows.begin() + 1, rows.end(), [](const ObjectRow& a, const ObjectRow& b) {
@@ -120,10 +135,16 @@ std::vector<ObjectRow> BuildObjectsTable(
   return rows;
 }
 
-std::vector<std::string> ObjectsTableHeadings(bool withClock) {
-  std::vector<std::string> h{"Объект",         "Расстояние, м",
-                             "Азимут, °",      "Положение",
-                             "Подход воздуха", "Окончание действия"};
+std::vector<std::string> ObjectsTableHeadings(bool withClock,
+                                              bool withCoordinates) {
+  std::vector<std::string> h{"Объект", "Расстояние, м", "Азимут, °"};
+  if (withCoordinates) {
+    h.emplace_back("Координаты");
+  }
+  for (const char* heading :
+       {"Положение", "Подход воздуха", "Окончание действия"}) {
+    h.emplace_back(heading);
+  }
   if (withClock) {
     h.emplace_back("Время подхода");
     h.emplace_back("Время окончания");
@@ -131,16 +152,24 @@ std::vector<std::string> ObjectsTableHeadings(bool withClock) {
   return h;
 }
 
-std::vector<std::string> ObjectsTableCells(const ObjectRow& row,
-                                           bool withClock) {
-  std::vector<std::string> c{row.Name,        row.DistanceText,
-                             row.AzimuthText, row.VerdictText,
-                             row.ArrivalText, row.HarmEndText};
+std::vector<std::string> ObjectsTableCells(const ObjectRow& row, bool withClock,
+                                           bool withCoordinates) {
+  std::vector<std::string> c{row.Name, row.DistanceText, row.AzimuthText};
+  if (withCoordinates) {
+    c.push_back(row.CoordinatesText);
+  }
+  c.push_back(row.VerdictText);
+  c.push_back(row.ArrivalText);
+  c.push_back(row.HarmEndText);
   if (withClock) {
     c.push_back(row.ClockText);
     c.push_back(row.HarmEndClockText);
   }
   return c;
+}
+
+bool ObjectsTableHasCoordinates(const std::vector<ObjectRow>& rows) {
+  return !rows.empty() && rows.front().Geo.has_value();
 }
 
 std::string ObjectsTableText(const std::vector<ObjectRow>& rows,
@@ -157,9 +186,10 @@ std::string ObjectsTableText(const std::vector<ObjectRow>& rows,
     }
     out += '\n';
   };
-  line(ObjectsTableHeadings(withClock));
+  const bool geo = ObjectsTableHasCoordinates(rows);
+  line(ObjectsTableHeadings(withClock, geo));
   for (const ObjectRow& row : rows) {
-    line(ObjectsTableCells(row, withClock));
+    line(ObjectsTableCells(row, withClock, geo));
   }
   return out;
 }

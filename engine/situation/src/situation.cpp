@@ -1,6 +1,7 @@
 #include "sdyav/situation.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -314,6 +315,93 @@ int Position(std::span<const std::string_view> entries, const Json& v,
   return static_cast<int>(it - entries.begin());
 }
 
+constexpr std::array<std::pair<ProjectionKind, std::string_view>, 4>
+    kProjections{{{ProjectionKind::LatLon, "lat_lon"},
+                  {ProjectionKind::WebMercator, "web_mercator"},
+                  {ProjectionKind::Mercator, "mercator"},
+                  {ProjectionKind::TransverseMercator, "transverse_mercator"}}};
+constexpr std::array<std::pair<GeoDatum, std::string_view>, 2> kDatums{
+    {{GeoDatum::Wgs84, "wgs84"}, {GeoDatum::Pulkovo1942, "pulkovo1942"}}};
+
+template <typename T, std::size_t N>
+T NeedName(const std::array<std::pair<T, std::string_view>, N>& names,
+           const Json& v, std::string_view key) {
+  const std::string text = NeedString(v, key);
+  std::string known;
+  for (const auto& [value, name] : names) {
+    if (name == text) {
+      return value;
+    }
+    known += known.empty() ? "«" : ", «";
+    known += name;
+    known += "»";
+  }
+  Refuse(key, "«" + text + "» нет в списке (" + known + ")");
+}
+
+template <typename T, std::size_t N>
+std::string_view NameOf(
+    const std::array<std::pair<T, std::string_view>, N>& names, T value) {
+  for (const auto& [v, name] : names) {
+    if (v == value) {
+      return name;
+    }
+  }
+  return names.front().second;
+}
+
+Georeference ReadGeoreference(const Json& v) {
+  constexpr std::string_view key = "map.georeference";
+  NeedObject(v, key);
+  Georeference g;
+  MapProjection& m = g.Projection;
+  m.Kind = NeedName(kProjections, Need(v, key, "projection"),
+                    Path(key, "projection"));
+  m.Datum = NeedName(kDatums, Need(v, key, "datum"), Path(key, "datum"));
+  const auto optional = [&](std::string_view name, double fallback) {
+    const auto it = v.find(name);
+    return it == v.end() ? fallback : NeedNumber(*it, Path(key, name));
+  };
+  m.CentralMeridian = optional("central_meridian", 0);
+  m.LatitudeOfOrigin = optional("latitude_of_origin", 0);
+  m.ScaleFactor = optional("scale_factor", 1);
+  m.FalseEasting = optional("false_easting", 0);
+  m.FalseNorthing = optional("false_northing", 0);
+  if (!(m.ScaleFactor > 0)) {
+    Refuse(Path(key, "scale_factor"),
+           "нужен множитель больше нуля, а не " + Number(m.ScaleFactor));
+  }
+  const std::string affineKey = Path(key, "pixel_to_map");
+  const Json& affine = Need(v, key, "pixel_to_map");
+  if (!affine.is_array() || affine.size() != 6) {
+    Refuse(affineKey,
+           "нужны шесть чисел [A, B, C, D, E, F]: X = A x + B y + "
+           "C, Y = D x + E y + F");
+  }
+  for (std::size_t i = 0; i < 6; ++i) {
+    g.Affine[i] = NeedNumber(affine[i], Indexed(affineKey, i));
+  }
+  if (!IsUsable(g)) {
+    Refuse(affineKey, "карта по ним выходит зеркальной или сведённой в линию");
+  }
+  return g;
+}
+
+GeoPoint NeedCoordinates(const Json& v, std::string_view key) {
+  NeedObject(v, key);
+  const GeoPoint p{NeedNumber(Need(v, key, "lat"), Path(key, "lat")),
+                   NeedNumber(Need(v, key, "lon"), Path(key, "lon"))};
+  if (!(p.Lat >= -90 && p.Lat <= 90)) {
+    Refuse(Path(key, "lat"),
+           "нужна широта от −90 до 90, а не " + Number(p.Lat));
+  }
+  if (!(p.Lon >= -180 && p.Lon <= 180)) {
+    Refuse(Path(key, "lon"),
+           "нужна долгота от −180 до 180, а не " + Number(p.Lon));
+  }
+  return p;
+}
+
 SituationMap ReadMap(const Json& v) {
   NeedObject(v, "map");
   SituationMap map;
@@ -321,7 +409,17 @@ SituationMap ReadMap(const Json& v) {
   if (map.Image.empty()) {
     Refuse("map.image", "пустая строка");
   }
-  const Json& scale = NeedObject(Need(v, "map", "scale"), "map.scale");
+  if (const auto it = v.find("georeference"); it != v.end()) {
+    map.Geo = ReadGeoreference(*it);
+    return map;
+  }
+  // Without a scale of its own the map takes the calibration beside its
+  // image when the file is accepted.
+  const auto scaleIt = v.find("scale");
+  if (scaleIt == v.end()) {
+    return map;
+  }
+  const Json& scale = NeedObject(*scaleIt, "map.scale");
   map.Scale = NeedLine(scale, "map.scale");
   map.Metres =
       NeedNumber(Need(scale, "map.scale", "metres"), "map.scale.metres");
@@ -355,14 +453,21 @@ SituationObject ReadObject(const Json& v, const std::string& key,
   o.Name = NeedName(Need(v, key, "name"), Path(key, "name"));
   const bool at = v.contains("at");
   const bool polar = v.contains("distance") || v.contains("azimuth");
-  if (at == polar) {
-    Refuse(key, "нужно либо «at», либо «distance» и «azimuth»");
+  const bool geo = v.contains("coordinates");
+  if (static_cast<int>(at) + static_cast<int>(polar) + static_cast<int>(geo) !=
+      1) {
+    Refuse(key,
+           "нужно одно из: «at», «coordinates» или «distance» и «azimuth»");
   }
   if (at) {
     if (!haveMap) {
       Refuse(Path(key, "at"), "точка на карте, а карты в файле нет");
     }
     o.At = NeedPoint(v["at"], Path(key, "at"));
+    return o;
+  }
+  if (geo) {
+    o.Geo = NeedCoordinates(v["coordinates"], Path(key, "coordinates"));
     return o;
   }
   o.Distance = NeedNumber(Need(v, key, "distance"), Path(key, "distance"));
@@ -585,6 +690,37 @@ Json DetailsJson(const ReportDetails& d) {
   return j;
 }
 
+Json CoordinatesJson(GeoPoint p) {
+  Json j = Json::object();
+  j["lat"] = NumberJson(p.Lat);
+  j["lon"] = NumberJson(p.Lon);
+  return j;
+}
+
+Json GeoreferenceJson(const Georeference& g) {
+  const MapProjection& m = g.Projection;
+  Json j = Json::object();
+  j["projection"] = NameOf(kProjections, m.Kind);
+  j["datum"] = NameOf(kDatums, m.Datum);
+  if (m.Kind == ProjectionKind::Mercator ||
+      m.Kind == ProjectionKind::TransverseMercator ||
+      m.Kind == ProjectionKind::WebMercator) {
+    j["central_meridian"] = NumberJson(m.CentralMeridian);
+    if (m.Kind == ProjectionKind::TransverseMercator) {
+      j["latitude_of_origin"] = NumberJson(m.LatitudeOfOrigin);
+    }
+    j["scale_factor"] = NumberJson(m.ScaleFactor);
+    j["false_easting"] = NumberJson(m.FalseEasting);
+    j["false_northing"] = NumberJson(m.FalseNorthing);
+  }
+  Json affine = Json::array();
+  for (const double v : g.Affine) {
+    affine.push_back(NumberJson(v));
+  }
+  j["pixel_to_map"] = affine;
+  return j;
+}
+
 void CheckInside(PixelPoint p, std::string_view key, double width,
                  double height) {
   if (!(p.X >= 0 && p.X <= width && p.Y >= 0 && p.Y <= height)) {
@@ -644,7 +780,14 @@ Situation ReadSituation(std::string_view text) {
   if (const auto it = root.find("map"); it != root.end()) {
     s.Map = ReadMap(*it);
   }
-  s.Source = NeedPoint(Need(root, "", "source"), "source");
+  if (const auto it = root.find("source_coordinates"); it != root.end()) {
+    s.SourceGeo = NeedCoordinates(*it, "source_coordinates");
+  }
+  // Given by its coordinates, the source needs no place on the map: the
+  // georeference gives it one when the file is accepted.
+  if (!s.SourceGeo || root.contains("source")) {
+    s.Source = NeedPoint(Need(root, "", "source"), "source");
+  }
   s.WindFrom = static_cast<int>(
       NeedWhole(Need(root, "", "wind_from"), "wind_from", 0, 359));
   if (const auto it = root.find("objects"); it != root.end()) {
@@ -690,15 +833,22 @@ std::string WriteSituation(const Situation& s) {
   if (s.Map) {
     Json map = Json::object();
     map["image"] = s.Map->Image;
-    Json scale = LineJson(s.Map->Scale);
-    scale["metres"] = NumberJson(s.Map->Metres);
-    map["scale"] = scale;
-    if (s.Map->North) {
-      map["north"] = LineJson(*s.Map->North);
+    if (s.Map->Geo) {
+      map["georeference"] = GeoreferenceJson(*s.Map->Geo);
+    } else if (s.Map->Metres > 0) {
+      Json scale = LineJson(s.Map->Scale);
+      scale["metres"] = NumberJson(s.Map->Metres);
+      map["scale"] = scale;
+      if (s.Map->North) {
+        map["north"] = LineJson(*s.Map->North);
+      }
     }
     root["map"] = map;
   }
   root["source"] = PointJson(s.Source);
+  if (s.SourceGeo && !(s.Map && s.Map->Geo)) {
+    root["source_coordinates"] = CoordinatesJson(*s.SourceGeo);
+  }
   root["wind_from"] = s.WindFrom;
   root["main_object"] = s.MainObject;
   if (!s.Objects.empty()) {
@@ -708,6 +858,8 @@ std::string WriteSituation(const Situation& s) {
       j["name"] = o.Name;
       if (o.At) {
         j["at"] = PointJson(*o.At);
+      } else if (o.Geo) {
+        j["coordinates"] = CoordinatesJson(*o.Geo);
       } else {
         j["distance"] = NumberJson(o.Distance);
         j["azimuth"] = NumberJson(o.Azimuth);
@@ -747,9 +899,11 @@ void CheckSituationImage(const Situation& s, double width, double height) {
   if (!s.Map) {
     return;
   }
-  CheckInside(s.Map->Scale.From, "map.scale.from", width, height);
-  CheckInside(s.Map->Scale.To, "map.scale.to", width, height);
-  if (s.Map->North) {
+  if (!s.Map->Geo && s.Map->Metres > 0) {
+    CheckInside(s.Map->Scale.From, "map.scale.from", width, height);
+    CheckInside(s.Map->Scale.To, "map.scale.to", width, height);
+  }
+  if (!s.Map->Geo && s.Map->North) {
     CheckInside(s.Map->North->From, "map.north.from", width, height);
     CheckInside(s.Map->North->To, "map.north.to", width, height);
   }
@@ -758,6 +912,19 @@ void CheckSituationImage(const Situation& s, double width, double height) {
     if (s.Objects[i].At) {
       CheckInside(*s.Objects[i].At, Indexed("objects", i) + ".at", width,
                   height);
+    }
+  }
+}
+
+void CheckSituationCoordinates(const Situation& s) {
+  if (s.SourceGeo || (s.Map && s.Map->Geo)) {
+    return;
+  }
+  for (std::size_t i = 0; i < s.Objects.size(); ++i) {
+    if (s.Objects[i].Geo) {
+      Refuse(Indexed("objects", i) + ".coordinates",
+             "объект задан координатами, а координат источника нет (ни "
+             "«source_coordinates», ни карты с привязкой)");
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "sdyav/coordinates.h"
 #include "sdyav/format.h"
 #include "sdyav/schematic_situation.h"
 #include "sdyav/utf8.h"
@@ -193,9 +194,7 @@ std::optional<int> RowOfObject(const ObjectsTableView& table, int index) {
   return std::nullopt;
 }
 
-MapFrame SituationEditor::Frame() const {
-  return data_.Map ? MapFrame(*data_.Map, data_.Source) : MapFrame();
-}
+MapFrame SituationEditor::Frame() const { return MapFrame(data_); }
 
 std::string SituationEditor::Read(std::string_view text) {
   try {
@@ -214,18 +213,56 @@ std::optional<std::string> SituationEditor::HeldImage() const {
   return held_->Map->Image;
 }
 
-std::string SituationEditor::Accept(double mapWidth, double mapHeight) {
+bool SituationEditor::HeldNeedsCalibration() const {
+  return held_ && held_->Map && !held_->Map->Geo && !(held_->Map->Metres > 0);
+}
+
+std::string SituationEditor::Accept(
+    double mapWidth, double mapHeight,
+    const std::vector<CalibrationFile>& beside) {
   if (!held_) {
     return "Файл обстановки не прочитан";
   }
+  std::string note;
   try {
-    CheckSituationImage(*held_, mapWidth, mapHeight);
+    Situation& s = *held_;
+    if (HeldNeedsCalibration()) {
+      const std::optional<Calibration> c =
+          ReadCalibration(beside, mapWidth, mapHeight);
+      if (!c) {
+        throw SituationError(
+            "Файл обстановки: «map.scale»: ключа нет, а рядом с картой нет "
+            "её файла привязки (.pgw и другие файлы мира, .map, .kml)");
+      }
+      if (c->Geo) {
+        s.Map->Geo = c->Geo;
+      } else {
+        s.Map->Scale = c->Plane->Scale;
+        s.Map->Metres = c->Plane->Metres;
+        s.Map->North = c->Plane->North;
+      }
+      note = c->Note;
+    }
+    if (s.Map && s.Map->Geo && s.SourceGeo) {
+      // Given by its coordinates, the source stands where they are.
+      const PixelPoint at = GeoToPixel(*s.Map->Geo, *s.SourceGeo);
+      if (!(at.X >= 0 && at.X <= mapWidth && at.Y >= 0 && at.Y <= mapHeight)) {
+        throw SituationError(
+            "Файл обстановки: «source_coordinates»: источник " +
+            CoordinatesText(*s.SourceGeo) + " вне карты");
+      }
+      s.Source = at;
+      s.SourceGeo.reset();
+    }
+    CheckSituationImage(s, mapWidth, mapHeight);
+    CheckSituationCoordinates(s);
   } catch (const SituationError& e) {
     held_.reset();
     return e.what();
   }
   data_ = std::move(*held_);
   held_.reset();
+  note_ = std::move(note);
   mapWidth_ = data_.Map ? mapWidth : 0;
   mapHeight_ = data_.Map ? mapHeight : 0;
   return {};
@@ -258,29 +295,84 @@ std::string SituationEditor::FileText(const SituationInputs& inputs,
 }
 
 void SituationEditor::SetMap(std::string image, double width, double height) {
-  data_.Map =
-      SituationMap{std::move(image), {{0, 0}, {width, 0}}, width, std::nullopt};
+  const MapFrame before = Frame();
+  // Coordinates typed for the source stay its own; those a georeference
+  // gave were where it stood on the other map.
+  if (data_.Map && data_.Map->Geo) {
+    data_.SourceGeo.reset();
+  }
+  data_.Map = SituationMap{std::move(image),
+                           {{0, 0}, {width, 0}},
+                           width,
+                           std::nullopt,
+                           std::nullopt};
   data_.Source = {width / 2, height / 2};
   mapWidth_ = width;
   mapHeight_ = height;
+  note_.clear();
   // Objects placed on another map have no place on this one.
   std::erase_if(data_.Objects,
                 [](const SituationObject& o) { return o.At.has_value(); });
+  KeepByCoordinates(before);
+}
+
+void SituationEditor::KeepByCoordinates(const MapFrame& before) {
+  if (Frame().Plane()) {
+    return;
+  }
+  // With no coordinates left for the source, objects given by theirs keep
+  // the distance and azimuth they had.
+  for (SituationObject& o : data_.Objects) {
+    if (o.Geo) {
+      const MapPoint at = before.GeoToGround(*o.Geo).value_or(MapPoint{});
+      o.Distance = DistanceOf(at);
+      o.Azimuth = AzimuthOf(at);
+      o.Geo.reset();
+    }
+  }
 }
 
 std::string SituationEditor::ApplyWorldFile(std::string_view text,
                                             std::string_view name) {
+  return ApplyCalibration({{std::string(name), std::string(text)}});
+}
+
+std::string SituationEditor::ApplyCalibration(
+    const std::vector<CalibrationFile>& files) {
   if (!data_.Map) {
     return "Сначала откройте карту";
   }
+  std::optional<Calibration> c;
   try {
-    const WorldFileMap m = ReadWorldFile(text, mapWidth_, mapHeight_, name);
-    data_.Map->Scale = m.Scale;
-    data_.Map->Metres = m.Metres;
-    data_.Map->North = m.North;
+    c = ReadCalibration(files, mapWidth_, mapHeight_);
   } catch (const SituationError& e) {
     return e.what();
   }
+  if (!c) {
+    return {};
+  }
+  const MapFrame before = Frame();
+  if (c->Geo) {
+    data_.Map->Geo = c->Geo;
+    data_.Map->Metres = 0;
+    data_.Map->Scale = {};
+    data_.Map->North.reset();
+    // Coordinates typed for the source put it there, when on the map.
+    if (data_.SourceGeo) {
+      const PixelPoint at = GeoToPixel(*c->Geo, *data_.SourceGeo);
+      if (OnMap(at)) {
+        data_.Source = at;
+      }
+      data_.SourceGeo.reset();
+    }
+  } else {
+    data_.Map->Geo.reset();
+    data_.Map->Scale = c->Plane->Scale;
+    data_.Map->Metres = c->Plane->Metres;
+    data_.Map->North = c->Plane->North;
+  }
+  note_ = c->Note;
+  KeepByCoordinates(before);
   return {};
 }
 
@@ -299,8 +391,16 @@ bool SituationEditor::SetScale(PixelLine line, double metres) {
       !(metres >= kScaleMinMetres && metres <= kScaleMaxMetres)) {
     return false;
   }
+  // Two clicks take the place of a georeference: the map is a plan again.
+  const MapFrame before = Frame();
+  if (data_.Map->Geo) {
+    data_.Map->Geo.reset();
+    data_.Map->North.reset();
+    note_.clear();
+  }
   data_.Map->Scale = line;
   data_.Map->Metres = metres;
+  KeepByCoordinates(before);
   return true;
 }
 
@@ -308,7 +408,17 @@ bool SituationEditor::SetNorth(PixelLine line) {
   if (!IsLine(line)) {
     return false;
   }
+  const MapFrame before = Frame();
+  if (data_.Map->Geo) {
+    // The plan keeps the scale the georeference had at the source.
+    const double metres = before.MetresPerPixel() * mapWidth_;
+    data_.Map->Geo.reset();
+    data_.Map->Scale = {{0, 0}, {mapWidth_, 0}};
+    data_.Map->Metres = metres;
+    note_.clear();
+  }
   data_.Map->North = line;
+  KeepByCoordinates(before);
   return true;
 }
 
@@ -346,8 +456,63 @@ bool SituationEditor::AddObjectAt(std::string_view name, PixelPoint p) {
   if (!OnMap(p) || !NameProblem(name).empty() || !AddObjectProblem().empty()) {
     return false;
   }
-  data_.Objects.push_back({std::string(trimmed), p, 0, 0});
+  data_.Objects.push_back({std::string(trimmed), p, 0, 0, std::nullopt});
   return true;
+}
+
+std::optional<GeoPoint> SituationEditor::SourceCoordinates() const {
+  return Frame().SourceGeo();
+}
+
+bool SituationEditor::SetSourceCoordinates(GeoPoint p) {
+  if (!(std::fabs(p.Lat) <= 90) || !(std::fabs(p.Lon) <= 180)) {
+    return false;
+  }
+  if (data_.Map && data_.Map->Geo) {
+    return SetSource(GeoToPixel(*data_.Map->Geo, p));
+  }
+  data_.SourceGeo = p;
+  return true;
+}
+
+bool SituationEditor::SetSourceCoordinates(std::string_view text) {
+  if (Trimmed(text).empty()) {
+    if (!data_.SourceGeo) {
+      return false;
+    }
+    const MapFrame before = Frame();
+    data_.SourceGeo.reset();
+    KeepByCoordinates(before);
+    return true;
+  }
+  const std::optional<GeoPoint> p = ReadTypedCoordinates(text);
+  return p && SetSourceCoordinates(*p);
+}
+
+bool SituationEditor::AddObjectAtCoordinates(std::string_view name,
+                                             GeoPoint p) {
+  const std::string_view trimmed = Trimmed(name);
+  if (trimmed.empty() || !Frame().Plane() || !(std::fabs(p.Lat) <= 90) ||
+      !(std::fabs(p.Lon) <= 180)) {
+    return false;
+  }
+  data_.Objects.push_back({std::string(trimmed), std::nullopt, 0, 0, p});
+  return true;
+}
+
+std::string SituationEditor::PointerText(PixelPoint p) const {
+  const MapFrame frame = Frame();
+  const std::optional<GeoPoint> geo = frame.PixelToGeo(p);
+  if (!geo || !std::isfinite(geo->Lat) || !std::isfinite(geo->Lon)) {
+    return {};
+  }
+  std::string text = CoordinatesText(*geo);
+  if (frame.Geo() && frame.Geo()->Projection.Datum == GeoDatum::Pulkovo1942) {
+    text += " · ";
+    text += GridText(
+        GaussKrugerOf(*geo, GaussKrugerZoneOf(frame.Geo()->Projection)));
+  }
+  return text;
 }
 
 void SituationEditor::SetWindFrom(int azimuth) {
@@ -399,8 +564,8 @@ bool SituationEditor::AddTypedObject(std::string_view name, double distance,
       !IsDistance(distance) || !IsAzimuth(azimuth)) {
     return false;
   }
-  data_.Objects.push_back(
-      {std::string(trimmed), std::nullopt, distance + 0.0, azimuth + 0.0});
+  data_.Objects.push_back({std::string(trimmed), std::nullopt, distance + 0.0,
+                           azimuth + 0.0, std::nullopt});
   return true;
 }
 
@@ -411,20 +576,55 @@ SituationObject* SituationEditor::Object(int index) {
   return &data_.Objects[static_cast<std::size_t>(index)];
 }
 
+std::vector<ObjectColumn> ObjectsTableColumns(bool withClock,
+                                              bool withCoordinates) {
+  std::vector<ObjectColumn> c{ObjectColumn::Name, ObjectColumn::Distance,
+                              ObjectColumn::Azimuth};
+  if (withCoordinates) {
+    c.push_back(ObjectColumn::Coordinates);
+  }
+  for (const ObjectColumn k :
+       {ObjectColumn::Verdict, ObjectColumn::Arrival, ObjectColumn::HarmEnd}) {
+    c.push_back(k);
+  }
+  if (withClock) {
+    c.push_back(ObjectColumn::Clock);
+    c.push_back(ObjectColumn::HarmEndClock);
+  }
+  return c;
+}
+
+std::optional<ObjectColumn> SituationEditor::ColumnAt(int column) const {
+  // The editable columns come before the clock's: it changes none of them.
+  const std::vector<ObjectColumn> columns =
+      ObjectsTableColumns(false, Frame().Plane().has_value());
+  if (column < 0 || static_cast<std::size_t>(column) >= columns.size()) {
+    return std::nullopt;
+  }
+  return columns[static_cast<std::size_t>(column)];
+}
+
 bool SituationEditor::CellEditable(const ObjectRow& row, int column) const {
+  return Editable(row, ColumnAt(column));
+}
+
+bool SituationEditor::Editable(const ObjectRow& row,
+                               std::optional<ObjectColumn> kind) const {
   if (row.Index == kMainObjectIndex) {
     // Its distance is the main window's, its azimuth the wind's axis.
-    return column == static_cast<int>(ObjectColumn::Name);
+    return kind == ObjectColumn::Name;
   }
   if (row.Index < 0 ||
       static_cast<std::size_t>(row.Index) >= data_.Objects.size()) {
     return false;
   }
-  // A placed object's distance and azimuth are where it stands on the map.
-  const bool typed = !data_.Objects[static_cast<std::size_t>(row.Index)].At;
-  return column == static_cast<int>(ObjectColumn::Name) ||
-         (typed && (column == static_cast<int>(ObjectColumn::Distance) ||
-                    column == static_cast<int>(ObjectColumn::Azimuth)));
+  // A placed object's distance and azimuth are where it stands on the map;
+  // typed coordinates move it off its place.
+  const bool placed =
+      data_.Objects[static_cast<std::size_t>(row.Index)].At.has_value();
+  return kind == ObjectColumn::Name || kind == ObjectColumn::Coordinates ||
+         (!placed &&
+          (kind == ObjectColumn::Distance || kind == ObjectColumn::Azimuth));
 }
 
 bool SituationEditor::EditCell(int index, int column, std::string_view text) {
@@ -433,22 +633,39 @@ bool SituationEditor::EditCell(int index, int column, std::string_view text) {
   if (!CellEditable(row, column)) {
     return false;
   }
-  if (column == static_cast<int>(ObjectColumn::Name)) {
+  const ObjectColumn kind = *ColumnAt(column);
+  if (kind == ObjectColumn::Name) {
     return Rename(index, text);
   }
   SituationObject* o = Object(index);
-  const std::optional<double> v = ReadTypedNumber(text);
-  if (column == static_cast<int>(ObjectColumn::Distance)) {
-    if (!v || !IsDistance(*v)) {
+  if (kind == ObjectColumn::Coordinates) {
+    const std::optional<GeoPoint> p = ReadTypedCoordinates(text);
+    if (!p) {
       return false;
     }
-    o->Distance = *v + 0.0;  // never a "-0" in the file
+    o->At.reset();
+    o->Geo = p;
+    o->Distance = 0;
+    o->Azimuth = 0;
     return true;
   }
-  if (!v || !IsAzimuth(*v)) {
+  const std::optional<double> v = ReadTypedNumber(text);
+  if (kind == ObjectColumn::Distance ? !v || !IsDistance(*v)
+                                     : !v || !IsAzimuth(*v)) {
     return false;
   }
-  o->Azimuth = *v + 0.0;
+  if (o->Geo) {
+    // Given by coordinates until now: by distance and azimuth from here on.
+    const MapPoint at = ObjectPoint(*o, Frame());
+    o->Distance = DistanceOf(at);
+    o->Azimuth = AzimuthOf(at);
+    o->Geo.reset();
+  }
+  if (kind == ObjectColumn::Distance) {
+    o->Distance = *v + 0.0;  // never a "-0" in the file
+  } else {
+    o->Azimuth = *v + 0.0;
+  }
   return true;
 }
 
@@ -489,14 +706,16 @@ ObjectsTableView SituationEditor::Table(
   const bool clock = accidentSeconds.has_value();
   const std::vector<ObjectRow> rows = Rows(data, accidentSeconds);
   ObjectsTableView view;
-  view.Headings = ObjectsTableHeadings(clock);
+  const bool geo = ObjectsTableHasCoordinates(rows);
+  view.Headings = ObjectsTableHeadings(clock, geo);
+  view.Columns = ObjectsTableColumns(clock, geo);
   view.Rows.reserve(rows.size());
   for (const ObjectRow& row : rows) {
     ObjectsTableRow r;
     r.Row = row;
-    r.Cells = ObjectsTableCells(row, clock);
-    for (std::size_t c = 0; c < r.Cells.size(); ++c) {
-      r.Editable.push_back(CellEditable(row, static_cast<int>(c)));
+    r.Cells = ObjectsTableCells(row, clock, geo);
+    for (const ObjectColumn kind : view.Columns) {
+      r.Editable.push_back(Editable(row, kind));
     }
     view.Rows.push_back(std::move(r));
   }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +33,10 @@ inline constexpr std::size_t kCalibrationMaxBytes = 1U << 20U;
 // files as WorldFileNames gives them, then plan.prj, plan.map and plan.kml,
 // each in lower and upper case.
 std::vector<std::string> CalibrationFileNames(std::string_view mapFileName);
-// Whether a name is one of a calibration (.pgw, .jgw, .tfw, .wld, .prj,
-// .map, .kml, in any case): what the page lets be chosen with a map.
+// The extensions of a calibration's files (.pgw, .jgw, .tfw, .wld, .prj,
+// .map, .kml), and whether a name has one of them, in any case: what the
+// page lets be chosen with a map.
+std::span<const std::string_view> CalibrationFileExtensions();
 bool IsCalibrationFileName(std::string_view name);
 
 struct Calibration {
@@ -61,8 +64,9 @@ std::optional<Calibration> ReadCalibration(
 // the file and why.
 MapProjection ReadPrj(std::string_view wkt, std::string_view name);
 
-// An OziExplorer .map fitted to its points: two points give a shift, a turn
-// and a scale; three and more the whole affine by least squares, with the
+// An OziExplorer .map fitted to its points: two give a map that is not
+// turned, its scales across and down each its own (as OziExplorer and GDAL
+// read two); three and more the whole affine by least squares, with the
 // residuals on the ground.
 struct OziCalibration {
   Georeference Geo;
@@ -75,9 +79,9 @@ struct OziCalibration {
 OziCalibration ReadOziMap(std::string_view text, std::string_view name,
                           double width, double height);
 
-// A KML GroundOverlay's LatLonBox, turned by its rotation about its centre
-// (counter-clockwise, in degrees of latitude and longitude as GDAL and
-// Google Earth take it), over the whole image.
+// A KML GroundOverlay's LatLonBox over the whole image, turned by its
+// rotation about its centre (counter-clockwise, as KML 2.2 says, in the
+// plane of longitude and latitude).
 struct KmlCalibration {
   Georeference Geo;
   std::string Image;  // its Icon's href

@@ -41,6 +41,10 @@ struct ObjectRow {
   // a zone the end's, "15:27", never before it.
   std::string ClockText;
   std::string HarmEndClockText;
+  // Where the source has coordinates: the row's, and as shown,
+  // "55,75123° с. ш., 37,61777° в. д.".
+  std::optional<GeoPoint> Geo;
+  std::string CoordinatesText;
   bool Main = false;  // the main window's object on the axis
   // Else its place in the situation's objects.
   int Index = kMainObjectIndex;
@@ -71,12 +75,17 @@ std::string ClockText(int accidentSeconds, float arrival);
 // clock never says it ends sooner than it does.
 std::string EndClockText(int accidentSeconds, double seconds);
 
-// The table's column headings; with clock times, two more.
-std::vector<std::string> ObjectsTableHeadings(bool withClock);
+// The table's column headings; with clock times, two more; with
+// coordinates, one more after the azimuth.
+std::vector<std::string> ObjectsTableHeadings(bool withClock,
+                                              bool withCoordinates = false);
 // One row's cells in the headings' order.
-std::vector<std::string> ObjectsTableCells(const ObjectRow& row,
-                                           bool withClock);
-// The table as plain text: the headings and each row, cells between tabs.
+std::vector<std::string> ObjectsTableCells(const ObjectRow& row, bool withClock,
+                                           bool withCoordinates = false);
+// Whether the rows have coordinates: all of them or none do.
+bool ObjectsTableHasCoordinates(const std::vector<ObjectRow>& rows);
+// The table as plain text: the headings and each row, cells between tabs,
+// with coordinates where the rows have them.
 std::string ObjectsTableText(const std::vector<ObjectRow>& rows,
                              bool withClock);
 

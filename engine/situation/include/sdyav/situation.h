@@ -1,6 +1,7 @@
 // The situation file (*.sdyav.json): everything the forecast and its report
 // rest on, as the user left it: the main window's inputs, the report's
-// details and horizon, the map and its scale and north, the source, the
+// details and horizon, the map and its scale and north (or its
+// georeference, its pixels' latitude and longitude), the source, the
 // wind's direction, the main object's name and the objects around the site,
 // in one JSON document that every front end reads and writes the same way.
 #pragma once
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sdyav/georeference.h"
 #include "sdyav/host.h"
 #include "sdyav/pixel.h"
 #include "sdyav/report_content.h"
@@ -25,18 +27,26 @@ inline constexpr std::string_view kMainObjectName = "Объект экономи
 struct SituationMap {
   // A path relative to the situation file, or a data: URL.
   std::string Image;
-  PixelLine Scale;  // two points Metres apart on the ground
+  // With a georeference the map is in real coordinates, and its scale and
+  // north are where it puts them; else two points Metres apart on the
+  // ground, and north. Metres 0 without a georeference: the file gave the
+  // map no scale of its own, and the calibration beside its image is to
+  // give it one.
+  PixelLine Scale;
   double Metres = 0;
   std::optional<PixelLine> North;  // from south to north; none: north is up
+  std::optional<Georeference> Geo;
   bool operator==(const SituationMap&) const = default;
 };
 
 struct SituationObject {
   std::string Name;
-  // On the map, or by distance (m) and azimuth (degrees) from the source.
+  // On the map, or by its coordinates (WGS 84), or by distance (m) and
+  // azimuth (degrees) from the source.
   std::optional<PixelPoint> At;
   double Distance = 0;
   double Azimuth = 0;
+  std::optional<GeoPoint> Geo;
   bool operator==(const SituationObject&) const = default;
 };
 
@@ -61,6 +71,11 @@ struct Situation {
   std::optional<ReportDetails> Details;
   std::optional<SituationMap> Map;
   PixelPoint Source;
+  // The source's coordinates (WGS 84) as typed, where the map has no
+  // georeference to give them (or there is no map): what places the
+  // objects given by coordinates. With a georeference they are where the
+  // source stands on the map.
+  std::optional<GeoPoint> SourceGeo;
   int WindFrom = 0;
   // The name of the main window's object, on the axis at its distance.
   std::string MainObject{kMainObjectName};
@@ -95,6 +110,9 @@ std::string WriteSituation(const Situation& situation);
 // SituationError naming the first that is not.
 void CheckSituationImage(const Situation& situation, double width,
                          double height);
+// Objects given by coordinates only where the source has them, else
+// SituationError naming the first that is placed by them.
+void CheckSituationCoordinates(const Situation& situation);
 // The message for a map that cannot be read.
 std::string MissingImageMessage(std::string_view image,
                                 std::string_view problem);

@@ -1,9 +1,10 @@
 // The situation as the user changes it, in the zone window and the page
-// alike: opening a file and a map with its world file, the scale, north and
-// source set by clicks, the wind turned by its axis, objects placed, typed,
-// edited, renamed and removed, the table of them and the pictures with them
-// on. The front ends read files and images and show what this gives; every
-// rule of what may change and how is here.
+// alike: opening a file and a map with its calibration, the scale, north and
+// source set by clicks or the source and objects by their coordinates, the wind
+// turned by its axis, objects placed, typed, edited, renamed and removed, the
+// table of them and the pictures with them on. The front ends read files and
+// images and show what this gives; every rule of what may change and how is
+// here.
 #pragma once
 
 #include <optional>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sdyav/calibration.h"
 #include "sdyav/drawing.h"
 #include "sdyav/forecast_data.h"
 #include "sdyav/map_frame.h"
@@ -24,9 +26,24 @@
 
 namespace sdyav {
 
-// The columns of the objects table that may be edited; the rest are the
-// forecast's.
-enum class ObjectColumn { Name = 0, Distance = 1, Azimuth = 2 };
+// The columns of the objects table: the name, distance and azimuth, and
+// where the source has coordinates the objects' (all four may be edited),
+// then the forecast's.
+enum class ObjectColumn {
+  Name,
+  Distance,
+  Azimuth,
+  Coordinates,
+  Verdict,
+  Arrival,
+  HarmEnd,
+  Clock,
+  HarmEndClock
+};
+// The table's columns in order: Coordinates only where there are
+// coordinates, Clock only with clock times.
+std::vector<ObjectColumn> ObjectsTableColumns(bool withClock,
+                                              bool withCoordinates);
 
 // The metres a scale line may stand for.
 inline constexpr double kScaleMinMetres = 0.001;
@@ -56,6 +73,7 @@ struct ObjectsTableRow {
 
 struct ObjectsTableView {
   std::vector<std::string> Headings;
+  std::vector<ObjectColumn> Columns;  // what each heading's column is
   std::vector<ObjectsTableRow> Rows;
   std::string Text;       // as copied: the headings and rows between tabs
   bool InReport = false;  // the report carries the table
@@ -94,7 +112,14 @@ class SituationEditor {
   // The map the held file names (a path relative to the file, or a data:
   // URL); none without a map or a file held.
   std::optional<std::string> HeldImage() const;
-  std::string Accept(double mapWidth, double mapHeight);
+  // Whether the held file gives its map no scale of its own, so that the
+  // calibration beside its image is to: the front end then reads the files
+  // of CalibrationFileNames(image) it finds and passes them to Accept.
+  bool HeldNeedsCalibration() const;
+  // The source given by coordinates is placed on the map, and what was
+  // read of the calibration is then CalibrationNote().
+  std::string Accept(double mapWidth, double mapHeight,
+                     const std::vector<CalibrationFile>& beside = {});
   // The held file's map could not be read, for this reason: its message,
   // and the file is dropped.
   std::string RefuseHeldMap(std::string_view problem);
@@ -116,6 +141,16 @@ class SituationEditor {
   // A world file's scale and north for the map: the refusal's message
   // (the map stays as it was), else empty.
   std::string ApplyWorldFile(std::string_view text, std::string_view name);
+  // The calibration among the files found beside the map (ReadCalibration):
+  // its georeference, or a world file's scale and north. The refusal's
+  // message (the map stays as it was), else empty; with a note of what was
+  // read in CalibrationNote(). Objects placed by the old calibration's
+  // pixels stay where they are on the image.
+  std::string ApplyCalibration(const std::vector<CalibrationFile>& files);
+  // What the last calibration taken says for the user: its projection, its
+  // points' residual, degrees read without a .prj; empty for none, or for a
+  // world file in metres.
+  const std::string& CalibrationNote() const { return note_; }
 
   // Whether a click falls on the map: only there can anything be placed.
   bool OnMap(PixelPoint p) const;
@@ -128,6 +163,25 @@ class SituationEditor {
   // Refused too with kSituationMaxObjects objects there, or a name longer
   // than kObjectNameMaxCharacters.
   bool AddObjectAt(std::string_view name, PixelPoint p);
+
+  // The source's coordinates, from the map's georeference or as typed;
+  // none where it has none.
+  std::optional<GeoPoint> SourceCoordinates() const;
+  // The source at coordinates: on a map with a georeference it moves there
+  // (refused off the map); else they are kept as typed, and the objects
+  // given by coordinates are placed from them.
+  bool SetSourceCoordinates(GeoPoint wgs84);
+  // The same from the text typed (ReadTypedCoordinates); empty text takes
+  // typed coordinates away (objects given by them keep their distance and
+  // azimuth).
+  bool SetSourceCoordinates(std::string_view text);
+  // An object at coordinates, refused where the source has none.
+  bool AddObjectAtCoordinates(std::string_view name, GeoPoint wgs84);
+  // What the status line says of a point of the map: its latitude and
+  // longitude, and on a Pulkovo 1942 map its Gauss–Krüger grid
+  // ("55,75123° с. ш., 37,61777° в. д. · СК-42, зона 7: X 6181699,
+  // Y 7413345"); empty where there are no coordinates.
+  std::string PointerText(PixelPoint p) const;
 
   void SetWindFrom(int azimuth);  // any azimuth, brought into 0 to 359
   // The zone's axis dragged to a point of the map: the wind then blows from
@@ -154,8 +208,10 @@ class SituationEditor {
   // kMainObjectIndex for the main object, whose name alone may be edited.
   bool CellEditable(const ObjectRow& row, int column) const;
   // A cell's new text: a name NameProblem() takes, a distance of 0 or
-  // more, an azimuth from 0 to below 360, only where the cell may be
-  // edited.
+  // more, an azimuth from 0 to below 360, coordinates as
+  // ReadTypedCoordinates reads them (the object is then given by them),
+  // only where the cell may be edited. The column is the table's as shown
+  // (ObjectsTableColumns).
   bool EditCell(int index, int column, std::string_view text);
   bool Rename(int index, std::string_view name);
   bool Remove(int index);
@@ -192,8 +248,15 @@ class SituationEditor {
 
  private:
   SituationObject* Object(int index);
+  // The column's kind where the table shows coordinates or not.
+  std::optional<ObjectColumn> ColumnAt(int column) const;
+  bool Editable(const ObjectRow& row, std::optional<ObjectColumn> kind) const;
+  // Objects given by coordinates where the source has none any more keep
+  // the distance and azimuth they had in the frame before.
+  void KeepByCoordinates(const MapFrame& before);
 
   Situation data_;
+  std::string note_;
   double mapWidth_ = 0;
   double mapHeight_ = 0;
   std::optional<Situation> held_;
