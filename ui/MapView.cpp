@@ -36,7 +36,8 @@ MapView::MapView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("MapView"));
   setMinimumSize(300, 300);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setMouseTracking(false);
+  // The pointer's place is followed for the status line's coordinates.
+  setMouseTracking(true);
   connect(&pyramid_, &MapPyramid::Ready, this, [this] {
     update();
     emit PyramidReady();
@@ -187,6 +188,7 @@ void MapView::mousePressEvent(QMouseEvent* event) {
 }
 
 void MapView::mouseMoveEvent(QMouseEvent* event) {
+  emit PointerMoved(ToImage(event->position()));
   if (drag_ == Drag::None) {
     return;
   }
@@ -208,6 +210,11 @@ void MapView::mouseReleaseEvent(QMouseEvent* event) {
     emit Clicked(ToImage(event->position()));
   }
   drag_ = Drag::None;
+}
+
+void MapView::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  emit PointerLeft();
 }
 
 void MapView::resizeEvent(QResizeEvent* event) {

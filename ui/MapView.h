@@ -44,6 +44,9 @@ class MapView : public QWidget {
   void Clicked(QPointF imagePoint);
   // The axis dragged to point at this point of the image.
   void AxisDragged(QPointF imagePoint);
+  // The pointer over the view, at this point of the image, and gone.
+  void PointerMoved(QPointF imagePoint);
+  void PointerLeft();
   // The halved copies of the map now shown are made, and drawn from.
   void PyramidReady();
 
@@ -53,6 +56,7 @@ class MapView : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -134,6 +134,29 @@ QImage ReadMapImage(const QString& path, QString* problem, QString* note) {
   return ReadImage(reader, QFileInfo(path).fileName(), problem, note);
 }
 
+Beside CalibrationBeside(const QString& imagePath) {
+  Beside out;
+  const QFileInfo info(imagePath);
+  for (const std::string& name :
+       sdyav::CalibrationFileNames(info.fileName().toStdString())) {
+    // Windows finds no attributes of a pipe: whether there is one is known
+    // by opening it. One byte past the limit: the engine refuses it with
+    // its size.
+    QByteArray bytes;
+    if (const QString unread = regularfile::Read(
+            info.dir().filePath(QString::fromStdString(name)),
+            static_cast<qint64>(sdyav::kCalibrationMaxBytes), &bytes);
+        unread == Qs(texts::kNoSuchFile)) {
+      continue;
+    } else if (!unread.isEmpty()) {
+      out.Problem = sdyav::WorldFileRefusal(name, unread.toStdString());
+      return out;
+    }
+    out.Files.push_back({name, bytes.toStdString()});
+  }
+  return out;
+}
+
 QString SituationModel::Open(const QString& path, QString* note) {
   const auto unreadable = [&](const QString& problem) {
     return Qs(texts::SituationFileUnreadable(
@@ -174,7 +197,17 @@ QString SituationModel::Open(const QString& path, QString* note) {
       return Qs(Editor.RefuseHeldMap(problem.toStdString()));
     }
   }
-  if (const std::string refused = Editor.Accept(map.width(), map.height());
+  // A map without a scale of its own takes the calibration beside it.
+  Beside beside;
+  if (Editor.HeldNeedsCalibration() && !mapPath.isEmpty()) {
+    beside = CalibrationBeside(mapPath);
+    if (!beside.Problem.empty()) {
+      Editor.RefuseHeldMap({});
+      return Qs(beside.Problem);
+    }
+  }
+  if (const std::string refused =
+          Editor.Accept(map.width(), map.height(), beside.Files);
       !refused.empty()) {
     return Qs(refused);
   }
@@ -236,28 +269,14 @@ QString SituationModel::OpenMap(const QString& path, QString* worldNote) {
   const QFileInfo info(path);
   Editor.SetMap(info.fileName().toStdString(), image.width(), image.height());
   QString note = damaged;
-  // A world file beside it, the first found the one read.
-  for (const std::string& name :
-       sdyav::WorldFileNames(info.fileName().toStdString())) {
-    const QString worldPath = info.dir().filePath(QString::fromStdString(name));
-    // A refused one leaves the map open; its scale and north are then set
-    // by clicks. Windows finds no attributes of a pipe: whether there is
-    // one is known by opening it.
-    QByteArray text;
-    std::string refused;
-    if (const QString unread = regularfile::Read(worldPath, 4096, &text);
-        unread == Qs(texts::kNoSuchFile)) {
-      continue;
-    } else if (!unread.isEmpty()) {
-      refused = sdyav::WorldFileRefusal(name, unread.toStdString());
-    } else {
-      refused = Editor.ApplyWorldFile(text.left(4096).toStdString(), name);
-    }
-    if (!refused.empty()) {
-      note +=
-          (note.isEmpty() ? QString() : QStringLiteral("\n\n")) + Qs(refused);
-    }
-    break;
+  // Its calibration beside it: a refused one leaves the map open, its scale
+  // and north then set by clicks.
+  const Beside beside = CalibrationBeside(path);
+  const std::string refused = beside.Problem.empty()
+                                  ? Editor.ApplyCalibration(beside.Files)
+                                  : beside.Problem;
+  if (!refused.empty()) {
+    note += (note.isEmpty() ? QString() : QStringLiteral("\n\n")) + Qs(refused);
   }
   if (worldNote != nullptr) {
     *worldNote = note;

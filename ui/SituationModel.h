@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QString>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "SafeSave.h"
 #include "sdyav/drawing.h"
@@ -32,11 +34,11 @@ class SituationModel {
   safesave::Result Save(const QString& path,
                         const sdyav::SituationInputs& inputs,
                         const sdyav::ReportDetails& details) const;
-  // A map image: scale and north from a world file beside it when there
-  // is one in metres, else one metre a pixel and north up, the source at
-  // its centre. Returns the message when it cannot be read; a world file
-  // that is refused, or a decoder's warning, leaves the map open and the
-  // message in worldNote.
+  // A map image: its calibration from the files beside it (a world file
+  // with or without its .prj, a .map, a .kml), else one metre a pixel and
+  // north up, the source at its centre. Returns the message when it cannot
+  // be read; a calibration that is refused, or a decoder's warning, leaves
+  // the map open and the message in worldNote.
   QString OpenMap(const QString& path, QString* worldNote = nullptr);
 
   // A view of the map as one picture, the engine's, the map's part in it
@@ -49,5 +51,13 @@ class SituationModel {
 
 // An image of any size a map may have from a regular file, or the reason
 // it cannot be read; the decoder's warning, if any, in note.
+// The calibration files found beside a map image, as the engine names them,
+// or why one there cannot be read.
+struct Beside {
+  std::vector<sdyav::CalibrationFile> Files;
+  std::string Problem;
+};
+Beside CalibrationBeside(const QString& imagePath);
+
 QImage ReadMapImage(const QString& path, QString* problem,
                     QString* note = nullptr);

@@ -24,6 +24,7 @@
 #include "Texts.h"
 #include "ZoneExport.h"
 #include "ZonePicture.h"
+#include "sdyav/coordinates.h"
 
 namespace {
 
@@ -99,6 +100,8 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
   QPushButton* remove = button(texts::kRemoveObject, "RemoveObject");
   QPushButton* saveSituation = button(texts::kSaveSituation, "SaveSituation");
   QPushButton* openSituation = button(texts::kOpenSituation, "OpenSituation");
+  QPushButton* sourceCoordinates =
+      button(texts::kSourceCoordinates, "SourceCoordinates");
   mapButtons_ = {scale, north, sourceButton, objectButton};
   for (QPushButton* b : mapButtons_) {
     b->setEnabled(false);  // only with a map
@@ -113,6 +116,9 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
   windLabel->setBuddy(wind_);
   hint_ = new QLabel(this);
   hint_->setObjectName(QStringLiteral("Hint"));
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("Status"));
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   model_ = new ObjectsModel(&situation_->Editor, this);
   objects_ = new ObjectsView(model_, this);
@@ -141,6 +147,7 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
   auto* sideButtons = new QHBoxLayout;
   sideButtons->addWidget(add);
   sideButtons->addWidget(remove);
+  sideButtons->addWidget(sourceCoordinates);
   sideButtons->addStretch();
   side->addLayout(sideButtons);
   middle_ = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -158,12 +165,23 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
   layout->addWidget(hint_);
   layout->addLayout(middle_, 1);
   layout->addLayout(buttons);
+  layout->addWidget(status_);
   // Tab goes as the eye reads: the tools, the picture, the table and its
   // buttons, the files.
-  const std::vector<QWidget*> order{
-      openMap,     scale,         north,        sourceButton, objectButton,
-      wind_,       stack_,        objects_,     add,          remove,
-      saveButton_, saveSituation, openSituation};
+  const std::vector<QWidget*> order{openMap,
+                                    scale,
+                                    north,
+                                    sourceButton,
+                                    objectButton,
+                                    wind_,
+                                    stack_,
+                                    objects_,
+                                    add,
+                                    remove,
+                                    sourceCoordinates,
+                                    saveButton_,
+                                    saveSituation,
+                                    openSituation};
   for (std::size_t i = 0; i + 1 < order.size(); ++i) {
     setTabOrder(order[i], order[i + 1]);
   }
@@ -195,9 +213,22 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
                                 std::pair{objectButton, MapToolKind::Object}}) {
     connect(b, &QPushButton::clicked, this, [this, k = kind] { StartTool(k); });
   }
+  AskCoordinates = [this](const QString& now, bool* ok) {
+    return QInputDialog::getText(this, UiText(texts::kAskCoordinatesTitle),
+                                 UiText(texts::kAskCoordinates),
+                                 QLineEdit::Normal, now, ok);
+  };
   connect(add, &QPushButton::clicked, this, &ZoneWindow::AddTypedObject);
   connect(objects_, &ObjectsView::AddRequested, this,
           &ZoneWindow::AddTypedObject);
+  connect(sourceCoordinates, &QPushButton::clicked, this,
+          &ZoneWindow::TypeSourceCoordinates);
+  connect(map_, &MapView::PointerMoved, this, [this](QPointF at) {
+    const std::string text = situation_->Editor.PointerText({at.x(), at.y()});
+    status_->setText(text.empty() ? UiText(situation_->Editor.StatusText())
+                                  : UiText(text));
+  });
+  connect(map_, &MapView::PointerLeft, this, &ZoneWindow::ShowStatus);
   connect(remove, &QPushButton::clicked, this, &ZoneWindow::RemoveObject);
   connect(saveSituation, &QPushButton::clicked, this,
           &ZoneWindow::SaveSituationDialog);
@@ -313,6 +344,27 @@ void ZoneWindow::Refresh() {
   }
   view_->SetForecast(forecast_);
   map_->update();
+  ShowStatus();
+}
+
+void ZoneWindow::ShowStatus() {
+  status_->setText(UiText(situation_->Editor.StatusText()));
+}
+
+void ZoneWindow::TypeSourceCoordinates() {
+  const std::optional<sdyav::GeoPoint> now =
+      situation_->Editor.SourceCoordinates();
+  bool ok = false;
+  const QString text = AskCoordinates(
+      now ? UiText(sdyav::CoordinatesText(*now)) : QString(), &ok);
+  if (!ok) {
+    return;
+  }
+  if (!situation_->Editor.SetSourceCoordinates(text.toStdString())) {
+    ShowMessage(UiText(texts::kCoordinatesUnreadable));
+    return;
+  }
+  Refresh();
 }
 
 void ZoneWindow::SetMapAxis() {

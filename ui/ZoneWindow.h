@@ -80,6 +80,8 @@ class ZoneWindow : public QWidget {
   // after the second, and an object's name.
   std::function<double(bool* ok)> AskMetres;
   std::function<QString(bool* ok)> AskName;
+  // The source's coordinates, the ones it has offered.
+  std::function<QString(const QString& now, bool* ok)> AskCoordinates;
   // The accident's time of day in seconds, when the report details give it:
   // the table then has the clock time of each arrival.
   std::function<std::optional<int>()> AccidentSeconds;
@@ -99,6 +101,10 @@ class ZoneWindow : public QWidget {
   void AxisDragged(QPointF at);
   void AddTypedObject();
   void RemoveObject();
+  void TypeSourceCoordinates();
+  // The status line without the pointer on the map: the source's
+  // coordinates and what the map's calibration said.
+  void ShowStatus();
   void ShowMessage(const QString& text);
 
   SituationModel* situation_;
@@ -119,6 +125,7 @@ class ZoneWindow : public QWidget {
   ObjectsModel* model_;
   ObjectsView* objects_;
   QLabel* hint_;
+  QLabel* status_;
   TSaveDialog* situationDialog_ = nullptr;
   std::unique_ptr<MapTool> tool_;
   bool opening_ = false;  // a situation file being opened

@@ -418,9 +418,11 @@ TEST_F(Keys, TabAndShiftTabAsInASpreadsheet) {
   EXPECT_EQ(table->currentIndex().row(), 2);
   Type(QStringLiteral("70\n"));
   EXPECT_EQ(editor.Data().Objects[1],
-            (sdyav::SituationObject{"Школа № 3", std::nullopt, 5000, 70}));
+            (sdyav::SituationObject{"Школа № 3", std::nullopt, 5000, 70,
+                                    std::nullopt}));
   EXPECT_EQ(editor.Data().Objects[0],
-            (sdyav::SituationObject{"Больница", std::nullopt, 3000, 95}));
+            (sdyav::SituationObject{"Больница", std::nullopt, 3000, 95,
+                                    std::nullopt}));
 }
 
 }  // namespace

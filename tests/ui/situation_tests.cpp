@@ -222,9 +222,9 @@ TEST_F(Situation, MapsOfEveryFormatAndWorldFiles) {
   EXPECT_DOUBLE_EQ(frame.MetresPerPixel(), 2.5);
   EXPECT_NEAR(frame.NorthDirection().X, 1, 1e-12);
   EXPECT_NEAR(frame.NorthDirection().Y, 0, 1e-12);
-  // One in degrees is no scale: the map opens a metre a pixel, and the user
-  // is told once, over the map, that the world file was not used.
-  Write(QStringLiteral("m.bpw"), "0.00001\n0\n0\n-0.00001\n37.6\n55.7\n");
+  // One that mirrors the map is no scale: the map opens a metre a pixel,
+  // and the user is told once, over the map, that it was not used.
+  Write(QStringLiteral("m.bpw"), "2\n0\n0\n2\n500000\n6000000\n");
   QString shown;
   bool mapShown = false;
   g_modals->Expect([&](QWidget* box) {
@@ -236,9 +236,9 @@ TEST_F(Situation, MapsOfEveryFormatAndWorldFiles) {
   EXPECT_TRUE(g_modals->AllAnswered());
   EXPECT_TRUE(mapShown);
   EXPECT_EQ(shown, QStringLiteral(
-                       "Обстановка|Файл привязки «m.bpw» не использован: он не "
-                       "в метрах (пиксель 1e-05, похоже на градусы); задайте "
-                       "масштаб и север двумя щелчками.|Warning|Ok"));
+                       "Обстановка|Файл привязки «m.bpw» не использован: он "
+                       "отражает карту зеркально или сводит её в линию; "
+                       "задайте масштаб и север двумя щелчками.|Warning|Ok"));
   EXPECT_DOUBLE_EQ(form->Actions->Situation.Editor.Frame().MetresPerPixel(), 1);
   // Not an image: the message, and the map before stays.
   g_modals->Expect([&shown](QWidget* box) {
@@ -248,6 +248,90 @@ TEST_F(Situation, MapsOfEveryFormatAndWorldFiles) {
   EXPECT_FALSE(zone->OpenMap(Write(QStringLiteral("x.png"), "not a map")));
   EXPECT_TRUE(shown.startsWith(QStringLiteral("Обстановка|Карта «")));
   EXPECT_EQ(form->Actions->Situation.Map.size(), QSize(300, 200));
+}
+
+// A map in real coordinates: an OziExplorer .map beside it, what it says in
+// the status line, the pointer's coordinates there, the source typed by its
+// coordinates, and a situation file without a scale of its own taking the
+// calibration beside its map.
+TEST_F(Situation, AMapInRealCoordinates) {
+  ZoneWindow* zone = Zone();
+  QImage map(1000, 800, QImage::Format_RGB32);
+  map.fill(Qt::white);
+  ASSERT_TRUE(map.save(dir.filePath(QStringLiteral("moscow.png"))));
+  QFile ozi(QStringLiteral(SDYAV_FIXTURES "/ozi/pulkovo-tm.map"));
+  ASSERT_TRUE(ozi.open(QIODevice::ReadOnly));
+  Write(QStringLiteral("moscow.map"), ozi.readAll());
+  ASSERT_TRUE(zone->OpenMap(dir.filePath(QStringLiteral("moscow.png"))));
+  SituationModel& situation = form->Actions->Situation;
+  ASSERT_TRUE(situation.Editor.Data().Map->Geo);
+  auto* status = zone->findChild<QLabel*>(QStringLiteral("Status"));
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->text().toStdString(), situation.Editor.StatusText());
+  EXPECT_TRUE(status->text().contains(
+      u"Привязка «moscow.map»: Пулково 1942 / Гаусс–Крюгер, зона 7; 5 точек, "
+      "невязка 4,0 м (наибольшая 8,0 м, точка 5)."));
+  EXPECT_TRUE(status->text().startsWith(u"Источник: 55,7"));
+  // The pointer over the map: its point's coordinates and grid.
+  MapView* view = zone->Map();
+  view->resize(500, 400);
+  view->Fit();
+  const QPoint middle(250, 200);
+  QTest::mouseMove(view, middle);
+  const QPointF under = view->ToImage(middle);
+  EXPECT_EQ(status->text().toStdString(),
+            situation.Editor.PointerText({under.x(), under.y()}));
+  EXPECT_TRUE(status->text().contains(u" · СК-42, зона 7: X 618"));
+  // The source by its coordinates, typed: there on the map; text that is
+  // none, a message and the source stays.
+  zone->AskCoordinates = [](const QString& now, bool* ok) {
+    EXPECT_TRUE(now.startsWith(u"55,7"));
+    *ok = true;
+    return QStringLiteral("X 6182000 Y 7411000");
+  };
+  zone->findChild<QPushButton*>(QStringLiteral("SourceCoordinates"))->click();
+  const sdyav::PixelPoint source = situation.Editor.Data().Source;
+  EXPECT_TRUE(situation.Editor.PointerText(source).ends_with(
+      "СК-42, зона 7: X 6182000, Y 7411000"));
+  zone->AskCoordinates = [](const QString&, bool* ok) {
+    *ok = true;
+    return QStringLiteral("Москва");
+  };
+  QString shown;
+  g_modals->Expect([&shown](QWidget* box) {
+    shown = ModalDriver::Describe(box);
+    ModalDriver::Press(box, 0x00000400);
+  });
+  zone->findChild<QPushButton*>(QStringLiteral("SourceCoordinates"))->click();
+  EXPECT_TRUE(shown.startsWith(u"Обстановка|Координаты не приняты"));
+  EXPECT_EQ(situation.Editor.Data().Source, source);
+  // The table's coordinates column, and an object given by its coordinates.
+  zone->findChild<QPushButton*>(QStringLiteral("AddObject"))->click();
+  QAbstractItemModel* table = zone->Objects()->model();
+  EXPECT_EQ(table->headerData(3, Qt::Horizontal).toString(), u"Координаты");
+  ASSERT_TRUE(table->setData(table->index(1, 3), QStringLiteral("55.76 37.57"),
+                             Qt::EditRole));
+  EXPECT_EQ(situation.Editor.Data().Objects[0].Geo,
+            (sdyav::GeoPoint{55.76, 37.57}));
+  // Written without a scale and read back beside the .map.
+  const QString file = dir.filePath(QStringLiteral("moscow.sdyav.json"));
+  ASSERT_EQ(situation.Save(file, sdyav::InputsOf(*form), {}),
+            safesave::Result::Written);
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  QByteArray text = written.readAll();
+  EXPECT_TRUE(text.contains("\"georeference\""));
+  // The map's image alone left: ', "georeference": {...}' gone.
+  const qsizetype comma =
+      text.lastIndexOf(',', text.indexOf("\"georeference\""));
+  text.remove(comma, text.indexOf('}', comma) + 1 - comma);
+  Write(QStringLiteral("bare.sdyav.json"), text);
+  SituationModel again;
+  ASSERT_EQ(
+      again.Open(dir.filePath(QStringLiteral("bare.sdyav.json"))).toStdString(),
+      "");
+  EXPECT_EQ(again.Editor.Data().Map->Geo, situation.Editor.Data().Map->Geo);
+  EXPECT_EQ(again.Editor.Data().Objects, situation.Editor.Data().Objects);
 }
 
 // "Открыть обстановку..." from the main window: its dialog, and the zone

@@ -198,6 +198,9 @@ std::span<const NamedText> Texts() {
     add("saveSituation", kSaveSituation);
     add("openSituation", kOpenSituation);
     add("windFromLabel", kWindFromLabel);
+    add("sourceCoordinates", kSourceCoordinates);
+    add("askCoordinates", kAskCoordinates);
+    add("coordinatesUnreadable", kCoordinatesUnreadable);
     add("askMetres", kAskMetres);
     add("askName", kAskName);
     add("hintScaleFrom", PickHint(PickStep::ScaleFrom));

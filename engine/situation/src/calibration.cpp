@@ -1014,8 +1014,10 @@ std::optional<Calibration> ReadCalibration(
     }
     return nullptr;
   };
+  // A world file's name ends as its image's does, in a "w": plan.bmp's is
+  // plan.bpw.
   const CalibrationFile* world = find([](const std::string& s) {
-    return s == "pgw" || s == "jgw" || s == "tfw" || s == "wld";
+    return s == "wld" || (s.size() == 3 && s[2] == 'w');
   });
   if (world != nullptr) {
     const CalibrationFile* prj = nullptr;

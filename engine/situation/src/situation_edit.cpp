@@ -492,12 +492,25 @@ bool SituationEditor::SetSourceCoordinates(std::string_view text) {
 bool SituationEditor::AddObjectAtCoordinates(std::string_view name,
                                              GeoPoint p) {
   const std::string_view trimmed = Trimmed(name);
-  if (trimmed.empty() || !Frame().Plane() || !(std::fabs(p.Lat) <= 90) ||
+  if (!NameProblem(name).empty() || !AddObjectProblem().empty() ||
+      !Frame().Plane() || !(std::fabs(p.Lat) <= 90) ||
       !(std::fabs(p.Lon) <= 180)) {
     return false;
   }
   data_.Objects.push_back({std::string(trimmed), std::nullopt, 0, 0, p});
   return true;
+}
+
+std::string SituationEditor::StatusText() const {
+  std::string text;
+  if (const std::optional<GeoPoint> source = SourceCoordinates()) {
+    text = "Источник: " + CoordinatesText(*source) + ".";
+  }
+  if (!note_.empty()) {
+    text += text.empty() ? "" : " ";
+    text += note_;
+  }
+  return text;
 }
 
 std::string SituationEditor::PointerText(PixelPoint p) const {

@@ -73,6 +73,16 @@ inline constexpr std::string_view kSaveSituationTitle = "Сохранить об
 inline constexpr std::string_view kOpenSituation = "Открыть обстановку...";
 inline constexpr std::string_view kOpenSituationTitle = "Открыть обстановку";
 inline constexpr std::string_view kWindFromLabel = "Ветер дует с:";
+// The source given by its coordinates, and what is asked for them.
+inline constexpr std::string_view kSourceCoordinates =
+    "Координаты источника...";
+inline constexpr std::string_view kAskCoordinatesTitle = "Координаты источника";
+inline constexpr std::string_view kAskCoordinates =
+    "Широта и долгота (55,7512 37,6178 или 55°45′04″ с. ш. 37°37′04″ в. д.) "
+    "или X и Y СК-42; пусто — без координат:";
+inline constexpr std::string_view kCoordinatesUnreadable =
+    "Координаты не приняты: нужны широта и долгота или X и Y СК-42, а на "
+    "карте с привязкой — точка этой карты.";
 // The situation's messages.
 inline constexpr std::string_view kSituationTitle = "Обстановка";
 // What the scale and an object placed on the map ask for.

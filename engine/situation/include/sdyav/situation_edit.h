@@ -175,13 +175,18 @@ class SituationEditor {
   // typed coordinates away (objects given by them keep their distance and
   // azimuth).
   bool SetSourceCoordinates(std::string_view text);
-  // An object at coordinates, refused where the source has none.
+  // An object at coordinates, refused where the source has none, and as
+  // AddObjectAt refuses names and one more object.
   bool AddObjectAtCoordinates(std::string_view name, GeoPoint wgs84);
   // What the status line says of a point of the map: its latitude and
   // longitude, and on a Pulkovo 1942 map its Gauss–Krüger grid
   // ("55,75123° с. ш., 37,61777° в. д. · СК-42, зона 7: X 6181699,
   // Y 7413345"); empty where there are no coordinates.
   std::string PointerText(PixelPoint p) const;
+  // The status line's text while the pointer is not on the map: the
+  // source's coordinates and what the calibration said; empty for a plan
+  // without coordinates.
+  std::string StatusText() const;
 
   void SetWindFrom(int azimuth);  // any azimuth, brought into 0 to 359
   // The zone's axis dragged to a point of the map: the wind then blows from
