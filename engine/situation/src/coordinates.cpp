@@ -29,12 +29,22 @@ std::string Whole(double value) {
   return text;
 }
 
+// A copy made afresh rather than replaced in place, which GCC 12 takes for
+// overlapping copies.
 void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-  std::size_t at = 0;
-  while ((at = s.find(from, at)) != std::string::npos) {
-    s.replace(at, from.size(), to);
-    at += to.size();
+  if (s.find(from) == std::string::npos) {
+    return;
   }
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t hit = s.find(from); hit != std::string::npos;
+       hit = s.find(from, at)) {
+    out.append(s, at, hit - at);
+    out.append(to);
+    at = hit + from.size();
+  }
+  out.append(s, at, std::string::npos);
+  s = std::move(out);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -60,7 +70,9 @@ void LatinHemispheres(std::string& s) {
       for (const char* gap : {". ", ".", " ", ""}) {
         for (const char* second : w.Second) {
           for (const char* end : {".", ""}) {
-            ReplaceAll(s, std::string(first) + gap + second + end, w.Latin);
+            std::string word(first);
+            word.append(gap).append(second).append(end);
+            ReplaceAll(s, word, w.Latin);
           }
         }
       }
@@ -165,7 +177,10 @@ std::optional<std::pair<std::string, std::string>> Halves(
   std::string b;
   for (std::size_t i = 0; i < n; ++i) {
     std::string& to = i < n / 2 ? a : b;
-    to += (to.empty() ? "" : " ") + words[i];
+    if (!to.empty()) {
+      to += ' ';
+    }
+    to += words[i];
   }
   return std::pair{a, b};
 }
