@@ -73,6 +73,12 @@
     panel.append(element('summary', {}, text('situationPanel')));
     const tools = element('div', {class: 'zone-buttons'});
     const hint = element('div', {class: 'hint', id: 'Hint'});
+    // The source's coordinates and the calibration's note, and under the
+    // pointer its point's coordinates.
+    const status = element('div', {class: 'hint', id: 'Status'});
+    const showStatus = (wording) => {
+      if (status.textContent !== wording) status.textContent = wording;
+    };
     const view = element('div', {class: 'map', id: 'Map', hidden: ''});
     // Where the view reaches beyond the map, as in the window.
     view.style.background = text('beyondMapColour');
@@ -196,6 +202,7 @@
       if (Number(wind.value) !== situation.windFrom()) wind.value = situation.windFrom();
       drawMap();
       drawTable();
+      showStatus(situation.statusText());
     };
 
     wind.addEventListener('input', () => {
@@ -214,13 +221,13 @@
       mapButtons.push(b);
       return b;
     };
-    // The map, and its world file when chosen with it.
-    const world = (f) => Module.isWorldFileName(f.name);
-    const extensions = frontEnd().mapExtensions.concat(frontEnd().worldFileExtensions);
+    // The map, and the files of its calibration when chosen with it.
+    const calibration = (f) => Module.isCalibrationFileName(f.name);
+    const extensions = frontEnd().mapExtensions.concat(frontEnd().calibrationFileExtensions);
     const [openMap, mapInput] = fileButton('OpenMap', text('openMap'),
       extensions.map((e) => '.' + e).join(','), async (files) => {
-        const file = files.find((f) => !world(f));
-        const worldFile = files.find(world);
+        const file = files.find((f) => !calibration(f));
+        const calibrationFiles = files.filter(calibration);
         if (!file) return;
         // Only the images the window opens too, by what the file holds.
         const kind = Module.mapImageProblem(
@@ -242,8 +249,12 @@
         situation.setMap(file.name, next.naturalWidth, next.naturalHeight);
         // A refused one leaves the map a metre a pixel, as in the window,
         // and the user is told so over the map.
-        const refused = worldFile ? situation.applyWorldFile(
-          new TextDecoder().decode(await readAs(worldFile, 'bytes')), worldFile.name) : '';
+        // Their bytes as they are: a .map is often in Windows-1251.
+        const chosen = [];
+        for (const f of calibrationFiles) {
+          chosen.push({name: f.name, bytes: new Uint8Array(await readAs(f, 'bytes'))});
+        }
+        const refused = chosen.length ? situation.applyCalibration(chosen) : '';
         panel.open = true;
         showMap(next, url, file);
         if (refused) showError(refused);
@@ -290,6 +301,17 @@
       const refused = situation.addNewObject();
       if (refused) {
         showError(refused);
+        return;
+      }
+      changed();
+    });
+    const sourceCoordinates = element('button', {type: 'button', id: 'SourceCoordinates'},
+      text('sourceCoordinates'));
+    sourceCoordinates.addEventListener('click', () => {
+      const typed = window.prompt(text('askCoordinates'), situation.sourceCoordinatesText());
+      if (typed === null) return;
+      if (!situation.setSourceCoordinates(typed)) {
+        showError(text('coordinatesUnreadable'));
         return;
       }
       changed();
@@ -378,6 +400,10 @@
       view.setPointerCapture(event.pointerId);
     });
     view.addEventListener('pointermove', (event) => {
+      if (situation.hasMap()) {
+        const at = toImage(event);
+        showStatus(situation.pointerText(at.x, at.y) || situation.statusText());
+      }
       if (!press) return;
       const dx = event.clientX - press.x;
       const dy = event.clientY - press.y;
@@ -393,6 +419,7 @@
       camera.y = press.cy - dy / unit() / camera.zoom;
       drawMap();
     });
+    view.addEventListener('pointerleave', () => showStatus(situation.statusText()));
     view.addEventListener('pointerup', (event) => {
       const wasClick = press && !press.moved;
       press = null;
@@ -467,10 +494,10 @@
       pickButton('PickObject', text('pickObject'), 'object'),
       element('label', {for: 'WindFrom'}, ' ' + text('windFromLabel') + ' '), wind, windText);
     const files = element('div', {class: 'zone-buttons'});
-    files.append(add, remove, openSituation, situationInput, save);
+    files.append(add, remove, sourceCoordinates, openSituation, situationInput, save);
     const tableBox = element('div', {class: 'objects-box'});
     tableBox.append(table);
-    panel.append(tools, hint, view, tableBox, files);
+    panel.append(tools, hint, view, status, tableBox, files);
     return {panel, draw, open, situation, mapPicture};
   }
 

@@ -524,6 +524,12 @@ val FrontEnd() {
   // Only what the browser opens: no TIFF.
   out.set("mapExtensions", Strings(texts::PageMapExtensions()));
   out.set("worldFileExtensions", Strings(texts::PageWorldFileExtensions()));
+  // With a world file or instead of one, the calibration's other files.
+  val calibration = Strings(texts::PageWorldFileExtensions());
+  for (const std::string_view e : sdyav::CalibrationCompanionExtensions()) {
+    calibration.call<void>("push", std::string(e));
+  }
+  out.set("calibrationFileExtensions", calibration);
   val limits = val::object();
   limits.set("minHorizon", sdyav::kMinHorizonHours);
   limits.set("maxHorizon", sdyav::kMaxHorizonHours);
@@ -577,6 +583,11 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("details", &WebSituation::Details)
       .function("setMap", &WebSituation::SetMap)
       .function("applyWorldFile", &WebSituation::ApplyWorldFile)
+      .function("applyCalibration", &WebSituation::ApplyCalibration)
+      .function("pointerText", &WebSituation::PointerText)
+      .function("statusText", &WebSituation::StatusText)
+      .function("sourceCoordinatesText", &WebSituation::SourceCoordinatesText)
+      .function("setSourceCoordinates", &WebSituation::SetSourceCoordinates)
       .function("hasMap", &WebSituation::HasMap)
       .function("windFrom", &WebSituation::WindFrom)
       .function("setWindFrom", &WebSituation::SetWindFrom)
@@ -616,6 +627,10 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
   emscripten::function(
       "isWorldFileName",
       +[](const std::string& name) { return sdyav::IsWorldFileName(name); });
+  emscripten::function(
+      "isCalibrationFileName", +[](const std::string& name) {
+        return sdyav::IsCalibrationFileName(name);
+      });
   emscripten::function(
       "situationSizeMessage", +[](double bytes) {
         try {

@@ -1,5 +1,6 @@
 #include "web_situation.h"
 
+#include "sdyav/coordinates.h"
 #include "sdyav/map_overlay.h"
 #include "sdyav/objects_table.h"
 #include "sdyav/texts.h"
@@ -74,6 +75,30 @@ void WebSituation::SetMap(const std::string& image, double width,
 std::string WebSituation::ApplyWorldFile(const std::string& text,
                                          const std::string& name) {
   return editor_.ApplyWorldFile(text, name);
+}
+
+std::string WebSituation::ApplyCalibration(const val& files) {
+  std::vector<sdyav::CalibrationFile> read;
+  const auto n = files["length"].as<unsigned>();
+  for (unsigned i = 0; i < n; ++i) {
+    const val file = files[i];
+    read.push_back(
+        {file["name"].as<std::string>(), file["bytes"].as<std::string>()});
+  }
+  return editor_.ApplyCalibration(read);
+}
+
+std::string WebSituation::PointerText(double x, double y) const {
+  return editor_.PointerText({x, y});
+}
+
+std::string WebSituation::SourceCoordinatesText() const {
+  const std::optional<sdyav::GeoPoint> p = editor_.SourceCoordinates();
+  return p ? sdyav::CoordinatesText(*p) : std::string();
+}
+
+bool WebSituation::SetSourceCoordinates(const std::string& text) {
+  return editor_.SetSourceCoordinates(std::string_view(text));
 }
 
 bool WebSituation::SetSource(double x, double y) {

@@ -34,6 +34,18 @@ class WebSituation {
   // A world file's scale and north for the map just set; the refusal's
   // message, else empty, and then nothing changed.
   std::string ApplyWorldFile(const std::string& text, const std::string& name);
+  // The calibration among the files chosen with the map, [{name, bytes}]
+  // (bytes a Uint8Array, as the file is); the refusal's message, else
+  // empty, and then nothing changed.
+  std::string ApplyCalibration(const emscripten::val& files);
+  // What the status line says: of a point of the map under the pointer,
+  // else of the source and the calibration; empty without coordinates.
+  std::string PointerText(double x, double y) const;
+  std::string StatusText() const { return editor_.StatusText(); }
+  // The source's coordinates as shown, empty without; and set from the
+  // text typed, true when taken.
+  std::string SourceCoordinatesText() const;
+  bool SetSourceCoordinates(const std::string& text);
   bool HasMap() const { return editor_.HasMap(); }
   int WindFrom() const { return editor_.Data().WindFrom; }
   void SetWindFrom(int azimuth) { editor_.SetWindFrom(azimuth); }

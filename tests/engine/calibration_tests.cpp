@@ -448,6 +448,10 @@ TEST(Calibration, WhichFileBesideTheMap) {
        {"a.pgw", "a.JGW", "a.tfw", "a.wld", "a.Prj", "a.map", "a.KML"}) {
     EXPECT_TRUE(IsCalibrationFileName(name)) << name;
   }
+  EXPECT_EQ(
+      std::vector<std::string_view>(CalibrationCompanionExtensions().begin(),
+                                    CalibrationCompanionExtensions().end()),
+      (std::vector<std::string_view>{"prj", "map", "kml"}));
   for (const char* name : {"a.png", "map", "a.kmz", "a.", ""}) {
     EXPECT_FALSE(IsCalibrationFileName(name)) << name;
   }

@@ -1508,8 +1508,8 @@ class Situation(SituationCase):
         cases = [
             ('2.5\n0\n0\n-2.5\n500000\n6000000\n', 1000, None),
             ('2.5\n0\n0\n', 400, 'в нём должно быть шесть чисел, а числа 4 нет'),
-            ('0.00001\n0\n0\n-0.00001\n37.6\n55.7\n', 400,
-             'он не в метрах (пиксель 1e-05, похоже на градусы)'),
+            ('2.5\n0\n0\n2.5\n500000\n6000000\n', 400,
+             'он отражает карту зеркально или сводит её в линию'),
         ]
         shown = []
         for world, metres, why in cases:
@@ -1559,6 +1559,55 @@ class Situation(SituationCase):
                     image.onerror = () => done(false);
                     image.src = arguments[0];""", u) for u in shown[-2:]],
                     [False, True][-len(shown):])
+
+    def test_a_map_in_real_coordinates(self):
+        """An OziExplorer .map chosen with the map (its bytes in
+        Windows-1251): the status line says what was read and, under the
+        pointer, where it is; the source typed by its coordinates; the saved
+        file keeps the georeference."""
+        with open(os.path.join(FIXTURES, 'plan.sdyav.json'), encoding='utf-8') as f:
+            url = json.load(f)['map']['image']
+        self.el('Edit1').send_keys(Keys.F2)
+        folder = tempfile.mkdtemp(prefix='sdyav-map-')
+        with open(os.path.join(folder, 'plan.png'), 'wb') as f:
+            f.write(base64.b64decode(url.split(',', 1)[1]))
+        with open(os.path.join(FIXTURES, 'ozi', 'pulkovo-latlon.map'), 'rb') as f:
+            ozi = f.read()
+        with open(os.path.join(folder, 'plan.map'), 'wb') as f:
+            f.write(ozi)
+        self.driver.find_element(By.ID, 'OpenMapFile').send_keys(
+            os.path.join(folder, 'plan.png') + '\n' + os.path.join(folder, 'plan.map'))
+        wait_for(lambda: not self.driver.execute_script(
+            'return document.getElementById("Map").hidden'), what='the map')
+        self.assertIsNone(self.box())
+        status = lambda: self.el('Status').text
+        wait_for(lambda: 'Привязка «plan.map»: Пулково 1942, широта и долгота; '
+                 '3 точки.' in status(), what='the calibration in the status line')
+        self.assertTrue(status().startswith('Источник: 55,'), status())
+        # The pointer over the map: its latitude and longitude, and the
+        # Gauss–Krüger grid of Pulkovo 1942.
+        ActionChains(self.driver).move_to_element(self.el('Map')).perform()
+        wait_for(lambda: ' · СК-42, зона 7: X ' in status(), what="the pointer's point")
+        ActionChains(self.driver).move_to_element(self.el('Objects')).perform()
+        wait_for(lambda: status().startswith('Источник: '), what='the source again')
+        # The source typed by its coordinates; then text that is none.
+        self.driver.execute_script("""
+            window.answers = ['55.75, 37.6', 'Москва'];
+            window.prompt = () => window.answers.shift();""")
+        self.el('SourceCoordinates').click()
+        wait_for(lambda: status().startswith('Источник: 55,75000° с. ш., 37,60000° в. д.'),
+                 what='the typed source')
+        self.el('SourceCoordinates').click()
+        _, text, _, _ = self.wait_box()
+        self.assertTrue(text.startswith('Координаты не приняты'), text)
+        self.press_ok()
+        self.fake_picker()
+        self.el('SaveSituation').click()
+        saved = json.loads(bytes(self.saved(1)[0]).decode('utf-8'))
+        self.assertEqual(saved['map']['georeference']['projection'], 'lat_lon')
+        self.assertEqual(saved['map']['georeference']['datum'], 'pulkovo1942')
+        self.assertNotIn('scale', saved['map'])
+        self.assertIn('Координаты', self.table().split('\n')[0])
 
     def test_the_printed_report_shows_the_map_under_the_zone(self):
         self.open_situation(situation_with_map(png_of_one_colour(400, 300, MAP_COLOUR)))

@@ -998,6 +998,10 @@ std::span<const std::string_view> CalibrationFileExtensions() {
   return kExtensions;
 }
 
+std::span<const std::string_view> CalibrationCompanionExtensions() {
+  return CalibrationFileExtensions().subspan(4);
+}
+
 bool IsCalibrationFileName(std::string_view name) {
   const std::string s = Suffix(name);
   const std::span<const std::string_view> all = CalibrationFileExtensions();

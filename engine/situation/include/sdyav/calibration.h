@@ -37,6 +37,8 @@ std::vector<std::string> CalibrationFileNames(std::string_view mapFileName);
 // .map, .kml), and whether a name has one of them, in any case: what the
 // page lets be chosen with a map.
 std::span<const std::string_view> CalibrationFileExtensions();
+// Those beyond the world files': .prj, .map, .kml.
+std::span<const std::string_view> CalibrationCompanionExtensions();
 bool IsCalibrationFileName(std::string_view name);
 
 struct Calibration {
