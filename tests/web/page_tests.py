@@ -1896,7 +1896,8 @@ class HostileFiles(SituationCase):
     def test_the_page_offers_only_the_maps_it_opens(self):
         accept = self.driver.find_element(By.ID, 'OpenMapFile').get_attribute('accept')
         self.assertEqual(accept.split(','),
-                         ['.png', '.jpg', '.jpeg', '.bmp', '.webp', '.pgw', '.jgw', '.wld'])
+                         ['.png', '.jpg', '.jpeg', '.bmp', '.webp', '.pgw', '.jgw', '.wld',
+                          '.prj', '.map', '.kml'])
         # An SVG chosen all the same is refused as the window refuses it.
         folder = tempfile.mkdtemp(prefix='sdyav-map-')
         with open(os.path.join(folder, 'plan.png'), 'wb') as f:
