@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <cmath>
+#include <string>
 
 #include "Actions.h"
 #include "Application.h"
@@ -12,6 +14,7 @@
 #include "SituationModel.h"
 #include "Unit1.h"
 #include "ZoneWindow.h"
+#include "sdyav/situation.h"
 
 namespace {
 
@@ -66,6 +69,64 @@ void BM_KeyIntoDistanceZoneOpen(benchmark::State& state) {
   state.SetLabel("items = keystrokes, both windows painted");
 }
 BENCHMARK(BM_KeyIntoDistanceZoneOpen)->Unit(benchmark::kMicrosecond);
+
+// The same keys with the zone window holding as many objects as a file may,
+// each named with the longest name: the table and the picture made again
+// after each. Argument 0 without a map (the schematic picture), 1 over a
+// map of 2,000 x 1,500 pixels, the objects placed on it. Against
+// BM_KeyIntoDistanceZoneOpen in the same run.
+void BM_KeyIntoDistanceAtTheObjectLimit(benchmark::State& state) {
+  TForm1 form;
+  form.show();
+  form.Actions->ToggleZone();
+  ZoneWindow* zone = form.Actions->Zone();
+  SituationModel& situation = form.Actions->Situation;
+  const bool map = state.range(0) != 0;
+  if (map) {
+    QImage image(2000, 1500, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    situation.Map = std::move(image);
+    situation.Editor.SetMap("map.png", 2000, 1500);
+    situation.Editor.SetScale({{0, 0}, {2000, 0}}, 20000);
+  }
+  std::string name;
+  for (std::size_t i = 0; i < sdyav::kObjectNameMaxCharacters; ++i) {
+    name += "ж";
+  }
+  for (std::size_t i = 0; i < sdyav::kSituationMaxObjects; ++i) {
+    const double a = static_cast<double>(i) * 0.18;
+    const bool added =
+        map ? situation.Editor.AddObjectAt(
+                  name, {1000 + 900 * std::cos(a) * static_cast<double>(i) /
+                                    sdyav::kSituationMaxObjects,
+                         750 + 700 * std::sin(a) * static_cast<double>(i) /
+                                   sdyav::kSituationMaxObjects})
+            : situation.Editor.AddTypedObject(
+                  name, 50.0 + 10.0 * static_cast<double>(i),
+                  std::fmod(7.0 * static_cast<double>(i), 360.0));
+    if (!added) {
+      state.SkipWithError("an object was refused");
+      return;
+    }
+  }
+  zone->Refresh();
+  form.Edit1->setFocus();
+  form.Edit1->setText(QStringLiteral("100"));
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    for (const Qt::Key key : {Qt::Key_7, Qt::Key_Backspace}) {
+      QTest::keyClick(form.Edit1, key);
+      QCoreApplication::processEvents();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+  state.SetLabel(map ? "items = keystrokes, 2000 objects on a map"
+                     : "items = keystrokes, 2000 typed objects");
+}
+BENCHMARK(BM_KeyIntoDistanceAtTheObjectLimit)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The zone window's drawing alone, at its opening size: argument 0 the
 // default forecast (an inset near the source), 1 a tiny zone with the

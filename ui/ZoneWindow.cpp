@@ -330,9 +330,11 @@ void ZoneWindow::Refresh() {
   // headings.
   bool widen =
       before != model_->rowCount() || columnsBefore != model_->columnCount();
-  const QFontMetrics metrics(objects_->font());
+  // By the measure the view's own fitting takes, the cell's and the grid
+  // line's: a guess a few pixels off widened all 2,000 rows on every key.
+  const int grid = objects_->showGrid() ? 1 : 0;
   for (const QModelIndex& i : changed) {
-    widen = widen || metrics.horizontalAdvance(i.data().toString()) + 12 >
+    widen = widen || objects_->sizeHintForIndex(i).width() + grid >
                          objects_->columnWidth(i.column());
   }
   if (widen) {

@@ -9,7 +9,11 @@ namespace sdyav {
 namespace style = picturestyle;
 
 ZoneBox LabelBox(const LabelPlace& place, std::string_view text) {
-  const double width = TextWidth(text, style::kTextSize, FontWeight::Regular);
+  return LabelBoxOfWidth(
+      place, TextWidth(text, style::kTextSize, FontWeight::Regular));
+}
+
+ZoneBox LabelBoxOfWidth(const LabelPlace& place, double width) {
   double left = place.Baseline.X;
   if (place.Anchor == TextAnchor::Middle) {
     left -= width / 2;
@@ -90,8 +94,13 @@ std::optional<std::size_t> LabelRoom::TakeFirst(
 }
 
 LabelPlace LabelRoom::Inside(LabelPlace p, std::string_view text) const {
+  return InsideOfWidth(p,
+                       TextWidth(text, style::kTextSize, FontWeight::Regular));
+}
+
+LabelPlace LabelRoom::InsideOfWidth(LabelPlace p, double width) const {
   const LabelMargins& m = margins_;
-  const ZoneBox b = LabelBox(p, text);
+  const ZoneBox b = LabelBoxOfWidth(p, width);
   if (b.Left + m.X < area_.Left) {
     p.Baseline.X += area_.Left - b.Left - m.X;
   } else if (b.Right() - m.X > area_.Right()) {
@@ -108,13 +117,16 @@ LabelPlace LabelRoom::Inside(LabelPlace p, std::string_view text) const {
 std::optional<LabelPlace> LabelRoom::Take(std::string_view text,
                                           const std::vector<LabelPlace>& places,
                                           bool inside) {
+  // Measured once: a name of 200 letters tried at 32 places round each of
+  // 2,000 objects is measured 2,000 times, not 64,000.
+  const double width = TextWidth(text, style::kTextSize, FontWeight::Regular);
   for (const bool move : {false, true}) {
     if (move && !inside) {
       break;
     }
     for (const LabelPlace& place : places) {
-      const LabelPlace p = move ? Inside(place, text) : place;
-      const ZoneBox box = LabelBox(p, text);
+      const LabelPlace p = move ? InsideOfWidth(place, width) : place;
+      const ZoneBox box = LabelBoxOfWidth(p, width);
       if (Free(box)) {
         Taken.push_back(box);
         return p;

@@ -28,6 +28,8 @@ struct LabelPlace {
 // The box that a one-line label's backing takes: the text's line, 2 px more
 // either side and 1 px above and below.
 ZoneBox LabelBox(const LabelPlace& place, std::string_view text);
+// The same for a text of this width: one measure for all the places tried.
+ZoneBox LabelBoxOfWidth(const LabelPlace& place, double width);
 
 // A one-line label: its pale backing, then its text.
 void DrawLabel(std::vector<Primitive>& items, const LabelPlace& place,
@@ -78,6 +80,8 @@ class LabelRoom {
                                  bool inside);
 
  private:
+  LabelPlace InsideOfWidth(LabelPlace place, double width) const;
+
   ZoneBox area_;
   LabelMargins margins_;
 };
