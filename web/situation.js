@@ -255,9 +255,14 @@
           chosen.push({name: f.name, bytes: new Uint8Array(await readAs(f, 'bytes'))});
         }
         const refused = chosen.length ? situation.applyCalibration(chosen) : '';
+        // A file cut short is told over the map too.
+        const cut = Module.mapCutNote(file.name,
+          new Uint8Array(await readAs(file.slice(0, 16), 'bytes')),
+          new Uint8Array(await readAs(file.slice(-16), 'bytes')));
         panel.open = true;
         showMap(next, url, file);
-        if (refused) showError(refused);
+        const notes = [cut, refused].filter((n) => n);
+        if (notes.length) showError(notes.join('\n\n'));
       }, true);
     // The map given up: its object URL with it.
     const dropMap = () => {

@@ -620,6 +620,14 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
   emscripten::function(
       "mapImageProblem",
       +[](const std::string& bytes) { return sdyav::MapImageProblem(bytes); });
+  // The note over a map whose file ends before its image, else empty.
+  emscripten::function(
+      "mapCutNote", +[](const std::string& name, const std::string& head,
+                        const std::string& tail) {
+        return sdyav::MapImageLooksCut(head, tail)
+                   ? sdyav::texts::DamagedMapNote(name, sdyav::kImageCut)
+                   : std::string();
+      });
   emscripten::function(
       "mapImageSizeProblem", +[](double width, double height) {
         return sdyav::texts::MapImageSizeProblem(width, height);

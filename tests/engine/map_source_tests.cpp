@@ -111,5 +111,18 @@ TEST(MapSource, DataUrls) {
   }
 }
 
+// A PNG or JPEG whose file ends before its image does, by its ends alone.
+TEST(MapSource, ImagesCutShort) {
+  const std::string png = "\x89PNG\r\n\x1A\n";
+  const std::string iend("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+  const std::string jpeg = "\xFF\xD8\xFF\xE0";
+  EXPECT_FALSE(MapImageLooksCut(png, iend));
+  EXPECT_TRUE(MapImageLooksCut(png, "IDAT\x01\x02"));
+  EXPECT_FALSE(MapImageLooksCut(jpeg, "\x12\xFF\xD9"));
+  EXPECT_FALSE(MapImageLooksCut(jpeg, std::string("\xFF\xD9\0\0", 4)));
+  EXPECT_TRUE(MapImageLooksCut(jpeg, "\x12\x34"));
+  EXPECT_FALSE(MapImageLooksCut("BM", "\x12\x34"));  // no end to look for
+}
+
 }  // namespace
 }  // namespace sdyav

@@ -1908,6 +1908,31 @@ class HostileFiles(SituationCase):
         self.assertEqual(message, 'Карта «plan.png» не открывается: не изображение из тех, что '
                                   'открываются (image/png, image/jpeg, image/bmp, image/webp)')
 
+    def test_a_map_cut_short_opens_with_a_note(self):
+        import base64
+        jpeg = base64.b64decode(self.driver.execute_script("""
+            const c = document.createElement('canvas');
+            c.width = 400; c.height = 300;
+            const g = c.getContext('2d');
+            for (let i = 0; i < 4000; ++i) {
+              g.fillStyle = `rgb(${i % 256}, ${(i * 7) % 256}, ${(i * 13) % 256})`;
+              g.fillRect((i * 37) % 400, (i * 91) % 300, 9, 9);
+            }
+            return c.toDataURL('image/jpeg', 0.9).split(',')[1];"""))
+        folder = tempfile.mkdtemp(prefix='sdyav-map-')
+        path = os.path.join(folder, 'cut.jpg')
+        with open(path, 'wb') as f:
+            f.write(jpeg[:len(jpeg) // 2])
+        self.el('Edit1').send_keys(Keys.F2)
+        self.driver.find_element(By.ID, 'OpenMapFile').send_keys(path)
+        _, message, _, _ = self.wait_box()
+        self.assertEqual(message, 'Карта «cut.jpg» открыта, но её изображение повреждено или '
+                                  'обрезано: часть его может быть пустой или серой (файл '
+                                  'кончается раньше изображения).')
+        self.press_ok()
+        self.assertFalse(self.driver.execute_script(
+            'return document.getElementById("Map").hidden'))
+
     def test_objects_and_names_within_the_files_limits(self):
         def many(s):
             s['objects'] = [{'name': 'Объект %d' % i, 'distance': 1000, 'azimuth': 90}

@@ -210,6 +210,21 @@ MapDataUrl DecodeMapDataUrl(std::string_view url) {
   return {std::move(*bytes), {}};
 }
 
+bool MapImageLooksCut(std::string_view head, std::string_view tail) {
+  if (IsPng(head)) {
+    // The IEND chunk, its length and CRC, closes every PNG.
+    return !tail.ends_with(std::string_view("IEND\xAE\x42\x60\x82", 8));
+  }
+  if (IsJpeg(head)) {
+    // The end-of-image marker, though some writers pad after it.
+    while (!tail.empty() && tail.back() == '\0') {
+      tail.remove_suffix(1);
+    }
+    return !tail.ends_with("\xFF\xD9");
+  }
+  return false;
+}
+
 std::string MapImageProblem(std::string_view bytes) {
   if (!MapImageMime(bytes).empty()) {
     return {};

@@ -34,6 +34,13 @@ MapDataUrl DecodeMapDataUrl(std::string_view url);
 // Why an image of these bytes (its first dozen will do) is not opened as a
 // map, else empty: none of those both front ends open.
 std::string MapImageProblem(std::string_view bytes);
+// Whether a PNG or a JPEG, by its first and last bytes (a dozen of each
+// will do), ends before its image does: a browser shows what there is of
+// it, the rest grey, and says nothing.
+bool MapImageLooksCut(std::string_view head, std::string_view tail);
+// What a decoder that says nothing is told of such an image.
+inline constexpr std::string_view kImageCut =
+    "файл кончается раньше изображения";
 // The type of an image of these bytes as a data: URL names it
 // ("image/png"), or empty where it is none of those both front ends open.
 std::string_view MapImageMime(std::string_view bytes);
