@@ -79,13 +79,14 @@ QString ObjectsHtml(const ReportObjects& objects, bool withClock) {
                      "style=\"font-size:11px\">"
                      "<thead><tr>")
                      .arg(Qs(sdyav::kObjectsTableTitle).toHtmlEscaped());
-  for (const std::string& h : sdyav::ObjectsTableHeadings(withClock)) {
+  const bool geo = sdyav::ObjectsTableHasCoordinates(objects);
+  for (const std::string& h : sdyav::ObjectsTableHeadings(withClock, geo)) {
     html += QStringLiteral("<th>%1</th>").arg(Qs(h).toHtmlEscaped());
   }
   html += QStringLiteral("</tr></thead><tbody>");
   for (const sdyav::ObjectRow& row : objects) {
     html += QStringLiteral("<tr>");
-    for (const std::string& c : sdyav::ObjectsTableCells(row, withClock)) {
+    for (const std::string& c : sdyav::ObjectsTableCells(row, withClock, geo)) {
       html += QStringLiteral("<td>%1</td>").arg(Qs(c).toHtmlEscaped());
     }
     html += QStringLiteral("</tr>");
