@@ -5,6 +5,7 @@
 #include <exception>
 #include <initializer_list>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "batch.h"
 #include "cores.h"
 #include "messages.h"
+#include "situation_run.h"
 #include "standard_streams.h"
 #include "usage.h"
 
@@ -87,8 +89,36 @@ int main(int argc, char** argv) {
   sdyav::batch::BatchOptions options;
   options.language = language;
   options.jobs = sdyav::batch::DefaultJobs();
+  // --situation FILE answers that file instead of standard input.
+  std::optional<std::string> situation;
+  sdyav::batch::SituationOutput output = sdyav::batch::SituationOutput::Table;
+  std::string_view outputOption;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
+    if (arg == "--situation") {
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+        return Fail(Text(Say::SituationMissing));
+      }
+      situation = argv[++i];
+      continue;
+    }
+    if (arg.starts_with("--situation=")) {
+      if (arg.size() == std::string_view("--situation=").size()) {
+        return Fail(Text(Say::SituationMissing));
+      }
+      situation = std::string(arg.substr(arg.find('=') + 1));
+      continue;
+    }
+    if (arg == "--kml" || arg == "--geojson" || arg == "--gpx") {
+      if (!outputOption.empty() && outputOption != arg) {
+        return Fail(Text(Say::SituationOutputs, {outputOption, arg}));
+      }
+      outputOption = arg;
+      output = arg == "--kml"       ? sdyav::batch::SituationOutput::Kml
+               : arg == "--geojson" ? sdyav::batch::SituationOutput::GeoJson
+                                    : sdyav::batch::SituationOutput::Gpx;
+      continue;
+    }
     if (arg == "--jobs") {
       arg = i + 1 < argc ? argv[++i] : "";
       if (!ParseJobs(arg, options.jobs)) {
@@ -133,6 +163,26 @@ int main(int argc, char** argv) {
       options.skipBadRows = true;
     } else {
       return Fail(Text(Say::UnknownArgument, {sdyav::batch::Shown(arg)}));
+    }
+  }
+  if (!outputOption.empty() && !situation) {
+    return Fail(Text(Say::SituationNeeded, {outputOption}));
+  }
+  if (situation) {
+    sdyav::batch::SituationOptions o;
+    o.path = *situation;
+    o.output = output;
+    o.separator = options.separator != 0 ? options.separator : ',';
+    o.encoding = options.encoding.value_or(sdyav::batch::Encoding::Utf8);
+    o.header = options.header;
+    o.language = language;
+    try {
+      return sdyav::batch::RunSituation(
+          o, [](std::string_view data) { return WriteAll(kOut, data); },
+          [](std::string_view text) { WriteText(kErr, text); });
+    } catch (const std::bad_alloc&) {
+      WriteText(kErr, sdyav::batch::Message(Text(Say::OutOfMemory)));
+      return sdyav::batch::kExitFailure;
     }
   }
   try {

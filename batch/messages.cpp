@@ -93,6 +93,21 @@ constexpr std::array kWords{
           "only {1} of {2} threads could start ({3}): going on with {1}",
           "запущено потоков: {1} из {2} ({3}); работа продолжается на них"},
     Words{Say::OutOfMemory, "out of memory", "недостаточно памяти"},
+    Words{Say::SituationCannotRead, "cannot read {1}: {2}",
+          "не удаётся прочитать {1}: {2}"},
+    Words{Say::SituationRefused, "{1}: {2}", "{1}: {2}"},
+    Words{Say::SituationInput, "{1}: the main window's input: {2}",
+          "{1}: поле главного окна: {2}"},
+    Words{Say::SituationNotCp1251,
+          "{1} has a character Windows-1251 lacks: use --encoding=utf-8",
+          "в {1} есть знак, которого нет в Windows-1251: укажите "
+          "--encoding=utf-8"},
+    Words{Say::SituationNeeded, "{1} needs --situation FILE",
+          "{1} нужен --situation ФАЙЛ"},
+    Words{Say::SituationMissing, "--situation needs a situation file",
+          "после --situation нужен файл обстановки"},
+    Words{Say::SituationOutputs, "{1} and {2}: one output at a time",
+          "{1} и {2}: вывод только один"},
 };
 
 constexpr bool InOrder() {

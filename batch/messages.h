@@ -51,6 +51,13 @@ enum class Say {
   ThreadsNone,       // the system's error
   ThreadsFewer,      // threads started, threads asked for, the system's error
   OutOfMemory,       //
+  SituationCannotRead,  // file, the system's error
+  SituationRefused,     // file, the engine's reason
+  SituationInput,       // file, the conversion's message
+  SituationNotCp1251,   // the text shown
+  SituationNeeded,      // the option that needs it
+  SituationMissing,     //
+  SituationOutputs,     // the two options
 };
 
 std::string Text(Language language, Say what,

@@ -28,6 +28,7 @@ struct Words {
 
 constexpr Words kRussian{
     R"(Использование: sdyav-batch [ПАРАМЕТР]... < сценарии.csv > результаты.csv
+  или: sdyav-batch --situation ФАЙЛ [--kml|--geojson|--gpx] > результат
 
 Прогноз химической обстановки сразу для многих сценариев, с теми же цифрами,
 что показывает окно sdyav.
@@ -77,8 +78,24 @@ UTF-8, с меткой порядка байтов или без неё, или 
   --no-header              не выводить строку заголовка
   --skip-bad-rows          не выводить плохие и пустые строки и столбец
                            "Ошибка", как прежние версии
+  --situation ФАЙЛ         вместо стандартного ввода оценить файл
+                           обстановки: вывести таблицу объектов окна в CSV
+                           (разделитель и кодировка — из --delimiter и
+                           --encoding, по умолчанию "," и UTF-8)
+  --kml, --geojson, --gpx  с --situation вывести вместо таблицы обстановку
+                           для ГИС: KML для Google Earth и онлайн-карт,
+                           GeoJSON (RFC 7946) или точки GPX
   -h, --help               показать эту справку и выйти
   --version                показать версию и выйти
+
+Файл обстановки (*.sdyav.json, сохранённый окном) оценивается так, как его
+показывает окно: прогноз по его полям главного окна (недостающие — как при
+открытии окна), горизонту и времени аварии, и таблица объектов со всеми
+столбцами окна, с координатами, где они есть у источника. Зона, сектор,
+дуга принятой глубины, источник и объекты с их положением и временем
+подхода выгружаются только в настоящих координатах: на карте с привязкой
+или по введённым широте и долготе источника. Код возврата 2, если файл не
+прочитан или выгрузить нечего.
 
 Сообщения и справка на русском языке, когда LC_ALL, LC_MESSAGES или LANG
 называют русский язык, иначе на английском.
@@ -107,6 +124,7 @@ UTF-8, с меткой порядка байтов или без неё, или 
 
 constexpr Words kEnglish{
     R"(Usage: sdyav-batch [OPTION]... < scenarios.csv > results.csv
+  or:  sdyav-batch --situation FILE [--kml|--geojson|--gpx] > output
 
 Forecasts the chemical situation for many scenarios at once, with exactly the
 figures the sdyav window shows.
@@ -154,8 +172,24 @@ Options:
   --no-header              leave the header line out of the output
   --skip-bad-rows          leave bad rows and empty lines out of the output,
                            and the "error" column, as earlier versions did
+  --situation FILE         evaluate the situation file FILE instead of
+                           standard input: the window's objects table as
+                           CSV (the separator and encoding as --delimiter
+                           and --encoding say, "," and UTF-8 by default)
+  --kml, --geojson, --gpx  with --situation, the situation for a GIS
+                           instead of the table: KML for Google Earth and
+                           online maps, GeoJSON (RFC 7946) or GPX waypoints
   -h, --help               show this text and exit
   --version                show the version and exit
+
+A situation file (*.sdyav.json, saved by the window) is evaluated as the
+window shows it: the forecast of its main window's inputs (each one it lacks
+as the window opens), horizon and accident time, and its objects table with
+every column the window has, coordinates too where the source has them. The
+zone, the sector and the accepted depth's arc, the source and the objects
+with their verdicts are exported only in real coordinates: a map with a
+calibration, or the source's latitude and longitude typed. The exit status
+is 2 when the file cannot be read or there is nothing to export.
 
 Messages and this text are in Russian where LC_ALL, LC_MESSAGES or LANG
 name Russian, in English otherwise.

@@ -42,8 +42,9 @@ int main(int argc, char** argv) {
     const sdyav::GeoScene geo{data, 270, rows, sdyav::LocalPlane(scene.Source),
                               false};
     for (const sdyav::GeoFormatInfo& format : sdyav::GeoFormats()) {
-      std::ofstream out(dir + "/" + scene.Name + std::string(format.Extension),
-                        std::ios::binary);
+      std::ofstream out(
+          dir + "/" + scene.Name + "." + std::string(format.Extension),
+          std::ios::binary);
       out << sdyav::WriteGeoExport(format.Format, geo);
       if (!out) {
         std::cerr << "cannot write " << scene.Name << "\n";

@@ -21,12 +21,12 @@ namespace style = picturestyle;
 using Json = nlohmann::ordered_json;
 
 constexpr std::array<GeoFormatInfo, 3> kFormats{{
-    {GeoFormat::Kml, "kml", ".kml", "application/vnd.google-earth.kml+xml",
-     "KML — Google Earth, онлайн-карты (*.kml)"},
-    {GeoFormat::GeoJson, "geojson", ".geojson", "application/geo+json",
-     "GeoJSON (*.geojson)"},
-    {GeoFormat::Gpx, "gpx", ".gpx", "application/gpx+xml",
-     "GPX, точки для навигатора (*.gpx)"},
+    {GeoFormat::Kml, "kml", "KML для Google Earth и онлайн-карт", "kml",
+     "application/vnd.google-earth.kml+xml"},
+    {GeoFormat::GeoJson, "geojson", "GeoJSON для ГИС", "geojson",
+     "application/geo+json"},
+    {GeoFormat::Gpx, "gpx", "Точки GPX для навигатора", "gpx",
+     "application/gpx+xml"},
 }};
 
 // A GIS joins an outline's corners by straight lines in latitude and

@@ -220,12 +220,30 @@ bool SituationEditor::HeldNeedsCalibration() const {
 std::string SituationEditor::Accept(
     double mapWidth, double mapHeight,
     const std::vector<CalibrationFile>& beside) {
+  return Take(std::pair{mapWidth, mapHeight}, beside);
+}
+
+std::string SituationEditor::AcceptWithoutImage() {
+  return Take(std::nullopt, {});
+}
+
+std::string SituationEditor::Take(
+    std::optional<std::pair<double, double>> image,
+    const std::vector<CalibrationFile>& beside) {
   if (!held_) {
     return "Файл обстановки не прочитан";
   }
+  const double mapWidth = image ? image->first : 0;
+  const double mapHeight = image ? image->second : 0;
   std::string note;
   try {
     Situation& s = *held_;
+    if (HeldNeedsCalibration() && !image) {
+      throw SituationError(
+          "Файл обстановки: «map.scale»: ключа нет, а привязку карты читают "
+          "вместе с её изображением: откройте обстановку в окне и сохраните "
+          "её, и привязка останется в файле");
+    }
     if (HeldNeedsCalibration()) {
       const std::optional<Calibration> c =
           ReadCalibration(beside, mapWidth, mapHeight);
@@ -246,7 +264,8 @@ std::string SituationEditor::Accept(
     if (s.Map && s.Map->Geo && s.SourceGeo) {
       // Given by its coordinates, the source stands where they are.
       const PixelPoint at = GeoToPixel(*s.Map->Geo, *s.SourceGeo);
-      if (!(at.X >= 0 && at.X <= mapWidth && at.Y >= 0 && at.Y <= mapHeight)) {
+      if (image &&
+          !(at.X >= 0 && at.X <= mapWidth && at.Y >= 0 && at.Y <= mapHeight)) {
         throw SituationError(
             "Файл обстановки: «source_coordinates»: источник " +
             CoordinatesText(*s.SourceGeo) + " вне карты");
@@ -254,7 +273,9 @@ std::string SituationEditor::Accept(
       s.Source = at;
       s.SourceGeo.reset();
     }
-    CheckSituationImage(s, mapWidth, mapHeight);
+    if (image) {
+      CheckSituationImage(s, mapWidth, mapHeight);
+    }
     CheckSituationCoordinates(s);
   } catch (const SituationError& e) {
     held_.reset();
@@ -735,6 +756,23 @@ ObjectsTableView SituationEditor::Table(
   view.Text = ObjectsTableText(rows, clock);
   view.InReport = ReportHasObjects(rows);
   return view;
+}
+
+GeoExportFile SituationEditor::ExportGeo(
+    GeoFormat format, const ForecastData& data,
+    std::optional<int> accidentSeconds) const {
+  const MapFrame frame = Frame();
+  const std::optional<LocalPlane>& plane = frame.Plane();
+  if (!plane) {
+    return {{}, std::string(kGeoExportNeedsCoordinates)};
+  }
+  const std::vector<ObjectRow> rows = Rows(data, accidentSeconds);
+  const GeoScene scene{data, data_.WindFrom, rows, *plane,
+                       accidentSeconds.has_value()};
+  if (std::string problem = GeoExportProblem(scene); !problem.empty()) {
+    return {{}, std::move(problem)};
+  }
+  return {WriteGeoExport(format, scene), {}};
 }
 
 ZonePicture SituationEditor::SchematicPicture(

@@ -21,10 +21,10 @@ enum class GeoFormat { Kml, GeoJson, Gpx };
 
 struct GeoFormatInfo {
   GeoFormat Format;
-  std::string_view Name;       // for scripts and the command line: "kml"
-  std::string_view Extension;  // ".kml"
-  std::string_view MediaType;  // "application/vnd.google-earth.kml+xml"
-  std::string_view Filter;     // a file dialog's: "KML (*.kml)"
+  std::string_view Name;         // for scripts and the command line: "kml"
+  std::string_view Description;  // for a file dialog: "Точки GPX"
+  std::string_view Extension;    // without the dot: "kml"
+  std::string_view MediaType;    // "application/vnd.google-earth.kml+xml"
 };
 // KML, GeoJSON, GPX, in that order.
 std::span<const GeoFormatInfo> GeoFormats();

@@ -16,6 +16,7 @@
 #include "sdyav/calibration.h"
 #include "sdyav/drawing.h"
 #include "sdyav/forecast_data.h"
+#include "sdyav/geo_export.h"
 #include "sdyav/map_frame.h"
 #include "sdyav/map_geometry.h"
 #include "sdyav/map_overlay.h"
@@ -94,6 +95,12 @@ std::optional<TableCell> NextEditableCell(const ObjectsTableView& table,
 // The row that shows an object (kMainObjectIndex: the main one); none.
 std::optional<int> RowOfObject(const ObjectsTableView& table, int index);
 
+// The situation for a GIS as a file's bytes, or why there are none.
+struct GeoExportFile {
+  std::string Bytes;
+  std::string Problem;  // empty when there are bytes
+};
+
 class SituationEditor {
  public:
   SituationEditor() = default;
@@ -120,6 +127,11 @@ class SituationEditor {
   // read of the calibration is then CalibrationNote().
   std::string Accept(double mapWidth, double mapHeight,
                      const std::vector<CalibrationFile>& beside = {});
+  // The held file taken as it stands, its map's image unread: what a tool
+  // that shows no map evaluates (sdyav-batch). Positions on the map are
+  // taken as the file gives them, unchecked against the image; a map whose
+  // calibration is beside its image is refused, as that is read with it.
+  std::string AcceptWithoutImage();
   // The held file's map could not be read, for this reason: its message,
   // and the file is dropped.
   std::string RefuseHeldMap(std::string_view problem);
@@ -240,6 +252,10 @@ class SituationEditor {
   void Decorate(ZonePicture& picture, const std::vector<ObjectRow>& rows) const;
   Drawing Overlay(const ForecastData& data, const std::vector<ObjectRow>& rows,
                   const MapViewport& view) const;
+  // The situation for a GIS (geo_export.h) with the objects table of this
+  // forecast: none without the source's coordinates, and Problem says why.
+  GeoExportFile ExportGeo(GeoFormat format, const ForecastData& data,
+                          std::optional<int> accidentSeconds) const;
   // The part of the map a view shows, for the front end to cut from its
   // image; none without a map or with none of it in view.
   std::optional<MapCut> Cut(const MapViewport& view) const;
@@ -253,6 +269,9 @@ class SituationEditor {
 
  private:
   SituationObject* Object(int index);
+  // Accept's, with the image's width and height where it was read.
+  std::string Take(std::optional<std::pair<double, double>> image,
+                   const std::vector<CalibrationFile>& beside);
   // The column's kind where the table shows coordinates or not.
   std::optional<ObjectColumn> ColumnAt(int column) const;
   bool Editable(const ObjectRow& row, std::optional<ObjectColumn> kind) const;
