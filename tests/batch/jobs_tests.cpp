@@ -373,6 +373,9 @@ TEST(JobsTool, SameBytesAndStatusAsOneThread) {
 // Under a memory limit that leaves room for some threads' stacks only: the
 // threads that started answer, the rest are said once, nothing hangs
 // (timeout turns a hang into status 124).
+// What is left beside the stacks that fit must still hold the run's
+// buffers: the limit sits midway between two counts of stacks for a
+// program of about 7 MB mapped.
 TEST(JobsTool, MemoryLimitLeavesRoomForFewThreads) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the limit";
@@ -386,7 +389,7 @@ TEST(JobsTool, MemoryLimitLeavesRoomForFewThreads) {
   }
   const Outcome one = RunTool("--jobs 1", file);
   const Outcome limited =
-      RunTool("--jobs 64", file, "ulimit -v 150000 && timeout 30 ");
+      RunTool("--jobs 64", file, "ulimit -v 156000 && timeout 30 ");
   EXPECT_EQ(limited.out, one.out);
   EXPECT_EQ(limited.status, one.status);
   // Said once, the rest as from one thread.
