@@ -204,11 +204,18 @@
       return new TextEncoder().encode(saved.svg);
     }));
     const shown = livePicture(() => picture.nodes(...ZONE_SIZE, false, 'zone-clip'));
+    let schematic = null;
     const draw = () => {
       if (!zone.open) return;
       details();
-      const svg = shown.draw();
-      if (!svg.isConnected) zoneButtons.before(svg);
+      // With a map open the map takes the schematic picture's place, as in
+      // the window: in view at once, not under it.
+      const withMap = situation.mapPicture.has();
+      if (!withMap) {
+        schematic = shown.draw();
+        if (!schematic.isConnected) zoneButtons.before(schematic);
+      }
+      if (schematic) schematic.style.display = withMap ? 'none' : '';
       situation.draw();
     };
     document.body.append(zone);

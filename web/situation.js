@@ -68,8 +68,8 @@
   // any change, the zone window drawn again.
   function situationPanel(form, controls, changed) {
     const situation = new Module.WebSituation();
-    // Folded until used, so that the zone window keeps its height.
-    const panel = element('details', {class: 'situation', id: 'Situation'});
+    // Open with the zone window, as the window has its tools and table.
+    const panel = element('details', {class: 'situation', id: 'Situation', open: ''});
     panel.append(element('summary', {}, text('situationPanel')));
     const tools = element('div', {class: 'zone-buttons'});
     const hint = element('div', {class: 'hint', id: 'Hint'});
@@ -138,57 +138,170 @@
       const svg = overlay.draw();
       if (!svg.isConnected) inner.append(svg);
     };
-    // Built again only when its headings or its number of rows change; else
-    // its cells are brought up to date in place, the chosen object staying
-    // chosen wherever its row goes.
-    let tableShape = null;
+    // Each row stays with its object, whatever becomes of the order: the
+    // cell being typed in keeps the keyboard, its text and its caret, and
+    // an edit reaches the object it was typed for. Built again only when
+    // the headings change.
+    let headings = null;
+    const rowsByIndex = new Map();
     // The style gives a colour back in another spelling.
     const colours = new WeakMap();
+    // While the table is drawn again, a cell that loses the keyboard to it
+    // is no edit done.
+    let drawing = false;
     const setCell = (td, cell, editable) => {
-      if (td.textContent !== cell) td.textContent = cell;
+      // The text being typed stays as it is.
+      if (td !== document.activeElement && td.textContent !== cell) td.textContent = cell;
       if (editable !== td.hasAttribute('contenteditable')) {
         if (editable) td.contentEditable = 'true'; else td.removeAttribute('contenteditable');
       }
     };
+    // The caret or selection in a cell, as offsets in its text.
+    const caretIn = (td) => {
+      const sel = window.getSelection();
+      if (!sel.rangeCount || !td.contains(sel.anchorNode)) return null;
+      const r = sel.getRangeAt(0);
+      const offset = (node, at) => {
+        const before = document.createRange();
+        before.selectNodeContents(td);
+        before.setEnd(node, at);
+        return before.toString().length;
+      };
+      return [offset(r.startContainer, r.startOffset), offset(r.endContainer, r.endOffset)];
+    };
+    const setCaret = (td, caret) => {
+      const textNode = td.firstChild;
+      const range = document.createRange();
+      if (!caret || !textNode) {
+        range.selectNodeContents(td);
+      } else {
+        const length = textNode.textContent.length;
+        range.setStart(textNode, Math.min(caret[0], length));
+        range.setEnd(textNode, Math.min(caret[1], length));
+      }
+      const sel = window.getSelection();
+      sel.removeAllRanges();
+      sel.addRange(range);
+    };
+    const cellOf = (index, column) => {
+      const tr = rowsByIndex.get(index);
+      return tr ? tr.cells[column] : null;
+    };
     const drawTable = () => {
       const t = form.objectsTable(situation);
-      const shape = t.error ? null : t.headings.join('\t') + '\n' + t.rows.length;
-      if (shape === null || shape !== tableShape) {
-        tableShape = shape;
-        table.replaceChildren();
-        if (t.error) return;
-        const head = element('tr');
-        t.headings.forEach((h) => head.append(element('th', {}, h)));
-        table.append(head);
-        t.rows.forEach((row) => {
-          const tr = element('tr');
-          row.cells.forEach(() => tr.append(element('td')));
-          table.append(tr);
-        });
-      }
-      const chosen = table.querySelector('tr.chosen');
-      const chosenIndex = chosen ? chosen.dataset.index : null;
-      t.rows.forEach((row, r) => {
-        const tr = table.rows[r + 1];
-        if (tr.dataset.index !== String(row.index)) tr.dataset.index = row.index;
-        tr.classList.toggle('chosen', tr.dataset.index === chosenIndex);
-        row.cells.forEach((cell, c) => setCell(tr.cells[c], cell, row.editable[c]));
-        const name = tr.cells[0];
-        if (colours.get(name) !== row.colour) {
-          colours.set(name, row.colour);
-          name.style.color = row.colour;
+      const focused = table.contains(document.activeElement) ? document.activeElement : null;
+      const caret = focused ? caretIn(focused) : null;
+      drawing = true;
+      try {
+        const shape = t.error ? null : t.headings.join('\t');
+        if (shape === null || shape !== headings) {
+          headings = shape;
+          table.replaceChildren();
+          rowsByIndex.clear();
+          if (t.error) return;
+          const head = element('tr');
+          t.headings.forEach((h) => head.append(element('th', {}, h)));
+          table.append(head);
         }
-      });
+        const wanted = new Set(t.rows.map((row) => row.index));
+        // Not destructured: the linker's minifier drops that.
+        rowsByIndex.forEach((tr, index) => {
+          if (!wanted.has(index)) {
+            tr.remove();
+            rowsByIndex.delete(index);
+          }
+        });
+        t.rows.forEach((row, r) => {
+          let tr = rowsByIndex.get(row.index);
+          if (!tr) {
+            tr = element('tr');
+            row.cells.forEach(() => tr.append(element('td')));
+            tr.dataset.index = row.index;
+            rowsByIndex.set(row.index, tr);
+          }
+          // Only a row out of its place is moved.
+          if (table.rows[r + 1] !== tr) table.rows[r].after(tr);
+          row.cells.forEach((cell, c) => setCell(tr.cells[c], cell, row.editable[c]));
+          const name = tr.cells[0];
+          if (colours.get(name) !== row.colour) {
+            colours.set(name, row.colour);
+            name.style.color = row.colour;
+          }
+        });
+      } finally {
+        drawing = false;
+      }
+      // A cell moved with its row has the keyboard back where it was.
+      if (focused && focused.isConnected && document.activeElement !== focused) {
+        drawing = true;
+        focused.focus();
+        drawing = false;
+        setCaret(focused, caret);
+      }
       if (table.dataset.text !== t.text) table.dataset.text = t.text;
     };
-    // A text the engine refuses goes back to what it was.
-    table.addEventListener('focusout', (event) => {
-      const td = event.target.closest('td[contenteditable]');
-      if (!td) return;
+    const edit = (td) => {
       const refused = situation.editCell(Number(td.parentElement.dataset.index), td.cellIndex,
         td.textContent);
       if (refused) showError(refused);
       changed();
+    };
+    // The keyboard at an object's cell, its whole text chosen, as a
+    // spreadsheet's cell is.
+    const enter = (index, column) => {
+      const td = cellOf(index, column);
+      if (!td) return false;
+      td.focus();
+      setCaret(td, null);
+      return true;
+    };
+    // The control before (after) the table in the page's Tab order.
+    const beyondTable = (forward) => {
+      const all = [...document.querySelectorAll(
+        'button, input, select, textarea, [tabindex], [contenteditable="true"]')]
+        .filter((e) => !table.contains(e) && e.tabIndex >= 0 && !e.disabled &&
+          e.getClientRects().length > 0);
+      const after = (e) => table.compareDocumentPosition(e) & Node.DOCUMENT_POSITION_FOLLOWING;
+      return forward ? all.find(after) : all.filter((e) => !after(e)).pop();
+    };
+    table.addEventListener('keydown', (event) => {
+      const td = event.target.closest('td[contenteditable]');
+      if (!td) return;
+      const index = Number(td.parentElement.dataset.index);
+      const column = td.cellIndex;
+      if (event.key === 'Tab' && !event.ctrlKey && !event.altKey) {
+        event.preventDefault();
+        // Where Tab goes, from the table as it stands, before the edit
+        // moves any row.
+        const next = form.nextObjectCell(situation, index, column, !event.shiftKey);
+        drawing = true;
+        td.blur();
+        drawing = false;
+        edit(td);
+        if (!next || !enter(next.index, next.column)) {
+          const beyond = beyondTable(!event.shiftKey);
+          if (beyond) beyond.focus();
+        }
+      } else if (event.key === 'Enter') {
+        // The edit taken, or refused and the cell as it was, the keyboard
+        // staying with the object.
+        event.preventDefault();
+        drawing = true;
+        td.blur();
+        drawing = false;
+        edit(td);
+        enter(index, column);
+      } else if (event.key === 'Insert') {
+        event.preventDefault();
+        addObject();
+      }
+    });
+    // A cell left by a click: its text is the edit; one the engine refuses
+    // goes back to what it was.
+    table.addEventListener('focusout', (event) => {
+      const td = event.target.closest('td[contenteditable]');
+      if (!td || drawing) return;
+      edit(td);
     });
     table.addEventListener('click', (event) => {
       const tr = event.target.closest('tr');
@@ -302,14 +415,18 @@
         : new TextEncoder().encode(written.text);
     }));
     const add = element('button', {type: 'button', id: 'AddObject'}, text('addObject'));
-    add.addEventListener('click', () => {
+    // A typed object, its name typed next and by Tab its distance and
+    // azimuth.
+    const addObject = () => {
       const refused = situation.addNewObject();
       if (refused) {
         showError(refused);
         return;
       }
       changed();
-    });
+      enter(situation.objectCount() - 1, 0);
+    };
+    add.addEventListener('click', addObject);
     const sourceCoordinates = element('button', {type: 'button', id: 'SourceCoordinates'},
       text('sourceCoordinates'));
     sourceCoordinates.addEventListener('click', () => {

@@ -291,6 +291,33 @@ class WebForm final : public sdyav::ForecastHost {
     }
   }
 
+  // Where Tab (forward) or Shift+Tab goes from the cell of an object
+  // (kMainObjectIndex: the main one) in a column, in the table as it stands
+  // now: {index, column}, or null past the table's end.
+  val NextObjectCell(const WebSituation& situation, int index, int column,
+                     bool forward) const {
+    try {
+      const sdyav::ObjectsTableView table = situation.Editor().Table(
+          Shown(), details_.AccidentSecondsOfDay());
+      const std::optional<int> row = sdyav::RowOfObject(table, index);
+      if (!row) {
+        return val::null();
+      }
+      const std::optional<sdyav::TableCell> next =
+          sdyav::NextEditableCell(table, {*row, column}, forward);
+      if (!next) {
+        return val::null();
+      }
+      val out = val::object();
+      out.set("index",
+              table.Rows[static_cast<std::size_t>(next->Row)].Row.Index);
+      out.set("column", next->Column);
+      return out;
+    } catch (const std::exception&) {
+      return val::null();
+    }
+  }
+
   // The overlay of a view of the map, as the zone picture's elements;
   // empty while a number field does not convert.
   std::string MapOverlay(const WebSituation& situation, double zoom,
@@ -570,6 +597,7 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("zoneNodes", &WebForm::ZoneNodes)
       .function("zoneSvg", &WebForm::ZoneSvg)
       .function("objectsTable", &WebForm::ObjectsTable)
+      .function("nextObjectCell", &WebForm::NextObjectCell)
       .function("mapOverlay", &WebForm::MapOverlay)
       .function("reportMapView", &WebForm::ReportMapView)
       .function("mapViewNodes", &WebForm::MapViewNodes)
@@ -599,6 +627,7 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("addObjectAt", &WebSituation::AddObjectAt)
       .function("addNewObject", &WebSituation::AddNewObject)
       .function("addObjectProblem", &WebSituation::AddObjectProblem)
+      .function("objectCount", &WebSituation::ObjectCount)
       .function("editCell", &WebSituation::EditCell)
       .function("removeObject", &WebSituation::RemoveObject)
       .function("turnAxisTo", &WebSituation::TurnAxisTo)

@@ -64,6 +64,9 @@ class WebSituation {
   // objects a file holds, a name too long), else empty.
   std::string AddNewObject();
   std::string EditCell(int index, int column, const std::string& text);
+  int ObjectCount() const {
+    return static_cast<int>(editor_.Data().Objects.size());
+  }
   bool RemoveObject(int index) { return editor_.Remove(index); }
   // The axis dragged to a point of the map; true when the wind turned.
   bool TurnAxisTo(double x, double y);

@@ -1038,7 +1038,6 @@ class Commands(PageCase):
         self.assertNotIn(heading, alone)
         # A typed object beside the main one: the table goes with the report.
         self.el('Edit1').send_keys(Keys.F2)
-        self.driver.find_element(By.CSS_SELECTOR, '#Situation > summary').click()
         self.el('AddObject').click()
         table = wait_for(lambda: self.driver.execute_script("""
             const t = document.getElementById('Objects');
@@ -1430,6 +1429,8 @@ class Situation(SituationCase):
         """A click at a map pixel, the map fitted in the view as it opens:
         1.6 view units a pixel, the map's middle in the view's."""
         view = self.el('Map')
+        # The whole view on the screen: the click's offset is from its middle.
+        self.driver.execute_script('arguments[0].scrollIntoView({block: "center"})', view)
         size = view.size
         unit = size['width'] / 680
         vx, vy = (x - 200) * 1.6 * unit, (y - 150) * 1.6 * unit
@@ -1974,6 +1975,182 @@ class HostileFiles(SituationCase):
         finally:
             shutil.rmtree(folder, ignore_errors=True)
 
+
+class ZonePanel(SituationCase):
+    """The zone window opens with its tools and table, a map open stands in
+    view in the picture's place, and the table has the columns the window's
+    and the report's have."""
+
+    def test_at_1366_by_768_the_map_is_in_view(self):
+        try:
+            self.driver.set_window_size(1366, 768)
+            # Open with the zone window, before any file.
+            self.el('Edit1').send_keys(Keys.F2)
+            self.assertTrue(self.driver.execute_script(
+                'return document.getElementById("Situation").open'))
+            self.driver.find_element(By.ID, 'OpenSituationFile').send_keys(
+                os.path.join(FIXTURES, 'plan.sdyav.json'))
+            wait_for(lambda: not self.driver.execute_script(
+                'return document.getElementById("Map").hidden'), what='the map')
+            top, bottom, height, schematic = self.driver.execute_script("""
+                const r = document.getElementById('Map').getBoundingClientRect();
+                const s = document.querySelector('#Zone > svg');
+                return [r.top, r.bottom, innerHeight, s ? getComputedStyle(s).display : null];""")
+            self.assertGreaterEqual(top, 0)
+            self.assertLessEqual(bottom, height)
+            self.assertEqual(schematic, 'none')
+        finally:
+            self.driver.set_window_size(900, 700)
+
+    def test_the_clock_columns_with_the_accidents_time(self):
+        self.open_situation(os.path.join(FIXTURES, 'plan.sdyav.json'))
+        headings = lambda: self.driver.execute_script(
+            'return [...document.querySelectorAll("#Objects th")].map((h) => h.textContent)')
+        wait_for(lambda: len(headings()) == 6, what='the table')
+        self.el('Edit1').send_keys(Keys.CONTROL, 'd')
+        self.wait_box()
+        self.el('Details-known').click()
+        self.driver.execute_script(
+            'document.getElementById("Details-accident").value = "2026-12-22T08:15"')
+        self.press_ok()
+        wait_for(lambda: len(headings()) == 8, what='the clock columns')
+        self.assertEqual(headings()[6:], ['Время подхода', 'Время окончания'])
+        # The report's table has the same, row for row.
+        self.driver.execute_script("window.dispatchEvent(new Event('beforeprint'))")
+        printed = self.driver.execute_script("""
+            return [...document.querySelectorAll('#ReportObjects tr')]
+              .map((r) => [...r.cells].map((c) => c.textContent).join('\\t')).join('\\n') + '\\n';""")
+        self.assertEqual(printed, self.table())
+        self.assertIn('\t08:23\t', self.table())
+
+TYPED = [('Больница', '3000', '95'), ('Школа № 3', '600', '80'), ('Детский сад', '1200', '270'),
+         ('Посёлок Лесной', '2500', '100'), ('Ферма', '400', '85')]
+
+
+class ObjectsTyped(SituationCase):
+    """The objects table typed from the keyboard alone, as in the window:
+    every edit reaches the object it was typed for, whatever becomes of the
+    order, and Tab goes through the cells as in a spreadsheet."""
+
+    def setUp(self):
+        super().setUp()
+        self.el('Edit1').send_keys(Keys.F2)
+        wind = self.el('WindFrom')
+        wind.send_keys(Keys.CONTROL, 'a')
+        wind.send_keys('270')  # the zone lies east
+        wait_for(lambda: self.el('WindFromText').text == '270° (З)', what='the wind')
+
+    def with_key(self, modifier, key):
+        """A key with a modifier held, as a hand presses them."""
+        ActionChains(self.driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
+
+    def at(self):
+        """The object and the column of the cell that has the keyboard."""
+        return self.driver.execute_script("""
+            const td = document.activeElement;
+            if (!td || td.tagName !== 'TD') return document.activeElement.id;
+            return td.parentElement.cells[0].textContent + ':' + td.cellIndex;""")
+
+    def meant(self, objects, main):
+        """The table of the situation meant, opened from a file in a page of
+        its own."""
+        folder = tempfile.mkdtemp(prefix='sdyav-meant-')
+        try:
+            path = os.path.join(folder, 'meant.sdyav.json')
+            with open(path, 'w', encoding='utf-8') as f:
+                json.dump({'format': 'sdyav-situation', 'version': 1, 'source': [0, 0],
+                           'wind_from': 270, 'main_object': main,
+                           'objects': [{'name': n, 'distance': int(d), 'azimuth': int(a)}
+                                       for n, d, a in objects]}, f)
+            self.open_page()
+            self.open_situation(path)
+            wait_for(lambda: self.table() and main in self.table(), what='the file opened')
+            return self.table()
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def type_objects(self, objects):
+        """Each object into the row "Добавить объект" makes (the button, then
+        Insert in the table): its name, Tab, distance, Tab, azimuth, Enter."""
+        self.el('AddObject').send_keys(Keys.ENTER)
+        for i, (name, distance, azimuth) in enumerate(objects):
+            if i:
+                self.keys(Keys.INSERT)
+            self.keys(name, Keys.TAB, distance, Keys.TAB, azimuth, Keys.ENTER)
+
+    def test_the_table_typed_whole_and_the_main_object_renamed(self):
+        self.type_objects(TYPED)
+        # Back to the main object's name by Shift+Tab, and renamed.
+        for _ in range(30):
+            if self.at() == 'Объект экономики:0':
+                break
+            self.with_key(Keys.SHIFT, Keys.TAB)
+        self.assertEqual(self.at(), 'Объект экономики:0')
+        self.keys('Завод «Восток»', Keys.ENTER)
+        typed = self.table()
+        # Kept in the file and the report.
+        self.fake_picker()
+        self.el('SaveSituation').click()
+        saved = json.loads(bytes(self.saved(1)[0]).decode('utf-8'))
+        self.assertEqual(saved['main_object'], 'Завод «Восток»')
+        self.assertEqual([o['name'] for o in saved['objects']], [o[0] for o in TYPED])
+        self.driver.execute_script("window.dispatchEvent(new Event('beforeprint'))")
+        self.assertIn('Завод «Восток»', self.el('ReportObjects').get_attribute('textContent'))
+        self.assertEqual(typed, self.meant(TYPED, 'Завод «Восток»'))
+
+    def test_tab_and_shift_tab_as_in_a_spreadsheet(self):
+        self.type_objects(TYPED[:2])
+        cells = self.driver.execute_script("""
+            return [...document.querySelectorAll('#Objects td')].filter((td) => td.isContentEditable)
+              .map((td) => td.parentElement.cells[0].textContent + ':' + td.cellIndex);""")
+        self.assertEqual(cells, ['Объект экономики:0', 'Школа № 3:0', 'Школа № 3:1',
+                                 'Школа № 3:2', 'Больница:0', 'Больница:1', 'Больница:2'])
+        self.driver.execute_script("""
+            const td = document.querySelector('#Objects td[contenteditable]');
+            td.focus();""")
+        forward = [self.at()]
+        for _ in range(len(cells)):
+            self.keys(Keys.TAB)
+            forward.append(self.at())
+        self.assertEqual(forward, cells + ['AddObject'])
+        back = []
+        for _ in range(len(cells) + 1):
+            self.with_key(Keys.SHIFT, Keys.TAB)
+            back.append(self.at())
+        self.assertEqual(back[:-1], cells[::-1])
+        self.assertEqual(back[-1], 'WindFrom')
+        # The school typed 5000 m off: its row goes below the hospital's, and
+        # the azimuth typed next is the school's.
+        self.driver.execute_script("""
+            [...document.querySelectorAll('#Objects tr')]
+              .find((r) => r.cells[0].textContent === 'Школа № 3').cells[1].focus();""")
+        self.with_key(Keys.CONTROL, 'a')
+        self.keys('5000', Keys.TAB)
+        self.assertEqual(self.at(), 'Школа № 3:2')
+        self.keys('70', Keys.ENTER)
+        rows = self.table().split('\n')[1:-1]
+        self.assertTrue(rows[2].startswith('Школа № 3\t5000\t70\t'), rows)
+        self.assertTrue(rows[1].startswith('Больница\t3000\t95\t'), rows)
+
+    def test_a_click_into_the_next_cell_right_after_an_edit(self):
+        self.type_objects(TYPED[:2])
+        cell = lambda name, column: self.driver.execute_script("""
+            return [...document.querySelectorAll('#Objects tr')]
+              .find((r) => r.cells[0].textContent === arguments[0]).cells[arguments[1]];""",
+            name, column)
+        # The school's distance typed, then straight into the hospital's,
+        # the school's row moving meanwhile.
+        cell('Школа № 3', 1).click()
+        self.with_key(Keys.CONTROL, 'a')
+        self.keys('4000')
+        cell('Больница', 1).click()
+        self.with_key(Keys.CONTROL, 'a')
+        self.keys('1500')
+        self.el('Hint').click()
+        rows = self.table().split('\n')[1:-1]
+        self.assertEqual([r.split('\t')[:3] for r in rows],
+                         [['Объект экономики', '1000', '90'], ['Больница', '1500', '95'],
+                          ['Школа № 3', '4000', '80']])
 
 if __name__ == '__main__':
     if not PAGE or not os.path.exists(PAGE):
