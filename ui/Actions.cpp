@@ -140,7 +140,10 @@ TFormActions::TFormActions(TForm1* form)
   form->Horizon = [this] { return Details.HorizonHours; };
 }
 
-TFormActions::~TFormActions() = default;
+// The zone window, the main window's child as this is, holds the situation
+// kept here and may still commit a cell's editor as it closes: it goes
+// first, while the situation is there.
+TFormActions::~TFormActions() { delete zone_; }
 
 bool TFormActions::IsCommandKey(const QKeyEvent& key) const {
   const QKeySequence pressed(key.keyCombination());
