@@ -1,5 +1,6 @@
 #include "situation_run.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -67,6 +68,19 @@ class InputsHost : public ForecastHost {
 
 SituationAnswer Failed(std::string text) { return {{}, std::move(text)}; }
 
+constexpr std::array<std::string_view, 2> kDegreesHeadings{"Широта, °",
+                                                           "Долгота, °"};
+
+// Degrees to seven decimals, about a centimetre, with the dialect's mark.
+std::string Degrees(double value, char decimal) {
+  char text[32];
+  // The C library's own locale: sdyav-batch sets none.
+  std::snprintf(text, sizeof text, "%.7f", value);
+  std::string out = text;
+  std::replace(out.begin(), out.end(), '.', decimal);
+  return out;
+}
+
 // One CSV line of cells in the dialect; false where a cell has a character
 // Windows-1251 lacks.
 bool AppendLine(std::string& out, const std::vector<std::string>& cells,
@@ -106,7 +120,10 @@ SituationAnswer AnswerSituation(std::string_view text,
   }
   const Situation& s = editor.Data();
   const ReportDetails details = s.Details.value_or(ReportDetails{});
-  const char decimal = o.separator == ';' ? ',' : '.';
+  // The table's figures as its dialect has them; the texts for a GIS in
+  // Russian, as the window writes them.
+  const char decimal =
+      o.output != SituationOutput::Table || o.separator == ';' ? ',' : '.';
   InputsHost host(s.Inputs, decimal);
   ForecastEngine engine(host);
   ForecastData data;
@@ -129,11 +146,25 @@ SituationAnswer AnswerSituation(std::string_view text,
     return {std::move(file.Bytes), {}};
   }
   const ObjectsTableView table = editor.Table(data, accident);
+  // Beside the window's columns, the coordinates as numbers, for scripts.
+  const bool geo = std::all_of(
+      table.Rows.begin(), table.Rows.end(),
+      [](const ObjectsTableRow& r) { return r.Row.Geo.has_value(); });
   std::string out;
   std::string lacking;
-  bool fits = !o.header || AppendLine(out, table.Headings, o, lacking);
+  std::vector<std::string> headings = table.Headings;
+  if (geo && !table.Rows.empty()) {
+    headings.insert(headings.end(), kDegreesHeadings.begin(),
+                    kDegreesHeadings.end());
+  }
+  bool fits = !o.header || AppendLine(out, headings, o, lacking);
   for (std::size_t i = 0; fits && i < table.Rows.size(); ++i) {
-    fits = AppendLine(out, table.Rows[i].Cells, o, lacking);
+    std::vector<std::string> cells = table.Rows[i].Cells;
+    if (geo) {
+      cells.push_back(Degrees(table.Rows[i].Row.Geo->Lat, decimal));
+      cells.push_back(Degrees(table.Rows[i].Row.Geo->Lon, decimal));
+    }
+    fits = AppendLine(out, cells, o, lacking);
   }
   if (!fits) {
     return Failed(Text(l, Say::SituationNotCp1251, {Shown(lacking)}));

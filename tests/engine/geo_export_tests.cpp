@@ -9,6 +9,7 @@
 #include "../support/memory_host.h"
 #include "sdyav/geo_export.h"
 #include "sdyav/map_frame.h"
+#include "sdyav/situation_edit.h"
 
 namespace sdyav {
 namespace {
@@ -269,6 +270,33 @@ TEST(GeoExport, XmlHoldsAnyName) {
   const json j = e.GeoJson();
   EXPECT_EQ(FeatureOf(j, "object", 1)["properties"]["name"],
             "<Склад & \"Ко\">\x01\uFFFD");
+}
+
+// Through the editor: only with the source's coordinates, and an object
+// given by its own exported where they are.
+TEST(GeoExport, TheSituationsOwn) {
+  const ForecastData d = Default();
+  SituationEditor editor;
+  editor.SetWindFrom(270);
+  for (const GeoFormat f :
+       {GeoFormat::Kml, GeoFormat::GeoJson, GeoFormat::Gpx}) {
+    const GeoExportFile none = editor.ExportGeo(f, d, std::nullopt);
+    EXPECT_EQ(none.Bytes, "");
+    EXPECT_EQ(none.Problem, kGeoExportNeedsCoordinates);
+  }
+  ASSERT_TRUE(editor.SetSourceCoordinates(GeoPoint{55.75, 37.62}));
+  ASSERT_TRUE(editor.AddObjectAtCoordinates("Школа", {55.7512345, 37.6345678}));
+  ASSERT_TRUE(editor.AddTypedObject("Ферма", 300, 270));
+  const GeoExportFile file = editor.ExportGeo(GeoFormat::GeoJson, d, 14 * 3600);
+  ASSERT_EQ(file.Problem, "");
+  const json j = json::parse(file.Bytes);
+  const json& school = FeatureOf(j, "object", 1);
+  EXPECT_EQ(school["properties"]["name"], "Школа");
+  EXPECT_EQ(school["geometry"]["coordinates"],
+            json::parse("[37.6345678,55.7512345]"));
+  // With the accident's time, the table's clock times too.
+  EXPECT_EQ(school["properties"]["clock"], "14:07");
+  EXPECT_EQ(FeatureOf(j, "object", 2)["properties"]["name"], "Ферма");
 }
 
 }  // namespace

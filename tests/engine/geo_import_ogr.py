@@ -33,7 +33,7 @@ class Failure(Exception):
 
 
 def run(command):
-    done = subprocess.run(command, capture_output=True, text=True,
+    done = subprocess.run(command, capture_output=True, encoding="utf-8",
                           env=dict(os.environ, LC_ALL="C.UTF-8"))
     if done.returncode != 0:
         raise Failure("%s: exit %d: %s" % (" ".join(command), done.returncode,

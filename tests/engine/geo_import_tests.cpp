@@ -3,8 +3,10 @@
 
 #include <string>
 
+#include "../support/memory_host.h"
 #include "sdyav/geo_import.h"
 #include "sdyav/situation.h"
+#include "sdyav/situation_edit.h"
 
 namespace sdyav {
 namespace {
@@ -233,6 +235,61 @@ TEST(GeoImport, RefusedWithTheirReason) {
                                       "» не добавлены: "))
         << text;
   }
+}
+
+// Through the editor: all the file's objects at their coordinates, or
+// none, within the situation's limits.
+TEST(GeoImport, ObjectsAddedAllOrNone) {
+  const ImportedPlaces three = ReadPlaces(
+      "name,lat,lon\nШкола № 3,55.75,37.63\n,55.76,37.62\nЛесной,55.74,37.70\n",
+      "places.csv");
+  SituationEditor editor;
+  // No coordinates of the source: nothing to place them from.
+  EXPECT_THAT(editor.AddPlaces(three, "places.csv"),
+              HasSubstr("у источника нет широты и долготы"));
+  EXPECT_TRUE(editor.Data().Objects.empty());
+
+  ASSERT_TRUE(editor.SetSourceCoordinates(GeoPoint{55.75, 37.62}));
+  editor.AddTypedObject();  // "Объект 1"
+  std::string note;
+  EXPECT_EQ(editor.AddPlaces(three, "places.csv", &note), "");
+  EXPECT_EQ(note, "Добавлено объектов: 3 (из «places.csv»).");
+  const std::vector<SituationObject>& o = editor.Data().Objects;
+  ASSERT_EQ(o.size(), 4U);
+  EXPECT_EQ(o[1].Name, "Школа № 3");
+  EXPECT_EQ(o[2].Name, "Объект 3");  // numbered in its place
+  EXPECT_EQ(o[1].Geo, (GeoPoint{55.75, 37.63}));
+  // Each row where its coordinates are from the source: 627 m east.
+  testing::MemoryHost host;
+  ForecastEngine engine(host);
+  engine.StartUp();
+  const ForecastData data = DescribeShownForecast(engine.State(), host);
+  for (const ObjectRow& row : editor.Rows(data)) {
+    if (row.Name == "Школа № 3") {
+      const GeodesicLeg leg = GeodesicBetween({55.75, 37.62}, {55.75, 37.63});
+      EXPECT_NEAR(row.Place.Distance, leg.Distance, 1e-6);
+      EXPECT_NEAR(row.Place.Azimuth, leg.Azimuth, 1e-9);
+    }
+  }
+
+  // Past the limit of objects, or a name past its length: none of them.
+  SituationEditor full;
+  ASSERT_TRUE(full.SetSourceCoordinates(GeoPoint{55.75, 37.62}));
+  for (std::size_t i = 0; i + 2 < kSituationMaxObjects; ++i) {
+    ASSERT_TRUE(full.AddTypedObject());
+  }
+  EXPECT_EQ(full.AddPlaces(three, "places.csv"),
+            "Объекты из «places.csv» не добавлены: в файле объектов 3, а в "
+            "обстановке место ещё для 2 (всего не больше 2000).");
+  EXPECT_EQ(full.Data().Objects.size(), kSituationMaxObjects - 2);
+  ImportedPlaces longName = three;
+  longName.Places[2].Name = std::string(kObjectNameMaxCharacters + 1, 'x');
+  const std::size_t before = editor.Data().Objects.size();
+  EXPECT_THAT(editor.AddPlaces(longName, "places.csv"),
+              HasSubstr("объект 3: Название объекта длиннее 200 знаков (201)"));
+  EXPECT_EQ(editor.Data().Objects.size(), before);
+  EXPECT_THAT(editor.AddPlaces(ImportedPlaces{{}, 2, 0}, "roads.geojson"),
+              HasSubstr("в файле нет ни точек, ни многоугольников"));
 }
 
 }  // namespace

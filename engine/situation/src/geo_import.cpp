@@ -42,8 +42,7 @@ std::string Readable(std::string_view text) {
 }
 
 [[noreturn]] void Refuse(std::string_view name, std::string_view problem) {
-  throw SituationError("Объекты из «" + Readable(name) +
-                       "» не добавлены: " + std::string(problem) + ".");
+  throw SituationError(PlacesRefusal(name, problem));
 }
 
 std::string Line(std::size_t n) { return "строка " + std::to_string(n); }
@@ -1571,6 +1570,11 @@ ImportedPlaces ReadPlaces(std::string_view bytes, std::string_view name) {
     return ReadPlacesKml(bytes, name);
   }
   return ReadPlacesCsv(bytes, name);
+}
+
+std::string PlacesRefusal(std::string_view file, std::string_view problem) {
+  return "Объекты из «" + Readable(file) +
+         "» не добавлены: " + std::string(problem) + ".";
 }
 
 std::string ImportedPlacesNote(const ImportedPlaces& places,

@@ -522,6 +522,47 @@ bool SituationEditor::AddObjectAtCoordinates(std::string_view name,
   return true;
 }
 
+std::string SituationEditor::AddPlaces(const ImportedPlaces& places,
+                                       std::string_view file,
+                                       std::string* note) {
+  if (!Frame().Plane()) {
+    return PlacesRefusal(file,
+                         "у источника нет широты и долготы; откройте карту с "
+                         "привязкой или задайте координаты источника");
+  }
+  if (places.Places.empty()) {
+    return PlacesRefusal(file, "в файле нет ни точек, ни многоугольников");
+  }
+  const std::size_t room = kSituationMaxObjects -
+                           std::min(kSituationMaxObjects, data_.Objects.size());
+  if (places.Places.size() > room) {
+    return PlacesRefusal(file, "в файле объектов " +
+                                   std::to_string(places.Places.size()) +
+                                   ", а в обстановке место ещё для " +
+                                   std::to_string(room) + " (всего не больше " +
+                                   std::to_string(kSituationMaxObjects) + ")");
+  }
+  std::vector<SituationObject> added;
+  added.reserve(places.Places.size());
+  for (std::size_t i = 0; i < places.Places.size(); ++i) {
+    const ImportedPlace& p = places.Places[i];
+    std::string name = p.Name;
+    if (Trimmed(name).empty()) {
+      name = "Объект " + std::to_string(data_.Objects.size() + i + 1);
+    }
+    if (const std::string problem = NameProblem(name); !problem.empty()) {
+      return PlacesRefusal(file,
+                           "объект " + std::to_string(i + 1) + ": " + problem);
+    }
+    added.push_back({std::string(Trimmed(name)), std::nullopt, 0, 0, p.At});
+  }
+  data_.Objects.insert(data_.Objects.end(), added.begin(), added.end());
+  if (note != nullptr) {
+    *note = ImportedPlacesNote(places, file);
+  }
+  return {};
+}
+
 std::string SituationEditor::StatusText() const {
   std::string text;
   if (const std::optional<GeoPoint> source = SourceCoordinates()) {

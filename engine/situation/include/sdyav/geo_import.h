@@ -58,6 +58,10 @@ ImportedPlaces ReadPlacesGeoJson(std::string_view text, std::string_view name);
 // a file that has them is refused.
 ImportedPlaces ReadPlacesKml(std::string_view text, std::string_view name);
 
+// A refusal of the objects of a file: "Объекты из «schools.kml» не
+// добавлены: why."
+std::string PlacesRefusal(std::string_view file, std::string_view problem);
+
 // What an import says to the user: "Добавлено объектов: 37 из
 // «schools.geojson»; пропущено: 3 (линии)".
 std::string ImportedPlacesNote(const ImportedPlaces& places,

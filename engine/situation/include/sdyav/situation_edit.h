@@ -17,6 +17,7 @@
 #include "sdyav/drawing.h"
 #include "sdyav/forecast_data.h"
 #include "sdyav/geo_export.h"
+#include "sdyav/geo_import.h"
 #include "sdyav/map_frame.h"
 #include "sdyav/map_geometry.h"
 #include "sdyav/map_overlay.h"
@@ -190,6 +191,14 @@ class SituationEditor {
   // An object at coordinates, refused where the source has none, and as
   // AddObjectAt refuses names and one more object.
   bool AddObjectAtCoordinates(std::string_view name, GeoPoint wgs84);
+  // Objects from a GIS (geo_import.h) read from the file named so, each at
+  // its coordinates, those without a name numbered as "Добавить объект"
+  // numbers them: all of them or none. Refused where the source has no
+  // coordinates, where they would be more than kSituationMaxObjects, or a
+  // name NameProblem() refuses. The refusal's message, else empty, and
+  // note says what was added.
+  std::string AddPlaces(const ImportedPlaces& places, std::string_view file,
+                        std::string* note = nullptr);
   // What the status line says of a point of the map: its latitude and
   // longitude, and on a Pulkovo 1942 map its Gauss–Krüger grid
   // ("55,75123° с. ш., 37,61777° в. д. · СК-42, зона 7: X 6181699,

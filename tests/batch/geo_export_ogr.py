@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """The exports for a GIS as GDAL reads them, against PROJ.
 
-geo_export_sample writes the KML, GeoJSON and GPX of two situations: round
-Moscow, and in Chukotka across the antimeridian. ogrinfo reads each (KML by
-both of GDAL's drivers): every layer, name and geometry type must be the
-one written, the names in Cyrillic as they are, the points where PROJ's
-azimuthal equidistant projection round the source puts the objects'
-distances and azimuths, every corner of the zone and the sector within the
-accepted depth of the source by PROJ, and the GeoJSON's outer rings closed
-and counter-clockwise.
+sdyav-batch --situation writes the KML, GeoJSON and GPX of two situation
+files: round Moscow, and in Chukotka across the antimeridian, the source by
+its typed coordinates, objects by distance and azimuth or by their own
+coordinates. ogrinfo reads each (KML by both of GDAL's drivers): every
+layer, name and geometry type must be the one written, the names in
+Cyrillic as they are, the points where PROJ's azimuthal equidistant
+projection round the source puts the objects' distances and azimuths (or at
+their coordinates), their verdicts those of the objects table the tool
+writes for the same file, every corner of the zone and the sector within
+the accepted depth of the source by PROJ, and the GeoJSON's outer rings
+closed and counter-clockwise.
 
-Usage: geo_export_ogr.py GEO_EXPORT_SAMPLE WORK_DIR
+Usage: geo_export_ogr.py SDYAV_BATCH WORK_DIR
 """
 
 import json
@@ -21,26 +24,27 @@ import shutil
 import subprocess
 import sys
 
-# As geo_export_sample places them: the source, and each object by distance
-# (m) and azimuth (degrees) from it, the main one first, 1000 m down the
-# wind from the west.
+# The source, and each object by distance (m) and azimuth (degrees) from it
+# or by its latitude and longitude, in the objects table's order: the main
+# one first, 1000 m down the wind from the west, then by arrival. The
+# default forecast: ammonia, 10 t, the accepted depth 28,8 km.
 SCENES = {
     "moscow": {
         "source": (55.75, 37.62),
         "objects": [
-            ("Объект экономики", 1000, 90, "в зоне заражения"),
-            ("Школа № 3", 600, 90, "в зоне заражения"),
-            ("Посёлок «Лесной» & <Ко>", 2500, 100,
-             "в зоне возможного заражения"),
-            ("Ферма", 300, 270, "вне зон"),
+            ("Объект экономики", 1000, 90),
+            ("Школа № 3", 600, 90),
+            ("Больница", (55.7512345, 37.6345678)),
+            ("Посёлок «Лесной» & <Ко>", 2500, 100),
+            ("Ферма", 300, 270),
         ],
         "shapes": ["POLYGON", "POLYGON", "LINESTRING"],
     },
     "chukotka": {
         "source": (65.0, 179.9),
         "objects": [
-            ("Объект экономики", 1000, 90, "в зоне заражения"),
-            ("Лорино", 20000, 90, "в зоне заражения"),
+            ("Объект экономики", 1000, 90),
+            ("Лорино", 20000, 90),
         ],
         "shapes": ["MULTIPOLYGON", "MULTIPOLYGON", "MULTILINESTRING"],
     },
@@ -63,7 +67,7 @@ def check(condition, what):
 
 def run(command, env, stdin=None):
     done = subprocess.run(command, input=stdin, capture_output=True, env=env,
-                          text=True)
+                          encoding="utf-8")
     if done.returncode != 0:
         raise Failure("%s: exit %d: %s" % (" ".join(command), done.returncode,
                                            done.stderr))
@@ -105,15 +109,42 @@ def aeqd(source):
     return ["+proj=aeqd", "+lat_0=%r" % lat, "+lon_0=%r" % lon, "+ellps=WGS84"]
 
 
+def situation(scene):
+    """The situation file of a scene."""
+    lat, lon = scene["source"]
+    objects = []
+    for o in scene["objects"][1:]:
+        if len(o) == 2:
+            objects.append({"name": o[0], "coordinates":
+                            {"lat": o[1][0], "lon": o[1][1]}})
+        else:
+            objects.append({"name": o[0], "distance": o[1], "azimuth": o[2]})
+    return {"format": "sdyav-situation", "version": 1, "source": [0, 0],
+            "source_coordinates": {"lat": lat, "lon": lon},
+            "wind_from": 270, "objects": objects}
+
+
 def expected_points(scene, env):
-    """Each object's longitude and latitude by PROJ."""
+    """Each object's longitude and latitude: PROJ's for those given by
+    distance and azimuth."""
+    polar = [o for o in scene["objects"] if len(o) == 3]
     lines = "".join("%r %r\n" % (d * math.sin(math.radians(a)),
                                  d * math.cos(math.radians(a)))
-                    for _, d, a, _ in scene["objects"])
+                    for _, d, a in polar)
     out = run(["cs2cs", "-f", "%.10f"] + aeqd(scene["source"]) +
               ["+to", "+proj=longlat", "+ellps=WGS84"], env, lines)
-    return [tuple(float(v) for v in line.split()[:2])
-            for line in out.splitlines()]
+    projected = iter(tuple(float(v) for v in line.split()[:2])
+                     for line in out.splitlines())
+    return [(o[1][1], o[1][0]) if len(o) == 2 else next(projected)
+            for o in scene["objects"]]
+
+
+def table_verdicts(batch, path, env):
+    """The objects table's names and verdicts for the same file."""
+    out = run([batch, "--delimiter=;", "--situation", path], env)
+    rows = [line.split(";") for line in out.splitlines()]
+    column = rows[0].index("Положение")
+    return [(r[0], r[column]) for r in rows[1:]]
 
 
 def distances(scene, points, env):
@@ -182,18 +213,26 @@ def check_rings(where, path):
 
 
 def main():
-    sample, work = sys.argv[1:3]
+    batch, work = sys.argv[1:3]
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     # The seal CTest starts every test in gives this one its own home.
     env = dict(os.environ, LC_ALL="C.UTF-8")
-    out = os.path.join(work, "out")
-    os.makedirs(out)
-    run([sample, out], env)
     report = []
     for name, scene in SCENES.items():
+        base = os.path.join(work, name)
+        with open(base + ".sdyav.json", "w", encoding="utf-8") as f:
+            json.dump(situation(scene), f, ensure_ascii=False)
+        for option, extension in (("--kml", ".kml"), ("--geojson", ".geojson"),
+                                  ("--gpx", ".gpx")):
+            with open(base + extension, "wb") as f:
+                f.write(run([batch, option, "--situation",
+                             base + ".sdyav.json"], env).encode("utf-8"))
         expected = expected_points(scene, env)
-        base = os.path.join(out, name)
+        table = table_verdicts(batch, base + ".sdyav.json", env)
+        check([n for n, _ in table] == [o[0] for o in scene["objects"]],
+              "%s: the table's objects %r" % (name, table))
+        scene["verdicts"] = [v for _, v in table]
 
         layers = ogrinfo(base + ".geojson", env, "GeoJSON")
         check(len(layers) == 1, "%s.geojson: %d layers" % (name, len(layers)))
@@ -201,7 +240,7 @@ def main():
         check_shapes(name + ".geojson", features[:3], scene, "name", env)
         check_points(name + ".geojson", features[3:], scene, expected, "name")
         verdicts = [f["fields"]["verdict"] for f in features[4:]]
-        check(verdicts == [o[3] for o in scene["objects"]],
+        check(verdicts == scene["verdicts"],
               "%s.geojson: verdicts %r" % (name, verdicts))
         check_rings(name + ".geojson", base + ".geojson")
 
@@ -215,7 +254,7 @@ def main():
             if driver == "LIBKML":
                 verdicts = [f["fields"]["verdict"]
                             for f in layers[1]["features"][1:]]
-                check(verdicts == [o[3] for o in scene["objects"]],
+                check(verdicts == scene["verdicts"],
                       "%s: verdicts %r" % (where, verdicts))
 
         layers = ogrinfo(base + ".gpx", env, "GPX")
@@ -224,7 +263,7 @@ def main():
         features = waypoints[0]["features"]
         check_points(name + ".gpx", features, scene, expected, "name")
         types = [f["fields"].get("type") for f in features[1:]]
-        check(types == [o[3] for o in scene["objects"]],
+        check(types == scene["verdicts"],
               "%s.gpx: types %r" % (name, types))
         check(all(not l["features"] for l in layers if l is not waypoints[0]),
               "%s.gpx: more than waypoints" % name)
