@@ -66,6 +66,7 @@ void MapView::Fit() {
   // Centred.
   origin_ = QPointF(map_->width() / 2.0, map_->height() / 2.0) -
             QPointF(width() / 2.0, height() / 2.0) / zoom_;
+  fitted_ = true;
   update();
 }
 
@@ -74,6 +75,7 @@ void MapView::ZoomAbout(QPointF view, int steps) {
   step_ = std::clamp(step_ + steps, kMinStep, kMaxStep);
   zoom_ = StepZoom(step_);
   origin_ = fixed - view / zoom_;
+  fitted_ = false;
   update();
 }
 
@@ -199,6 +201,7 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
   moved_ = true;
   if (drag_ == Drag::Pan) {
     origin_ = pressOrigin_ - d / zoom_;
+    fitted_ = false;
     update();
   } else {
     emit AxisDragged(ToImage(event->position()));
@@ -219,7 +222,10 @@ void MapView::leaveEvent(QEvent* event) {
 
 void MapView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (origin_.isNull()) {
+  // A map fitted while the view was laid out smaller (a situation opened
+  // before its window was shown, the table growing) fits again, until the
+  // user zooms or pans it.
+  if (fitted_) {
     Fit();
   }
 }

@@ -80,6 +80,7 @@ class MapView : public QWidget {
   int step_ = 0;
   double zoom_ = 1;
   QPointF origin_;
+  bool fitted_ = false;  // as Fit() left it: not zoomed or panned since
   Overlay overlay_;
   QPointF axisSource_;
   QPointF axisEnd_;

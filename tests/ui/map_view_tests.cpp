@@ -166,6 +166,31 @@ class ZoomedOut : public ::testing::Test {
   MapView* view = nullptr;
 };
 
+// A map given to a view not yet laid out (a situation opened before its
+// window is shown) fits the size the view then takes, and again while the
+// table beside it grows; once the user zooms or pans, the view stays put.
+TEST_F(ZoomedOut, FitsTheViewsSizeUntilZoomedOrPanned) {
+  const QImage map = Flat(1500, 1000, Qt::darkGreen);
+  view->resize(300, 300);
+  view->SetMap(&map);
+  const auto fitAt = [&map](QSize size) {
+    MapView fresh(nullptr);
+    fresh.resize(size);
+    fresh.SetMap(&map);
+    return std::pair(fresh.Zoom(), fresh.Origin());
+  };
+  for (const QSize size : {QSize(900, 700), QSize(600, 400)}) {
+    view->resize(size);
+    EXPECT_EQ(std::pair(view->Zoom(), view->Origin()), fitAt(size))
+        << size.width();
+  }
+  ZoomTo(*view, StepOf(*view) + 2);
+  const std::pair zoomed(view->Zoom(), view->Origin());
+  view->resize(800, 600);
+  EXPECT_EQ(std::pair(view->Zoom(), view->Origin()), zoomed);
+  view->SetMap(nullptr);
+}
+
 // Halved and halved again, each side rounded, down to one pixel or as many
 // times as asked; the colour of a flat map kept.
 TEST(MapPyramidLevels, HalvedDownToOnePixelOrAsAsked) {
