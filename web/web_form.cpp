@@ -297,8 +297,8 @@ class WebForm final : public sdyav::ForecastHost {
   val NextObjectCell(const WebSituation& situation, int index, int column,
                      bool forward) const {
     try {
-      const sdyav::ObjectsTableView table = situation.Editor().Table(
-          Shown(), details_.AccidentSecondsOfDay());
+      const sdyav::ObjectsTableView table =
+          situation.Editor().Table(Shown(), details_.AccidentSecondsOfDay());
       const std::optional<int> row = sdyav::RowOfObject(table, index);
       if (!row) {
         return val::null();
