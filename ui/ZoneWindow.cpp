@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -19,6 +20,7 @@
 #include "ErrorBoxes.h"
 #include "MapView.h"
 #include "ObjectsModel.h"
+#include "RegularFile.h"
 #include "SaveDialog.h"
 #include "SituationModel.h"
 #include "Texts.h"
@@ -102,6 +104,8 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
   QPushButton* openSituation = button(texts::kOpenSituation, "OpenSituation");
   QPushButton* sourceCoordinates =
       button(texts::kSourceCoordinates, "SourceCoordinates");
+  QPushButton* importObjects = button(texts::kImportObjects, "ImportObjects");
+  QPushButton* exportGeo = button(texts::kExportGeo, "ExportGeo");
   mapButtons_ = {scale, north, sourceButton, objectButton};
   for (QPushButton* b : mapButtons_) {
     b->setEnabled(false);  // only with a map
@@ -148,6 +152,7 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
   sideButtons->addWidget(add);
   sideButtons->addWidget(remove);
   sideButtons->addWidget(sourceCoordinates);
+  sideButtons->addWidget(importObjects);
   sideButtons->addStretch();
   side->addLayout(sideButtons);
   middle_ = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -158,6 +163,7 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
   buttons->addWidget(saveButton_);
   buttons->addWidget(saveSituation);
   buttons->addWidget(openSituation);
+  buttons->addWidget(exportGeo);
   buttons->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
@@ -179,9 +185,11 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
                                     add,
                                     remove,
                                     sourceCoordinates,
+                                    importObjects,
                                     saveButton_,
                                     saveSituation,
-                                    openSituation};
+                                    openSituation,
+                                    exportGeo};
   for (std::size_t i = 0; i + 1 < order.size(); ++i) {
     setTabOrder(order[i], order[i + 1]);
   }
@@ -207,6 +215,9 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
 
   connect(saveButton_, &QPushButton::clicked, this, &ZoneWindow::SaveImage);
   connect(openMap, &QPushButton::clicked, this, &ZoneWindow::OpenMapDialog);
+  connect(exportGeo, &QPushButton::clicked, this, &ZoneWindow::ExportGeoDialog);
+  connect(importObjects, &QPushButton::clicked, this,
+          &ZoneWindow::ImportObjectsDialog);
   for (const auto& [b, kind] : {std::pair{scale, MapToolKind::Scale},
                                 std::pair{north, MapToolKind::North},
                                 std::pair{sourceButton, MapToolKind::Source},
@@ -509,6 +520,86 @@ void ZoneWindow::SaveSituationDialog() {
       return situation_->Save(path, outside_.Inputs(), outside_.Details());
     });
   });
+}
+
+safesave::Result ZoneWindow::ExportGeo(const QString& path) {
+  sdyav::GeoFormat format = sdyav::GeoFormat::Kml;
+  for (const sdyav::GeoFormatInfo& f : sdyav::GeoFormats()) {
+    if (path.endsWith(u'.' + UiText(f.Extension), Qt::CaseInsensitive)) {
+      format = f.Format;
+    }
+  }
+  // The figures and the table of the moment of writing.
+  const sdyav::GeoExportFile file = situation_->Editor.ExportGeo(
+      format, forecast_.Figures(),
+      AccidentSeconds ? AccidentSeconds() : std::nullopt);
+  if (!file.Problem.empty()) {
+    ShowMessage(UiText(file.Problem));
+    return safesave::Result::Failed;
+  }
+  return safesave::Write(path, QByteArray::fromStdString(file.Bytes));
+}
+
+void ZoneWindow::ExportGeoDialog() {
+  RunReportingErrors(this, [this] {
+    // Why nothing can be exported, before a file is asked for; with an
+    // empty field, the figures' error.
+    const sdyav::GeoExportFile probe = situation_->Editor.ExportGeo(
+        sdyav::GeoFormat::Gpx, forecast_.Figures(), std::nullopt);
+    if (!probe.Problem.empty()) {
+      ShowMessage(UiText(probe.Problem));
+      return;
+    }
+    if (geoDialog_ == nullptr) {
+      QList<SaveKind> kinds;
+      for (const sdyav::GeoFormatInfo& f : sdyav::GeoFormats()) {
+        kinds.push_back(SaveKindOf(
+            texts::FileKind{f.Description, f.Extension, f.MediaType}));
+      }
+      geoDialog_ = new TSaveDialog(this, UiText(texts::kExportGeoTitle), kinds);
+    }
+    geoDialog_->SaveWith(
+        [this](const QString& path) { return ExportGeo(path); });
+  });
+}
+
+bool ZoneWindow::ImportObjects(const QString& path) {
+  QByteArray bytes;
+  if (const QString problem = regularfile::Read(
+          path, static_cast<qint64>(sdyav::kPlacesMaxBytes), &bytes);
+      !problem.isEmpty()) {
+    ShowMessage(problem);
+    return false;
+  }
+  const std::string name = QFileInfo(path).fileName().toStdString();
+  std::string note;
+  std::string refusal;
+  try {
+    const sdyav::ImportedPlaces places = sdyav::ReadPlaces(
+        std::string_view(bytes.constData(),
+                         static_cast<std::size_t>(bytes.size())),
+        name);
+    refusal = situation_->Editor.AddPlaces(places, name, &note);
+  } catch (const sdyav::SituationError& e) {
+    refusal = e.what();
+  }
+  if (!refusal.empty()) {
+    ShowMessage(UiText(refusal));
+    return false;
+  }
+  Refresh();
+  ShowMessage(UiText(note));
+  return true;
+}
+
+void ZoneWindow::ImportObjectsDialog() {
+  QFileDialog dialog(this, UiText(texts::kImportObjectsTitle));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(UiText(sdyav::kPlacesFilter));
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    ImportObjects(dialog.selectedFiles().first());
+  }
 }
 
 sdyav::MapViewport ZoneWindow::MapShown() const {

@@ -14,6 +14,7 @@
 
 #include "MapTools.h"
 #include "ObjectsView.h"
+#include "SafeSave.h"
 #include "ShownForecast.h"
 #include "ZoneView.h"
 #include "sdyav/map_view.h"
@@ -74,6 +75,15 @@ class ZoneWindow : public QWidget {
   bool OpenSituationDialog();  // true when a file was opened
   void SaveSituationDialog();
   void OpenMapDialog();
+  // The situation for a GIS: a file of the kind its name's extension says
+  // (KML, GeoJSON, GPX), and the dialog that asks for it; without the
+  // source's coordinates the reason is shown and nothing asked.
+  safesave::Result ExportGeo(const QString& path);
+  void ExportGeoDialog();
+  // Objects from a GIS file, all or none: true when added; a refusal shows
+  // its message and changes nothing.
+  bool ImportObjects(const QString& path);
+  void ImportObjectsDialog();
   // The map tool the next clicks on the map go to.
   void StartTool(MapToolKind kind);
   // What the tools ask: the metres between the two scale points, asked for
@@ -127,6 +137,7 @@ class ZoneWindow : public QWidget {
   QLabel* hint_;
   QLabel* status_;
   TSaveDialog* situationDialog_ = nullptr;
+  TSaveDialog* geoDialog_ = nullptr;
   std::unique_ptr<MapTool> tool_;
   bool opening_ = false;  // a situation file being opened
 };

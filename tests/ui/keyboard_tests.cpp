@@ -425,4 +425,54 @@ TEST_F(Keys, TabAndShiftTabAsInASpreadsheet) {
                                     std::nullopt}));
 }
 
+// Objects from a GIS and the situation to one, by keys alone: Tab to each
+// button, Space, the dialog's name typed.
+TEST_F(Keys, ObjectsFromAGisAndTheSituationToOne) {
+  Focus(form->Edit1);
+  OpenByKeys(Write(QStringLiteral("geo.sdyav.json"),
+                   R"({"format": "sdyav-situation", "version": 1,
+  "source": [0, 0], "source_coordinates": {"lat": 55.75, "lon": 37.62},
+  "wind_from": 270, "objects": []})"));
+  ZoneWindow* zone = form->Actions->Zone();
+  ASSERT_NE(zone, nullptr);
+  const auto tabTo = [&](const QString& name) {
+    Focus(zone->Wind());
+    for (int i = 0; i < 30 && QApplication::focusWidget()->objectName() != name;
+         ++i) {
+      Press(Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), name);
+  };
+  const QString csv = Write(QStringLiteral("schools.csv"),
+                            "name,lat,lon\nШкола № 5,55.7505,37.64\n");
+  g_modals->Expect([csv](QWidget* modal) {
+    EXPECT_TRUE(ModalDriver::AnswerFileDialog(modal, csv));
+  });
+  QString note;
+  g_modals->Expect([&note](QWidget* box) {
+    note = ModalDriver::Describe(box);
+    ModalDriver::Press(box, 0x00000400);
+  });
+  tabTo(u"ImportObjects"_s);
+  Press(Qt::Key_Space);
+  QTRY_VERIFY(g_modals->AllAnswered());
+  EXPECT_EQ(note,
+            u"Обстановка|Добавлено объектов: 1 (из «schools.csv»).|"
+            u"Warning|Ok"_s);
+  ASSERT_EQ(form->Actions->Situation.Editor.Data().Objects.size(), 1U);
+
+  const QString kml = dir.filePath(QStringLiteral("zone.kml"));
+  g_modals->Expect([kml](QWidget* modal) {
+    EXPECT_TRUE(ModalDriver::AnswerFileDialog(modal, kml));
+  });
+  tabTo(u"ExportGeo"_s);
+  Press(Qt::Key_Space);
+  QTRY_VERIFY(g_modals->AllAnswered());
+  QFile written(kml);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray bytes = written.readAll();
+  EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+  EXPECT_TRUE(bytes.contains("<name>Школа № 5</name>"));
+}
+
 }  // namespace

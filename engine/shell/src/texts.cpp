@@ -198,6 +198,10 @@ std::span<const NamedText> Texts() {
     add("saveSituation", kSaveSituation);
     add("openSituation", kOpenSituation);
     add("windFromLabel", kWindFromLabel);
+    add("exportGeo", kExportGeo);
+    add("exportGeoTitle", kExportGeoTitle);
+    add("importObjects", kImportObjects);
+    add("importObjectsTitle", kImportObjectsTitle);
     add("sourceCoordinates", kSourceCoordinates);
     add("askCoordinates", kAskCoordinates);
     add("coordinatesUnreadable", kCoordinatesUnreadable);

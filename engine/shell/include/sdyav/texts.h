@@ -73,6 +73,13 @@ inline constexpr std::string_view kSaveSituationTitle = "Сохранить об
 inline constexpr std::string_view kOpenSituation = "Открыть обстановку...";
 inline constexpr std::string_view kOpenSituationTitle = "Открыть обстановку";
 inline constexpr std::string_view kWindFromLabel = "Ветер дует с:";
+// The situation to a GIS, and objects from one.
+inline constexpr std::string_view kExportGeo = "Выгрузить в ГИС...";
+inline constexpr std::string_view kExportGeoTitle =
+    "Выгрузить обстановку в ГИС";
+inline constexpr std::string_view kImportObjects = "Объекты из ГИС...";
+inline constexpr std::string_view kImportObjectsTitle =
+    "Добавить объекты из ГИС";
 // The source given by its coordinates, and what is asked for them.
 inline constexpr std::string_view kSourceCoordinates =
     "Координаты источника...";
