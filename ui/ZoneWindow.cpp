@@ -152,7 +152,6 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
   sideButtons->addWidget(add);
   sideButtons->addWidget(remove);
   sideButtons->addWidget(sourceCoordinates);
-  sideButtons->addWidget(importObjects);
   sideButtons->addStretch();
   side->addLayout(sideButtons);
   middle_ = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -163,6 +162,7 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
   buttons->addWidget(saveButton_);
   buttons->addWidget(saveSituation);
   buttons->addWidget(openSituation);
+  buttons->addWidget(importObjects);
   buttons->addWidget(exportGeo);
   buttons->addStretch();
   auto* layout = new QVBoxLayout(this);
@@ -185,10 +185,10 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
                                     add,
                                     remove,
                                     sourceCoordinates,
-                                    importObjects,
                                     saveButton_,
                                     saveSituation,
                                     openSituation,
+                                    importObjects,
                                     exportGeo};
   for (std::size_t i = 0; i + 1 < order.size(); ++i) {
     setTabOrder(order[i], order[i + 1]);
