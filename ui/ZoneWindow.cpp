@@ -158,19 +158,24 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
   // Room beyond the table's columns goes to the picture.
   middle_->addWidget(stack_, 1);
   middle_->addLayout(side, 0);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(saveButton_);
-  buttons->addWidget(saveSituation);
-  buttons->addWidget(openSituation);
-  buttons->addWidget(importObjects);
-  buttons->addWidget(exportGeo);
-  buttons->addStretch();
+  auto* fileButtons = new QHBoxLayout;
+  fileButtons->addWidget(saveButton_);
+  fileButtons->addWidget(saveSituation);
+  fileButtons->addWidget(openSituation);
+  auto* gisButtons = new QHBoxLayout;
+  gisButtons->addWidget(importObjects);
+  gisButtons->addWidget(exportGeo);
+  gisButtons->addStretch();
+  // In one row, or in two where the window is narrow.
+  buttons_ = new QBoxLayout(QBoxLayout::LeftToRight);
+  buttons_->addLayout(fileButtons);
+  buttons_->addLayout(gisButtons, 1);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   layout->addLayout(tools_);
   layout->addWidget(hint_);
   layout->addLayout(middle_, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons_);
   layout->addWidget(status_);
   // Tab goes as the eye reads: the tools, the picture, the table and its
   // buttons, the files.
@@ -286,6 +291,8 @@ void ZoneWindow::SetCompact(bool compact) {
                                : QBoxLayout::LeftToRight);
   middle_->setDirection(compact ? QBoxLayout::TopToBottom
                                 : QBoxLayout::LeftToRight);
+  buttons_->setDirection(compact ? QBoxLayout::TopToBottom
+                                 : QBoxLayout::LeftToRight);
   layout()->activate();
 }
 

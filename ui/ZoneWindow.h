@@ -130,6 +130,7 @@ class ZoneWindow : public QWidget {
   TSaveDialog* dialog_ = nullptr;  // built on the first save
   QBoxLayout* tools_;
   QBoxLayout* middle_;
+  QBoxLayout* buttons_;
   std::vector<QPushButton*> mapButtons_;
   QSpinBox* wind_;
   ObjectsModel* model_;
