@@ -164,6 +164,14 @@ TEST(ObjectsTable, ClockTimesAfterTheAccident) {
             "с\tчерез 1 ч 26 мин 20 с\t01:08\t02:27\n"
             "Ферма\t300\t0\tвне зон\tне подойдёт\t—\t\t\n");
   EXPECT_EQ(ObjectsTableCells(rows[1], false).size(), 6U);
+  // The end's clock time says what its words say: 240,3 s and 1.3 h end
+  // 0,3 s past a whole minute, which the words leave out.
+  const auto past =
+      BuildObjectsTable(d, ZoneGeometry(d, 270),
+                        {{"Ферма", std::nullopt, 480.6, 90, std::nullopt}},
+                        MapFrame(), 17 * 3600 + 40 * 60);
+  EXPECT_EQ(past[1].HarmEndText, "через 1 ч 22 мин");
+  EXPECT_EQ(past[1].HarmEndClockText, "19:02");
   for (const Row& r : {Row{14 * 3600, 500, "14:09"}, Row{0, 60, "00:01"},
                        Row{23 * 3600 + 59 * 60, 0.5F, "00:00 (+1 сут.)"}}) {
     EXPECT_EQ(EndClockText(r.accident, r.arrival), r.clock);

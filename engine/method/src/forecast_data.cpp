@@ -244,7 +244,10 @@ void AppendHoursMinutes(std::string& out, double seconds) {
 
 double HarmEndSeconds(float arrival, float duration) {
   const double start = std::max(static_cast<double>(arrival), 0.0);
-  return start + std::max(static_cast<double>(duration), 0.0) * 3600.0;
+  // To the second, as its words give it: the clock time of the end, rounded
+  // up to the minute, then never says a minute more than the words.
+  return std::floor(
+      start + std::max(static_cast<double>(duration), 0.0) * 3600.0 + 0.5);
 }
 
 std::string BeyondTravelReason(int horizonHours) {

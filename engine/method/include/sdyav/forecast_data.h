@@ -182,7 +182,8 @@ std::string_view TimesWord(std::int64_t count);
 std::string ArrivalPhrase(const std::string& arrivalText);
 
 // When harm ends at a place the air reaches after arrival seconds: the
-// arrival and the duration (h) added, in seconds, never before the arrival.
+// arrival and the duration (h) added, to the nearest second as
+// FormatHoursMinutes words it, never before the arrival.
 double HarmEndSeconds(float arrival, float duration);
 
 // Why a place within the sector's angle, beyond the accepted depth but
