@@ -213,6 +213,7 @@ const SdyavPage = {};
         results: {title: text('saveResultsTitle'), types: [files.text]},
         picture: {title: text('saveImage'), types: [files.svg, files.png]},
         situation: {title: text('saveSituation'), types: [files.situation]},
+        geo: {title: text('exportGeoTitle'), types: files.geo},
       }[name];
       saves[name].last = '';
     }

@@ -438,6 +438,40 @@
       }
       changed();
     });
+    // Objects from a GIS file, all or none, and what was added or why not.
+    const [importObjects, placesInput] = fileButton('ImportObjects', text('importObjects'),
+      frontEnd().placesAccept, async (file) => {
+        if (file.size > frontEnd().limits.placesMaxBytes) {
+          // The engine's own refusal, from no more bytes than it reads.
+          const r = situation.addPlaces(new Uint8Array(
+            await readAs(file.slice(0, frontEnd().limits.placesMaxBytes + 1), 'bytes')), file.name);
+          await showError(r.error);
+          return;
+        }
+        const r = situation.addPlaces(new Uint8Array(await readAs(file, 'bytes')), file.name);
+        if (r.error) {
+          await showError(r.error);
+          return;
+        }
+        changed();
+        await SdyavPage.messageBox({title: text('situationTitle'), text: r.note, icon: 'warning',
+          buttons: [{label: 'OK', value: 'ok'}]});
+      });
+    // The situation for a GIS; without the source's coordinates the reason,
+    // and no name asked for.
+    const exportGeo = element('button', {type: 'button', id: 'ExportGeo'}, text('exportGeo'));
+    exportGeo.addEventListener('click', () => {
+      const probe = form.geoExport(situation, 'gpx');
+      if (probe.error) {
+        showError(probe.error);
+        return;
+      }
+      saveFile(saveKind('geo'), (type) => {
+        const written = form.geoExport(situation, type.extension);
+        return written.error ? {refused: written.error}
+          : new TextEncoder().encode(written.text);
+      });
+    });
     const remove = element('button', {type: 'button', id: 'RemoveObject'}, text('removeObject'));
     remove.addEventListener('click', () => {
       const chosen = table.querySelector('tr.chosen');
@@ -616,7 +650,8 @@
       pickButton('PickObject', text('pickObject'), 'object'),
       element('label', {for: 'WindFrom'}, ' ' + text('windFromLabel') + ' '), wind, windText);
     const files = element('div', {class: 'zone-buttons'});
-    files.append(add, remove, sourceCoordinates, openSituation, situationInput, save);
+    files.append(add, remove, sourceCoordinates, openSituation, situationInput, save,
+      importObjects, placesInput, exportGeo);
     const tableBox = element('div', {class: 'objects-box'});
     tableBox.append(table);
     panel.append(tools, hint, view, status, tableBox, files);

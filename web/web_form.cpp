@@ -205,6 +205,33 @@ class WebForm final : public sdyav::ForecastHost {
                                          image);
     });
   }
+  // The situation for a GIS in the format named ("kml", "geojson", "gpx"),
+  // of the forecast the lines show and the table with the clock times:
+  // {text}, or {error} without the source's coordinates or while a number
+  // field does not convert.
+  val GeoExport(const WebSituation& situation,
+                const std::string& format) const {
+    val out = val::object();
+    try {
+      sdyav::GeoFormat chosen = sdyav::GeoFormat::Kml;
+      for (const sdyav::GeoFormatInfo& f : sdyav::GeoFormats()) {
+        if (f.Name == format || f.Extension == format) {
+          chosen = f.Format;
+        }
+      }
+      const sdyav::GeoExportFile file = situation.Editor().ExportGeo(
+          chosen, Shown(), details_.AccidentSecondsOfDay());
+      if (file.Problem.empty()) {
+        out.set("text", file.Bytes);
+      } else {
+        out.set("error", file.Problem);
+      }
+    } catch (const std::exception& e) {
+      out.set("error", std::string(e.what()));
+    }
+    return out;
+  }
+
   template <typename F>
   static val Written(F&& write) {
     val out = val::object();
@@ -547,7 +574,14 @@ val FrontEnd() {
   files.set("png", FileKindObject(texts::kPngPicture));
   files.set("svg", FileKindObject(texts::kSvgPicture));
   files.set("situation", FileKindObject(texts::kSituationFile));
+  val geo = val::array();
+  for (const sdyav::GeoFormatInfo& f : sdyav::GeoFormats()) {
+    geo.call<void>("push", FileKindObject({f.Description, f.Extension,
+                                           f.MediaType}));
+  }
+  files.set("geo", geo);
   out.set("files", files);
+  out.set("placesAccept", std::string(".geojson,.json,.kml,.csv"));
   // Only what the browser opens: no TIFF.
   out.set("mapExtensions", Strings(texts::PageMapExtensions()));
   out.set("worldFileExtensions", Strings(texts::PageWorldFileExtensions()));
@@ -563,6 +597,7 @@ val FrontEnd() {
   limits.set("defaultHorizon", sdyav::kDefaultHorizonHours);
   limits.set("detailsMaxText", sdyav::kDetailsMaxText);
   limits.set("scaleOfferedMetres", sdyav::kScaleOfferedMetres);
+  limits.set("placesMaxBytes", static_cast<double>(sdyav::kPlacesMaxBytes));
   out.set("limits", limits);
   return out;
 }
@@ -590,6 +625,7 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("inputsSet", &WebForm::InputsSet)
       .function("situationText", &WebForm::SituationText)
       .function("situationTextWith", &WebForm::SituationTextWith)
+      .function("geoExport", &WebForm::GeoExport)
       .function("resultsFile", &WebForm::ResultsFile)
       .function("forecast", &WebForm::Forecast)
       .function("setReportDetails", &WebForm::SetReportDetails)
@@ -630,6 +666,7 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("objectCount", &WebSituation::ObjectCount)
       .function("editCell", &WebSituation::EditCell)
       .function("removeObject", &WebSituation::RemoveObject)
+      .function("addPlaces", &WebSituation::AddPlaces)
       .function("turnAxisTo", &WebSituation::TurnAxisTo)
       .function("cut", &WebSituation::Cut);
   emscripten::function(

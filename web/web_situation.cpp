@@ -1,6 +1,7 @@
 #include "web_situation.h"
 
 #include "sdyav/coordinates.h"
+#include "sdyav/geo_import.h"
 #include "sdyav/map_overlay.h"
 #include "sdyav/objects_table.h"
 #include "sdyav/texts.h"
@@ -86,6 +87,25 @@ std::string WebSituation::ApplyCalibration(const val& files) {
         {file["name"].as<std::string>(), file["bytes"].as<std::string>()});
   }
   return editor_.ApplyCalibration(read);
+}
+
+val WebSituation::AddPlaces(const val& bytes, const std::string& name) {
+  val out = val::object();
+  std::string note;
+  std::string refusal;
+  try {
+    const sdyav::ImportedPlaces places =
+        sdyav::ReadPlaces(bytes.as<std::string>(), name);
+    refusal = editor_.AddPlaces(places, name, &note);
+  } catch (const sdyav::SituationError& e) {
+    refusal = e.what();
+  }
+  if (refusal.empty()) {
+    out.set("note", note);
+  } else {
+    out.set("error", refusal);
+  }
+  return out;
 }
 
 std::string WebSituation::PointerText(double x, double y) const {

@@ -68,6 +68,10 @@ class WebSituation {
     return static_cast<int>(editor_.Data().Objects.size());
   }
   bool RemoveObject(int index) { return editor_.Remove(index); }
+  // Objects from a GIS file's bytes (a Uint8Array) named name, all or
+  // none: {note} of what was added, or {error}.
+  emscripten::val AddPlaces(const emscripten::val& bytes,
+                            const std::string& name);
   // The axis dragged to a point of the map; true when the wind turned.
   bool TurnAxisTo(double x, double y);
 

@@ -2152,6 +2152,88 @@ class ObjectsTyped(SituationCase):
                          [['Объект экономики', '1000', '90'], ['Больница', '1500', '95'],
                           ['Школа № 3', '4000', '80']])
 
+class GeoFiles(SituationCase):
+    """The situation to a GIS and objects from one, in the page as in the
+    window: the export the native tool writes for the same file."""
+
+    # All seven inputs and the accident's time: the page and the tool
+    # forecast the same.
+    SITUATION = {
+        'format': 'sdyav-situation', 'version': 1,
+        'inputs': {'substance': 'Хлор', 'stability': 'Изотермия', 'wind_speed': 2,
+                   'storage': 'Открытое', 'terrain': 'Открытая',
+                   'distance': 1500, 'quantity': 800},
+        'report': {'accident': '2026-12-25T14:00', 'horizon_hours': 4},
+        'source': [0, 0], 'source_coordinates': {'lat': 55.75, 'lon': 37.62},
+        'wind_from': 270,
+        'objects': [{'name': 'Школа № 3', 'distance': 600, 'azimuth': 90}],
+    }
+
+    def write(self, name, text):
+        path = os.path.join(self.folder, name)
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(text)
+        return path
+
+    def setUp(self):
+        super().setUp()
+        self.folder = tempfile.mkdtemp(prefix='sdyav-geo-')
+
+    def test_objects_from_a_gis_and_the_situation_to_one(self):
+        # A plan in metres: the reason, and no name asked for.
+        self.open_situation(os.path.join(FIXTURES, 'plan.sdyav.json'))
+        wait_for(lambda: self.value('Edit2') == '500', what='the file opened')
+        self.fake_picker()
+        self.el('ExportGeo').click()
+        _, message, _, _ = self.wait_box()
+        self.assertIn('у источника нет широты и долготы', message)
+        self.press_ok()
+        self.assertEqual(self.driver.execute_script('return window.pickerCalls.length'), 0)
+
+        situation = self.write('geo.sdyav.json', json.dumps(self.SITUATION, ensure_ascii=False))
+        self.open_page()
+        self.fake_picker()
+        self.open_situation(situation)
+        wait_for(lambda: self.value('Edit2') == '800', what='the file opened')
+        # Objects from a CSV as a Russian table has it.
+        self.driver.find_element(By.ID, 'ImportObjectsFile').send_keys(self.write(
+            'schools.csv', 'Наименование;Широта;Долгота\nШкола № 5;55,7505;37,64\n'))
+        title, message, _, _ = self.wait_box()
+        self.assertEqual((title, message),
+                         ('Обстановка', 'Добавлено объектов: 1 (из «schools.csv»).'))
+        self.press_ok()
+        wait_for(lambda: 'Школа № 5' in (self.table() or ''), what='the object in the table')
+        # A file that cannot be read: its reason, the table as it was.
+        before = self.table()
+        self.driver.find_element(By.ID, 'ImportObjectsFile').send_keys(self.write(
+            'bad.kml', '<!DOCTYPE kml><kml/>'))
+        _, message, _, _ = self.wait_box()
+        self.assertTrue(message.startswith('Объекты из «bad.kml» не добавлены: '), message)
+        self.press_ok()
+        self.assertEqual(self.table(), before)
+
+        # Each kind by the picker's name: the native tool's bytes for the
+        # file saved with the object added.
+        self.el('SaveSituation').click()
+        saved = self.write('saved.sdyav.json', bytes(self.saved(1)[0]).decode('utf-8'))
+        tool = os.environ.get('NATIVE_BATCH', '')
+        for count, extension in enumerate(('kml', 'geojson', 'gpx'), start=2):
+            self.driver.execute_script('window.pickerAnswer = arguments[0]', 'zone.' + extension)
+            self.el('ExportGeo').click()
+            written = bytes(self.saved(count)[-1])
+            self.assertTrue(b'\xd0\xa8\xd0\xba\xd0\xbe\xd0\xbb\xd0\xb0 \xe2\x84\x96 5'
+                            in written, extension)  # "Школа № 5"
+            if tool and os.path.exists(tool):
+                native = subprocess.run([tool, '--' + extension, '--situation', saved],
+                                        check=True, capture_output=True, timeout=60).stdout
+                self.assertEqual(written, native, extension)
+        self.assertEqual(self.driver.execute_script(
+            'return window.pickerCalls[1].types.map((t) => Object.values(t.accept)[0][0])'),
+            ['.kml', '.geojson', '.gpx'])
+        if not tool or not os.path.exists(tool):
+            self.skipTest('the native sdyav-batch is not built: ' + tool)
+
+
 if __name__ == '__main__':
     if not PAGE or not os.path.exists(PAGE):
         sys.exit('usage: page_tests.py PAGE [TestClass ...]')

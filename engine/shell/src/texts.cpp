@@ -216,6 +216,7 @@ std::span<const NamedText> Texts() {
     add("notAnImage", kNotAnImage);
     add("pageReadsNoFiles", kPageReadsNoFiles);
     add("situationPanel", kSituationPanel);
+    add("situationTitle", kSituationTitle);
     add("mapImage", kMapImage);
     add("windFromField", kWindFromField);
     add("detailsTitle", kDetailsTitle);
