@@ -576,8 +576,8 @@ val FrontEnd() {
   files.set("situation", FileKindObject(texts::kSituationFile));
   val geo = val::array();
   for (const sdyav::GeoFormatInfo& f : sdyav::GeoFormats()) {
-    geo.call<void>("push", FileKindObject({f.Description, f.Extension,
-                                           f.MediaType}));
+    geo.call<void>("push",
+                   FileKindObject({f.Description, f.Extension, f.MediaType}));
   }
   files.set("geo", geo);
   out.set("files", files);
