@@ -23,6 +23,11 @@ FALLBACK_CODES = [0x202F]
 FALLBACK_DIR = '/usr/share/fonts/truetype/dejavu'
 
 
+def rows(items, per_row):
+    return ['    ' + ', '.join(items[i:i + per_row]) + ','
+            for i in range(0, len(items), per_row)]
+
+
 def face_source(name, path, fallback_path):
     font = TTFont(path)
     head, hhea, hmtx = font['head'], font['hhea'], font['hmtx']
@@ -38,20 +43,26 @@ def face_source(name, path, fallback_path):
         for code in missing:
             advances[code] = round(fallback['hmtx'][fallback_cmap[code]][0] * scale)
     entries = sorted(advances.items())
-    lines = [f'constexpr std::array<FontAdvance, {len(entries)}> {name}Advances{{{{']
-    row = []
-    for code, advance in entries:
-        row.append(f'{{0x{code:04X}, {advance}}}')
-        if len(row) == 6:
-            lines.append('    ' + ', '.join(row) + ',')
-            row = []
-    if row:
-        lines.append('    ' + ', '.join(row) + ',')
+    # Runs of consecutive code points, each with where its advances start:
+    # a third of the bytes of a code and an advance each, and fewer steps
+    # to find one.
+    runs = []
+    for i, (code, _) in enumerate(entries):
+        if runs and code == runs[-1][0] + runs[-1][1]:
+            runs[-1][1] += 1
+        else:
+            runs.append([code, 1, i])
+    lines = [f'constexpr std::array<FontRun, {len(runs)}> {name}Runs{{{{']
+    lines += rows([f'{{0x{first:04X}, {count}, {offset}}}' for first, count, offset in runs], 6)
+    lines.append('}};')
+    lines.append('')
+    lines.append(f'constexpr std::array<std::uint16_t, {len(entries)}> {name}Advances{{{{')
+    lines += rows([str(advance) for _, advance in entries], 16)
     lines.append('}};')
     lines.append('')
     lines.append(f'constexpr FontFace {name}{{')
     lines.append(f'    {head.unitsPerEm}, {hhea.ascent}, {-hhea.descent}, {hhea.lineGap}, '
-                 f'{notdef}, {name}Advances.data(), {name}Advances.size()}};')
+                 f'{notdef}, {name}Runs.data(), {name}Runs.size(), {name}Advances.data()}};')
     return '\n'.join(lines)
 
 
@@ -62,6 +73,7 @@ def main():
            '// do not edit. The test FontMetrics.TableIsGenerated regenerates it.',
            '// clang-format off',
            '#include <array>',
+           '#include <cstdint>',
            '',
            '#include "font_metrics_table.h"',
            '',

@@ -22,9 +22,19 @@ TEST(FontMetrics, WidthsAreTheFontsAdvances) {
       {"м", FontWeight::Regular, 1408},
       {"м", FontWeight::Bold, 1515},
       {"", FontWeight::Regular, 0},
+      // The ends of the table's runs of code points, and of the table.
+      {" ", FontWeight::Regular, 569},
+      {"~", FontWeight::Regular, 1196},
+      {"\u00A0", FontWeight::Regular, 569},
+      {"\uFB02", FontWeight::Regular, 1024},
       // Missing from the font, and no UTF-8: the glyph drawn instead.
       {"\u066B", FontWeight::Regular, 748},
       {"\xFF", FontWeight::Regular, 748},
+      {"\t", FontWeight::Regular, 748},
+      {"\x7F", FontWeight::Regular, 748},
+      {"\u00A0\u0191", FontWeight::Regular, 569 + 748},
+      {"\uFB03", FontWeight::Regular, 748},
+      {"\U0001F600", FontWeight::Regular, 748},
   };
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(TextWidth(c.text, 2048, c.weight), c.width) << c.text;

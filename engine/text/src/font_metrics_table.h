@@ -7,9 +7,11 @@
 
 namespace sdyav::fontdata {
 
-struct FontAdvance {
-  std::uint32_t Code;     // a code point
-  std::uint16_t Advance;  // font units
+// Code points First to First + Count - 1, their advances from Offset on.
+struct FontRun {
+  char16_t First;  // the table holds the Basic Multilingual Plane alone
+  std::uint16_t Count;
+  std::uint16_t Offset;
 };
 
 struct FontFace {
@@ -17,9 +19,10 @@ struct FontFace {
   int Ascent;   // font units above the baseline
   int Descent;  // below it, positive
   int LineGap;
-  int MissingAdvance;           // of the glyph drawn for a missing character
-  const FontAdvance* Advances;  // by code point, ascending
-  std::size_t Count;
+  int MissingAdvance;   // of the glyph drawn for a missing character
+  const FontRun* Runs;  // ascending
+  std::size_t RunCount;
+  const std::uint16_t* Advances;  // font units, the runs' code points in order
 };
 
 const FontFace& RegularFace();

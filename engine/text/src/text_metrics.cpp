@@ -14,11 +14,19 @@ const fontdata::FontFace& Face(FontWeight weight) {
 }
 
 int Advance(const fontdata::FontFace& face, char32_t code) {
-  const fontdata::FontAdvance* end = face.Advances + face.Count;
-  const fontdata::FontAdvance* it = std::lower_bound(
-      face.Advances, end, code,
-      [](const fontdata::FontAdvance& a, char32_t c) { return a.Code < c; });
-  return it != end && it->Code == code ? it->Advance : face.MissingAdvance;
+  // The last run that starts at the code or before it.
+  const fontdata::FontRun* end = face.Runs + face.RunCount;
+  const fontdata::FontRun* run = std::upper_bound(
+      face.Runs, end, code, [](char32_t c, const fontdata::FontRun& r) {
+        return c < static_cast<char32_t>(r.First);
+      });
+  if (run == face.Runs) {
+    return face.MissingAdvance;
+  }
+  --run;
+  const char32_t into = code - static_cast<char32_t>(run->First);
+  return into < run->Count ? face.Advances[run->Offset + into]
+                           : face.MissingAdvance;
 }
 
 }  // namespace
