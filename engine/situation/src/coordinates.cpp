@@ -4,9 +4,9 @@
 #include <GeographicLib/DMS.hpp>
 #include <cmath>
 #include <cstdio>
-#include <locale>
-#include <sstream>
 #include <vector>
+
+#include "sdyav/format.h"
 
 namespace sdyav {
 namespace {
@@ -109,12 +109,8 @@ std::vector<std::string> Words(std::string_view s) {
 }
 
 std::optional<double> PlainNumber(std::string_view text) {
-  std::string t(text);
-  std::istringstream in(t);
-  in.imbue(std::locale::classic());
-  double v = 0;
-  in >> v;
-  if (t.empty() || in.fail() || in.peek() != EOF || !std::isfinite(v)) {
+  const std::optional<double> v = ReadWholeNumber(text);
+  if (!v || !std::isfinite(*v)) {
     return std::nullopt;
   }
   return v;
