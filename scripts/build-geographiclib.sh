@@ -24,6 +24,7 @@ declare -A sha256=(
 )
 
 target=${1:-}
+extra=()
 case $target in
   mingw)
     toolchain=$here/cmake/mingw-w64-x86_64.cmake
@@ -35,13 +36,15 @@ case $target in
     compiler_version=$(em++ --version 2>/dev/null | head -1 || true)
     # The page catches the engine's exceptions as WebAssembly's own: the
     # library throws the same kind.
-    flags="-ffp-contract=off -fwasm-exceptions"
+    flags="-ffp-contract=off -fwasm-exceptions -flto"
+    # Built for size across the whole program, as the page is.
+    extra=("-DCMAKE_CXX_FLAGS_RELEASE=-Oz -DNDEBUG")
     ;;
   *) echo "usage: $0 mingw|emscripten [--prefix]" >&2; exit 2 ;;
 esac
 # Only the library: its tools, manual pages and documentation are not built.
 options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_MANPAGES=OFF
-  -DBUILD_DOCUMENTATION=OFF -DGEOGRAPHICLIB_PRECISION=2 "-DCMAKE_CXX_FLAGS=$flags")
+  -DBUILD_DOCUMENTATION=OFF -DGEOGRAPHICLIB_PRECISION=2 "-DCMAKE_CXX_FLAGS=$flags" "${extra[@]}")
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/sdyav
 key=$(printf '%s\n' "$src_version" "$compiler_version" "${options[@]}" | sha256sum | cut -c1-12)
