@@ -140,10 +140,12 @@ def static_copy(driver, url, path):
 
 
 def wasm_sections(page):
-    """The page's WebAssembly, found as the base64 of its data: URL: its size
-    and each section's, a custom section by its name."""
+    """The page's WebAssembly, found as its base64 (in a block of its own, or
+    in the script's data: URL as Emscripten writes it): its size and each
+    section's, a custom section by its name."""
     with open(page, encoding='utf-8') as f:
-        found = re.search(r'data:application/octet-stream;base64,([A-Za-z0-9+/=]+)', f.read())
+        found = re.search(r'(?:id="SdyavModule">|data:application/octet-stream;base64,)'
+                          r'([A-Za-z0-9+/=]+)', f.read())
     if not found:
         return None
     wasm = base64.b64decode(found.group(1))
