@@ -1,5 +1,6 @@
 #include "MapView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -38,6 +39,8 @@ MapView::MapView(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   // The pointer's place is followed for the status line's coordinates.
   setMouseTracking(true);
+  // The map's tools from the keyboard too: its point moved by the arrows.
+  setFocusPolicy(Qt::StrongFocus);
   connect(&pyramid_, &MapPyramid::Ready, this, [this] {
     update();
     emit PyramidReady();
@@ -67,6 +70,17 @@ void MapView::Fit() {
   origin_ = QPointF(map_->width() / 2.0, map_->height() / 2.0) -
             QPointF(width() / 2.0, height() / 2.0) / zoom_;
   fitted_ = true;
+  update();
+}
+
+void MapView::SetCursor(QPointF image) {
+  cursor_ = image;
+  // Brought into view, with a margin, where it would leave it.
+  const QPointF at = ToView(image);
+  const QRectF inside = QRectF(rect()).adjusted(20, 20, -20, -20);
+  if (!inside.contains(at) && width() > 0 && height() > 0) {
+    origin_ = image - QPointF(width() / 2.0, height() / 2.0) / zoom_;
+  }
   update();
 }
 
@@ -162,6 +176,78 @@ void MapView::paintEvent(QPaintEvent* event) {
     p.setRenderHint(QPainter::Antialiasing);
     overlay_(p, zoom_, origin_);
   }
+  if (hasFocus() && cursorShown_) {
+    // A cross, dark within light, readable on any map.
+    const QPointF at = ToView(cursor_);
+    for (const auto& [colour, pen] : {std::pair{QColor(Qt::white), 4.0},
+                                      std::pair{QColor(Qt::black), 2.0}}) {
+      p.setPen(QPen(colour, pen));
+      p.drawLine(at - QPointF(12, 0), at + QPointF(12, 0));
+      p.drawLine(at - QPointF(0, 12), at + QPointF(0, 12));
+    }
+  }
+}
+
+void MapView::keyPressEvent(QKeyEvent* event) {
+  if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier &&
+      event->key() != Qt::Key_Plus) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Left:
+      emit CursorKey(-1, 0);
+      break;
+    case Qt::Key_Right:
+      emit CursorKey(1, 0);
+      break;
+    case Qt::Key_Up:
+      emit CursorKey(0, -1);
+      break;
+    case Qt::Key_Down:
+      emit CursorKey(0, 1);
+      break;
+    case Qt::Key_PageUp:
+      emit StepKey(1);
+      break;
+    case Qt::Key_PageDown:
+      emit StepKey(-1);
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      emit Clicked(cursor_);
+      break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      ZoomAbout(ToView(cursor_), 1);
+      break;
+    case Qt::Key_Minus:
+      ZoomAbout(ToView(cursor_), -1);
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  cursorShown_ = true;
+  update();
+  event->accept();
+}
+
+void MapView::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  // Come to by the keyboard or by a tool: the cross shows where a key
+  // goes; a click or the window coming up shows it at the first key.
+  cursorShown_ = event->reason() != Qt::MouseFocusReason &&
+                 event->reason() != Qt::ActiveWindowFocusReason;
+  update();
+  emit KeyboardChanged(true);
+}
+
+void MapView::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
+  emit KeyboardChanged(false);
 }
 
 void MapView::wheelEvent(QWheelEvent* event) {
@@ -173,6 +259,7 @@ void MapView::wheelEvent(QWheelEvent* event) {
 }
 
 void MapView::mousePressEvent(QMouseEvent* event) {
+  cursorShown_ = false;
   if (event->button() != Qt::LeftButton) {
     return;
   }

@@ -35,6 +35,11 @@ class MapView : public QWidget {
 
   // Where the zone's axis may be taken to turn it: the source, in the
   // image's pixels; a press within reach of the segment to the end turns.
+  // The keyboard's point, in the image's pixels: drawn while the view has
+  // the keyboard, and kept in view.
+  void SetCursor(QPointF image);
+  QPointF Cursor() const { return cursor_; }
+
   void SetAxis(QPointF source, QPointF end) {
     axisSource_ = source;
     axisEnd_ = end;
@@ -42,6 +47,12 @@ class MapView : public QWidget {
 
  signals:
   void Clicked(QPointF imagePoint);
+  // The arrows (dx right, dy down, in steps) and PageUp, PageDown (+1, -1)
+  // pressed while the view has the keyboard; Enter and Space are a click
+  // at the cursor, + and - zoom about it.
+  void CursorKey(int dx, int dy);
+  void StepKey(int change);
+  void KeyboardChanged(bool has);
   // The axis dragged to point at this point of the image.
   void AxisDragged(QPointF imagePoint);
   // The pointer over the view, at this point of the image, and gone.
@@ -57,6 +68,9 @@ class MapView : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -82,6 +96,8 @@ class MapView : public QWidget {
   QPointF origin_;
   bool fitted_ = false;  // as Fit() left it: not zoomed or panned since
   Overlay overlay_;
+  QPointF cursor_;
+  bool cursorShown_ = false;
   QPointF axisSource_;
   QPointF axisEnd_;
   enum class Drag { None, Pan, Axis } drag_ = Drag::None;

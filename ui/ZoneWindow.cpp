@@ -1,8 +1,12 @@
 #include "ZoneWindow.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -98,6 +102,7 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
   QPushButton* north = button(texts::kPickNorth, "PickNorth");
   QPushButton* sourceButton = button(texts::kPickSource, "PickSource");
   QPushButton* objectButton = button(texts::kPickObject, "PickObject");
+  QPushButton* sourceFrom = button(texts::kSourceFrom, "SourceFrom");
   QPushButton* add = button(texts::kAddObject, "AddObject");
   QPushButton* remove = button(texts::kRemoveObject, "RemoveObject");
   QPushButton* saveSituation = button(texts::kSaveSituation, "SaveSituation");
@@ -106,7 +111,7 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
       button(texts::kSourceCoordinates, "SourceCoordinates");
   QPushButton* importObjects = button(texts::kImportObjects, "ImportObjects");
   QPushButton* exportGeo = button(texts::kExportGeo, "ExportGeo");
-  mapButtons_ = {scale, north, sourceButton, objectButton};
+  mapButtons_ = {scale, north, sourceButton, sourceFrom, objectButton};
   for (QPushButton* b : mapButtons_) {
     b->setEnabled(false);  // only with a map
   }
@@ -120,6 +125,9 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
   windLabel->setBuddy(wind_);
   hint_ = new QLabel(this);
   hint_->setObjectName(QStringLiteral("Hint"));
+  keys_ = new QLabel(this);
+  keys_->setObjectName(QStringLiteral("MapKeys"));
+  keys_->hide();
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("Status"));
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -135,7 +143,7 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
 
   auto* mapTools = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{
-           openMap, scale, north, sourceButton, objectButton}) {
+           openMap, scale, north, sourceButton, sourceFrom, objectButton}) {
     mapTools->addWidget(w);
   }
   mapTools->addStretch();
@@ -174,27 +182,18 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
   layout->setContentsMargins(6, 6, 6, 6);
   layout->addLayout(tools_);
   layout->addWidget(hint_);
+  layout->addWidget(keys_);
   layout->addLayout(middle_, 1);
   layout->addLayout(buttons_);
   layout->addWidget(status_);
   // Tab goes as the eye reads: the tools, the picture, the table and its
   // buttons, the files.
-  const std::vector<QWidget*> order{openMap,
-                                    scale,
-                                    north,
-                                    sourceButton,
-                                    objectButton,
-                                    wind_,
-                                    stack_,
-                                    objects_,
-                                    add,
-                                    remove,
-                                    sourceCoordinates,
-                                    saveButton_,
-                                    saveSituation,
-                                    openSituation,
-                                    importObjects,
-                                    exportGeo};
+  const std::vector<QWidget*> order{
+      openMap,     scale,         north,         sourceButton,
+      sourceFrom,  objectButton,  wind_,         map_,
+      objects_,    add,           remove,        sourceCoordinates,
+      saveButton_, saveSituation, openSituation, importObjects,
+      exportGeo};
   for (std::size_t i = 0; i + 1 < order.size(); ++i) {
     setTabOrder(order[i], order[i + 1]);
   }
@@ -252,6 +251,18 @@ ZoneWindow::ZoneWindow(SituationModel* situation, ShownForecast forecast,
           &ZoneWindow::OpenSituationDialog);
   connect(map_, &MapView::Clicked, this, &ZoneWindow::MapClicked);
   connect(map_, &MapView::AxisDragged, this, &ZoneWindow::AxisDragged);
+  connect(map_, &MapView::CursorKey, this, [this](int dx, int dy) {
+    const sdyav::PixelPoint at = situation_->Editor.MoveCursor(
+        {map_->Cursor().x(), map_->Cursor().y()}, dx, dy, step_);
+    map_->SetCursor({at.X, at.Y});
+  });
+  connect(map_, &MapView::StepKey, this, [this](int change) {
+    step_ = sdyav::CursorStep(step_, change);
+    ShowHint();
+  });
+  connect(map_, &MapView::KeyboardChanged, this, &ZoneWindow::ShowHint);
+  connect(sourceFrom, &QPushButton::clicked, this,
+          &ZoneWindow::SourceFromDialog);
   // Made again once the edit is over: a text that is no distance or
   // azimuth goes back to the figure it was.
   connect(model_, &ObjectsModel::Refused, this, &ZoneWindow::ShowMessage,
@@ -322,6 +333,14 @@ void ZoneWindow::Refresh() {
       (haveMap ? static_cast<QWidget*>(map_) : view_)) {
     stack_->setCurrentWidget(haveMap ? static_cast<QWidget*>(map_) : view_);
     map_->SetMap(haveMap ? &situation_->Map : nullptr);
+    if (haveMap) {
+      // The keyboard's point starts at the source, its step some ten
+      // pixels of the view.
+      const sdyav::PixelPoint source = situation_->Editor.Data().Source;
+      map_->SetCursor({source.X, source.Y});
+      step_ = sdyav::CursorStartStep(
+          situation_->Editor.Frame().MetresPerPixel(), map_->Zoom());
+    }
   }
   {
     const QSignalBlocker block(wind_);
@@ -428,11 +447,68 @@ void ZoneWindow::StartTool(MapToolKind kind) {
   tool_ = MakeMapTool(kind, situation_->Editor,
                       {[this](bool* ok) { return AskMetres(ok); },
                        [this](bool* ok) { return AskName(ok); }});
+  // The keyboard to the map: its point, by the arrows, is the click.
+  if (stack_->currentWidget() == map_) {
+    map_->setFocus(Qt::OtherFocusReason);
+  }
   ShowHint();
 }
 
 void ZoneWindow::ShowHint() {
   hint_->setText(tool_ ? UiText(texts::PickHint(tool_->Step())) : QString());
+  keys_->setText(map_->hasFocus()
+                     ? UiText(texts::MapKeysHint(sdyav::CursorStepText(step_),
+                                                 tool_ != nullptr))
+                     : QString());
+  // A line of its own only while there is something to say.
+  keys_->setVisible(!keys_->text().isEmpty());
+}
+
+void ZoneWindow::SourceFromDialog() {
+  const std::vector<sdyav::SourceOrigin> origins =
+      situation_->Editor.SourceOrigins();
+  if (origins.empty()) {
+    return;
+  }
+  QDialog dialog(this);
+  dialog.setWindowTitle(UiText(texts::kSourceFromTitle));
+  dialog.setObjectName(QStringLiteral("SourceFromDialog"));
+  auto* from = new QComboBox(&dialog);
+  from->setObjectName(QStringLiteral("From"));
+  for (const sdyav::SourceOrigin& o : origins) {
+    from->addItem(QString::fromStdString(o.Name));
+  }
+  auto* distance = new QLineEdit(&dialog);
+  distance->setObjectName(QStringLiteral("Distance"));
+  auto* azimuth = new QLineEdit(&dialog);
+  azimuth->setObjectName(QStringLiteral("Azimuth"));
+  auto* form = new QFormLayout;
+  form->addRow(UiText(texts::kSourceFromPoint), from);
+  form->addRow(UiText(texts::kSourceFromDistance), distance);
+  form->addRow(UiText(texts::kSourceFromAzimuth), azimuth);
+  auto* buttons = new QDialogButtonBox(
+      QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addLayout(form);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) {
+    return;
+  }
+  const std::optional<double> d =
+      sdyav::ReadTypedNumber(distance->text().toStdString());
+  const std::optional<double> a =
+      sdyav::ReadTypedNumber(azimuth->text().toStdString());
+  if (!d || !a ||
+      !situation_->Editor.SetSourceFrom(
+          origins[static_cast<std::size_t>(from->currentIndex())].At, *d, *a)) {
+    ShowMessage(UiText(texts::kSourceFromRefused));
+    return;
+  }
+  map_->SetCursor(
+      {situation_->Editor.Data().Source.X, situation_->Editor.Data().Source.Y});
+  Refresh();
 }
 
 void ZoneWindow::MapClicked(QPointF at) {

@@ -107,6 +107,8 @@ class ZoneWindow : public QWidget {
  private:
   void SetMapAxis();
   void ShowHint();
+  // The source a distance and azimuth from a point, asked for.
+  void SourceFromDialog();
   void MapClicked(QPointF at);
   void AxisDragged(QPointF at);
   void AddTypedObject();
@@ -136,6 +138,8 @@ class ZoneWindow : public QWidget {
   ObjectsModel* model_;
   ObjectsView* objects_;
   QLabel* hint_;
+  QLabel* keys_;      // the keys while the map has the keyboard
+  double step_ = 10;  // the keyboard's step on the map, m
   QLabel* status_;
   TSaveDialog* situationDialog_ = nullptr;
   TSaveDialog* geoDialog_ = nullptr;

@@ -190,10 +190,12 @@
     const zone = element('dialog', {id: 'Zone', class: 'zone', 'aria-labelledby': 'ZoneTitle'});
     zone.append(element('div', {class: 'title', id: 'ZoneTitle'}, text('zoneTitle')));
     const saveImage = element('button', {type: 'button', id: 'SaveImage'}, text('saveImage'));
+    // At the bottom, as in the window: the picture or the map in view
+    // above the tools and the table.
     const zoneButtons = element('div', {class: 'zone-buttons'});
     zoneButtons.append(saveImage);
-    zone.append(zoneButtons);
     zone.append(situation.panel);
+    zone.append(zoneButtons);
     saveImage.addEventListener('click', () => saveFile(saveKind('picture'), async (type) => {
       const d = forecast();
       if (d.error) return null;
@@ -213,7 +215,7 @@
       const withMap = situation.mapPicture.has();
       if (!withMap) {
         schematic = shown.draw();
-        if (!schematic.isConnected) zoneButtons.before(schematic);
+        if (!schematic.isConnected) situation.panel.before(schematic);
       }
       if (schematic) schematic.style.display = withMap ? 'none' : '';
       situation.draw();

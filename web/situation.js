@@ -330,6 +330,9 @@
       b.addEventListener('click', () => {
         pick = what;
         hint.textContent = HINTS[what]();
+        // The keyboard to the map: its point, by the arrows, is the click.
+        if (!view.hidden) view.focus();
+        showKeys();
       });
       mapButtons.push(b);
       return b;
@@ -398,6 +401,7 @@
       image = next;
       mapButtons.forEach((b) => { b.disabled = false; });
       fit();
+      startCursor();
       changed();
     };
     const [openSituation, situationInput] = fileButton('OpenSituation', text('openSituation'),
@@ -579,10 +583,13 @@
     view.addEventListener('pointerup', (event) => {
       const wasClick = press && !press.moved;
       press = null;
-      if (!wasClick || !pick) return;
-      const p = toImage(event);
+      if (wasClick) placeAt(toImage(event));
+    });
+    // A click of the tool that waits, at a point of the map: the mouse's or
+    // the keyboard's.
+    const placeAt = (p) => {
       // Off the map nothing is placed: the tool still waits.
-      if (!situation.onMap(p.x, p.y)) return;
+      if (!pick || !situation.onMap(p.x, p.y)) return;
       const what = pick;
       pick = null;
       hint.textContent = '';
@@ -607,6 +614,103 @@
           situation.addObjectAt(window.prompt(text('askName'), '') || '', p.x, p.y);
         if (refused) showError(refused);
       }
+      changed();
+    };
+
+    // The map from the keyboard: its point, a cross while the view has the
+    // keyboard, moved by the arrows a step of the ground at a time; Enter
+    // and Space are a click there, + and - zoom about it.
+    const cursor = {x: 0, y: 0, step: 10, keyed: false};
+    const cross = element('div', {class: 'cursor', id: 'MapCursor', hidden: ''});
+    inner.append(cross);
+    const keysHint = element('div', {class: 'hint', id: 'MapKeys', hidden: ''});
+    const showKeys = () => {
+      const has = document.activeElement === view;
+      // Come to by the keyboard, or a key pressed since a click.
+      if (!has) cursor.keyed = false;
+      cross.hidden = !has || !(cursor.keyed || view.matches(':focus-visible'));
+      if (has) {
+        cross.style.left = (cursor.x - camera.x) * camera.zoom + 'px';
+        cross.style.top = (cursor.y - camera.y) * camera.zoom + 'px';
+      }
+      keysHint.textContent = has
+        ? Module.mapKeysHint(Module.cursorStepText(cursor.step), pick !== null) : '';
+      // A line of its own only while there is something to say.
+      keysHint.hidden = !has;
+    };
+    const startCursor = () => {
+      const source = situation.source();
+      cursor.x = source.x;
+      cursor.y = source.y;
+      cursor.step = situation.cursorStartStep(camera.zoom * unit());
+    };
+    view.tabIndex = 0;
+    view.addEventListener('focus', showKeys);
+    view.addEventListener('blur', showKeys);
+    view.addEventListener('keydown', (event) => {
+      if (event.ctrlKey || event.altKey || event.metaKey) return;
+      const arrows = {ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1]};
+      if (event.key in arrows) {
+        const to = situation.moveCursor(cursor.x, cursor.y, arrows[event.key][0],
+          arrows[event.key][1], cursor.step);
+        cursor.x = to.x;
+        cursor.y = to.y;
+        // Kept in view.
+        const vx = (cursor.x - camera.x) * camera.zoom;
+        const vy = (cursor.y - camera.y) * camera.zoom;
+        if (vx < 20 || vy < 20 || vx > VIEW.width - 20 || vy > VIEW.height - 20) {
+          camera.x = cursor.x - VIEW.width / 2 / camera.zoom;
+          camera.y = cursor.y - VIEW.height / 2 / camera.zoom;
+          drawMap();
+        }
+      } else if (event.key === 'PageUp' || event.key === 'PageDown') {
+        cursor.step = Module.cursorStep(cursor.step, event.key === 'PageUp' ? 1 : -1);
+      } else if (event.key === 'Enter' || event.key === ' ') {
+        placeAt({x: cursor.x, y: cursor.y});
+      } else if (event.key === '+' || event.key === '=' || event.key === '-') {
+        const vx = (cursor.x - camera.x) * camera.zoom;
+        const vy = (cursor.y - camera.y) * camera.zoom;
+        camera.zoom *= Math.pow(2, (event.key === '-' ? -1 : 1) / 4);
+        camera.x = cursor.x - vx / camera.zoom;
+        camera.y = cursor.y - vy / camera.zoom;
+        drawMap();
+      } else {
+        return;
+      }
+      event.preventDefault();
+      cursor.keyed = true;
+      showKeys();
+    });
+
+    // The source a distance and azimuth from a point of the map, asked for.
+    const sourceFrom = element('button', {type: 'button', id: 'SourceFrom', disabled: ''},
+      text('sourceFrom'));
+    mapButtons.push(sourceFrom);
+    sourceFrom.addEventListener('click', async () => {
+      const origins = situation.sourceOrigins();
+      if (!origins.length) return;
+      const body = element('div', {class: 'field'});
+      const point = element('select', {id: 'SourceFrom-point'});
+      origins.forEach((o) => point.append(element('option', {}, o.name)));
+      const distance = element('input', {id: 'SourceFrom-distance', type: 'text',
+        autocomplete: 'off'});
+      const azimuth = element('input', {id: 'SourceFrom-azimuth', type: 'text',
+        autocomplete: 'off'});
+      point.autofocus = true;
+      body.append(element('label', {for: point.id}, text('sourceFromPoint')), point,
+        element('label', {for: distance.id}, text('sourceFromDistance')), distance,
+        element('label', {for: azimuth.id}, text('sourceFromAzimuth')), azimuth);
+      const answer = await SdyavPage.messageBox({title: text('sourceFromTitle'), body,
+        buttons: [{label: 'OK', value: 'ok'}, {label: 'Отмена', value: 'cancel'}]});
+      if (answer !== 'ok') return;
+      const from = origins[point.selectedIndex];
+      if (!situation.setSourceFrom(from.x, from.y, distance.value, azimuth.value)) {
+        showError(text('sourceFromRefused'));
+        return;
+      }
+      const source = situation.source();
+      cursor.x = source.x;
+      cursor.y = source.y;
       changed();
     });
 
@@ -646,7 +750,7 @@
     tools.append(openMap, mapInput,
       pickButton('PickScale', text('pickScale'), 'scaleFrom'),
       pickButton('PickNorth', text('pickNorth'), 'northFrom'),
-      pickButton('PickSource', text('pickSource'), 'source'),
+      pickButton('PickSource', text('pickSource'), 'source'), sourceFrom,
       pickButton('PickObject', text('pickObject'), 'object'),
       element('label', {for: 'WindFrom'}, ' ' + text('windFromLabel') + ' '), wind, windText);
     const files = element('div', {class: 'zone-buttons'});
@@ -654,7 +758,7 @@
       importObjects, placesInput, exportGeo);
     const tableBox = element('div', {class: 'objects-box'});
     tableBox.append(table);
-    panel.append(tools, hint, view, status, tableBox, files);
+    panel.append(tools, hint, keysHint, view, status, tableBox, files);
     return {panel, draw, open, situation, mapPicture};
   }
 

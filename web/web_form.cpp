@@ -664,6 +664,11 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       .function("addNewObject", &WebSituation::AddNewObject)
       .function("addObjectProblem", &WebSituation::AddObjectProblem)
       .function("objectCount", &WebSituation::ObjectCount)
+      .function("source", &WebSituation::Source)
+      .function("moveCursor", &WebSituation::MoveCursor)
+      .function("cursorStartStep", &WebSituation::CursorStartStep)
+      .function("sourceOrigins", &WebSituation::SourceOrigins)
+      .function("setSourceFrom", &WebSituation::SetSourceFrom)
       .function("editCell", &WebSituation::EditCell)
       .function("removeObject", &WebSituation::RemoveObject)
       .function("addPlaces", &WebSituation::AddPlaces)
@@ -713,6 +718,16 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
           return std::string(e.what());
         }
         return std::string();
+      });
+  emscripten::function(
+      "cursorStep",
+      +[](double step, int change) { return sdyav::CursorStep(step, change); });
+  emscripten::function(
+      "cursorStepText",
+      +[](double step) { return sdyav::CursorStepText(step); });
+  emscripten::function(
+      "mapKeysHint", +[](const std::string& step, bool toolWaits) {
+        return sdyav::texts::MapKeysHint(step, toolWaits);
       });
   emscripten::function(
       "windFromText", +[](int azimuth) {

@@ -150,6 +150,46 @@ std::string NameRefusal(const std::string& name) {
 
 }  // namespace
 
+val WebSituation::Source() const {
+  val out = val::object();
+  out.set("x", editor_.Data().Source.X);
+  out.set("y", editor_.Data().Source.Y);
+  return out;
+}
+
+val WebSituation::MoveCursor(double x, double y, int dx, int dy,
+                             double step) const {
+  const sdyav::PixelPoint at = editor_.MoveCursor({x, y}, dx, dy, step);
+  val out = val::object();
+  out.set("x", at.X);
+  out.set("y", at.Y);
+  return out;
+}
+
+double WebSituation::CursorStartStep(double zoom) const {
+  return sdyav::CursorStartStep(editor_.Frame().MetresPerPixel(), zoom);
+}
+
+val WebSituation::SourceOrigins() const {
+  val out = val::array();
+  for (const sdyav::SourceOrigin& o : editor_.SourceOrigins()) {
+    val origin = val::object();
+    origin.set("name", o.Name);
+    origin.set("x", o.At.X);
+    origin.set("y", o.At.Y);
+    out.call<void>("push", origin);
+  }
+  return out;
+}
+
+bool WebSituation::SetSourceFrom(double x, double y,
+                                 const std::string& distance,
+                                 const std::string& azimuth) {
+  const std::optional<double> d = sdyav::ReadTypedNumber(distance);
+  const std::optional<double> a = sdyav::ReadTypedNumber(azimuth);
+  return d && a && editor_.SetSourceFrom({x, y}, *d, *a);
+}
+
 std::string WebSituation::AddNewObject() {
   return editor_.AddTypedObject() ? std::string() : editor_.AddObjectProblem();
 }

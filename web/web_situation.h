@@ -64,6 +64,19 @@ class WebSituation {
   // objects a file holds, a name too long), else empty.
   std::string AddNewObject();
   std::string EditCell(int index, int column, const std::string& text);
+  // The source's point of the map, {x, y}.
+  emscripten::val Source() const;
+  // The keyboard's point moved by whole steps of step metres, {x, y}; the
+  // step to start with at zoom screen pixels an image pixel.
+  emscripten::val MoveCursor(double x, double y, int dx, int dy,
+                             double step) const;
+  double CursorStartStep(double zoom) const;
+  // [{name, x, y}]: where the source may be counted from.
+  emscripten::val SourceOrigins() const;
+  // The source a distance and azimuth, as typed, from a point; as the
+  // editor's.
+  bool SetSourceFrom(double x, double y, const std::string& distance,
+                     const std::string& azimuth);
   int ObjectCount() const {
     return static_cast<int>(editor_.Data().Objects.size());
   }

@@ -324,6 +324,61 @@ TEST(SituationEdit, PicksOnTheMapOnly) {
             "Сначала откройте карту");
 }
 
+// The keyboard's point on the map: steps from the ladder, moves of whole
+// steps in the map's metres, kept on the map.
+TEST(SituationEdit, TheKeyboardsPointOnTheMap) {
+  struct Start {
+    double metresPerPixel;
+    double zoom;
+    double step;
+  };
+  for (const Start& c :
+       {Start{10, 1, 100}, Start{10, 4, 20}, Start{1, 1, 10},
+        Start{2.5, 0.25, 100}, Start{0.001, 1, 0.1}, Start{1e6, 1, 500000}}) {
+    EXPECT_EQ(CursorStartStep(c.metresPerPixel, c.zoom), c.step)
+        << c.metresPerPixel << " at " << c.zoom;
+  }
+  EXPECT_EQ(CursorStep(10, 1), 20);
+  EXPECT_EQ(CursorStep(20, 1), 50);
+  EXPECT_EQ(CursorStep(0.2, -1), 0.1);
+  EXPECT_EQ(CursorStep(0.1, -1), 0.1);
+  EXPECT_EQ(CursorStep(500000, 1), 500000);
+  EXPECT_EQ(CursorStepText(0.5), "0,5 м");
+  EXPECT_EQ(CursorStepText(2000), "2000 м");
+  EXPECT_EQ(texts::MapKeysHint(CursorStepText(10), true),
+            "С клавиатуры: стрелки ведут точку (шаг 10 м; PageUp, PageDown — "
+            "крупнее, мельче), Enter ставит её");
+
+  const SituationEditor e = Editor();  // 10 m a pixel
+  EXPECT_EQ(e.MoveCursor({200, 150}, 1, 0, 100), (PixelPoint{210, 150}));
+  EXPECT_EQ(e.MoveCursor({200, 150}, 0, -3, 50), (PixelPoint{200, 135}));
+  EXPECT_EQ(e.MoveCursor({395, 2}, 1, -1, 100), (PixelPoint{400, 0}));
+}
+
+// The source by distance and azimuth from where it is or from an object
+// on the map; off the map it stays.
+TEST(SituationEdit, TheSourceFromAPoint) {
+  SituationEditor e = Editor();  // the school placed at (260, 150)
+  const std::vector<SourceOrigin> origins = e.SourceOrigins();
+  ASSERT_EQ(origins.size(), 2U);
+  EXPECT_EQ(origins[0].At, (PixelPoint{200, 150}));
+  EXPECT_EQ(origins[1].Name, "Школа");
+  EXPECT_EQ(origins[1].At, (PixelPoint{260, 150}));
+  // 500 m south of the school.
+  ASSERT_TRUE(e.SetSourceFrom(origins[1].At, 500, 180));
+  EXPECT_NEAR(e.Data().Source.X, 260, 1e-9);
+  EXPECT_NEAR(e.Data().Source.Y, 200, 1e-9);
+  // And 1 km west of where it is now.
+  ASSERT_TRUE(e.SetSourceFrom(e.Data().Source, 1000, 270));
+  EXPECT_NEAR(e.Data().Source.X, 160, 1e-9);
+  const Situation before = e.Data();
+  EXPECT_FALSE(e.SetSourceFrom(origins[1].At, 5000, 90));  // off the map
+  EXPECT_FALSE(e.SetSourceFrom(origins[1].At, -1, 90));
+  EXPECT_FALSE(e.SetSourceFrom(origins[1].At, 10, 360));
+  EXPECT_EQ(e.Data(), before);
+  EXPECT_TRUE(SituationEditor().SourceOrigins().empty());
+}
+
 // A new map: a metre a pixel, the source in its middle, the placed objects
 // of the one before gone and the typed kept; its world file, or why not.
 TEST(SituationEdit, AMapAndItsWorldFile) {

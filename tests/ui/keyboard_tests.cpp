@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +25,7 @@
 #include <ostream>
 
 #include "Actions.h"
+#include "MapView.h"
 #include "Report.h"
 #include "ReportDetails.h"
 #include "SituationModel.h"
@@ -32,6 +34,11 @@
 #include "modal_driver.h"
 #include "qt_test_main.h"
 #include "x_keyboard.h"
+
+// Texts as they read, where a comparison fails.
+inline void PrintTo(const QStringList& l, std::ostream* out) {
+  *out << l.join(u" | ").toStdString();
+}
 
 // A file's part as its JSON text, where a comparison fails.
 inline void PrintTo(const QJsonObject& o, std::ostream* out) {
@@ -473,6 +480,137 @@ TEST_F(Keys, ObjectsFromAGisAndTheSituationToOne) {
   const QByteArray bytes = written.readAll();
   EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
   EXPECT_TRUE(bytes.contains("<name>Школа № 5</name>"));
+}
+
+// A situation on a map of 400 × 300 pixels, 10 m a pixel, north up.
+constexpr const char* kOnTheMap =
+    R"({"format": "sdyav-situation", "version": 1,
+  "map": {"image": "plan.png", "scale": {"from": [50, 250], "to": [150, 250], "metres": 1000}},
+  "source": [200, 150], "wind_from": 270,
+  "objects": [{"name": "Школа № 3", "at": [260, 150]}]})";
+
+// Every action of the zone window from the keyboard: Tab reaches every
+// control, "Сохранить изображение..." among them, and never stays in one;
+// the source, the scale and an object are placed on the map by the arrows
+// (the step shown) and Enter; the source by distance and azimuth from a
+// point; the map zoomed by + and -.
+TEST_F(Keys, TheZoneWindowByKeysAlone) {
+  QImage map(400, 300, QImage::Format_RGB32);
+  map.fill(Qt::white);
+  ASSERT_TRUE(map.save(dir.filePath(QStringLiteral("plan.png"))));
+  Focus(form->Edit1);
+  OpenByKeys(Write(QStringLiteral("map.sdyav.json"), kOnTheMap));
+  ZoneWindow* zone = form->Actions->Zone();
+  ASSERT_NE(zone, nullptr);
+  sdyav::SituationEditor& editor = form->Actions->Situation.Editor;
+  const auto button = [zone](const char* name) {
+    return zone->findChild<QPushButton*>(QString::fromLatin1(name));
+  };
+  auto* keys = zone->findChild<QLabel*>(QStringLiteral("MapKeys"));
+  ASSERT_NE(keys, nullptr);
+
+  // Tab round the window: each control once in the order of the eye, the
+  // table's cells on the way, and back to the first.
+  Focus(button("OpenMap"));
+  QStringList visited;
+  for (int i = 0; i < 60; ++i) {
+    const QString name = QApplication::focusWidget()->objectName();
+    if (visited.isEmpty() || visited.last() != name) {
+      visited << name;
+    }
+    Press(Qt::Key_Tab);
+    if (QApplication::focusWidget() == button("OpenMap")) {
+      break;
+    }
+  }
+  EXPECT_EQ(visited,
+            (QStringList{
+                u"OpenMap"_s, u"PickScale"_s, u"PickNorth"_s, u"PickSource"_s,
+                u"SourceFrom"_s, u"PickObject"_s, u"WindFrom"_s, u"MapView"_s,
+                u"ObjectsTable"_s, u"AddObject"_s, u"RemoveObject"_s,
+                u"SourceCoordinates"_s, u"SaveImage"_s, u"SaveSituation"_s,
+                u"OpenSituation"_s, u"ImportObjects"_s, u"ExportGeo"_s}));
+  EXPECT_EQ(QApplication::focusWidget(), button("OpenMap"));
+
+  // The source by the arrows: three steps east.
+  Focus(button("PickSource"));
+  Press(Qt::Key_Space);
+  ASSERT_EQ(QApplication::focusWidget(), zone->Map());
+  const double step = 100;  // some ten pixels of the fitted view
+  EXPECT_TRUE(keys->text().contains(u"шаг 100 м"_s))
+      << keys->text().toStdString();
+  Press(Qt::Key_Right);
+  Press(Qt::Key_Right);
+  Press(Qt::Key_Right);
+  Press(Qt::Key_Return);
+  EXPECT_EQ(editor.Data().Source,
+            (sdyav::PixelPoint{200 + 3 * step / 10, 150}));
+  Press(Qt::Key_PageDown);
+  EXPECT_TRUE(keys->text().contains(u"шаг 50 м"_s))
+      << keys->text().toStdString();
+
+  // The scale by the arrows: two points 20 pixels apart are 500 m.
+  g_modals->Expect([this](QWidget* modal) {
+    ASSERT_NE(modal, nullptr);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Type(QStringLiteral("500\n"));
+  });
+  Focus(button("PickScale"));
+  Press(Qt::Key_Space);
+  Press(Qt::Key_Return);
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Return);
+  ASSERT_TRUE(g_modals->AllAnswered());
+  EXPECT_DOUBLE_EQ(editor.Frame().MetresPerPixel(), 25);
+
+  // An object by the arrows, named: the point left where the scale's
+  // second was, a step of 50 m now two pixels.
+  g_modals->Expect([this](QWidget*) { Type(QStringLiteral("Склад\n")); });
+  Focus(button("PickObject"));
+  Press(Qt::Key_Space);
+  Press(Qt::Key_Up);
+  Press(Qt::Key_Return);
+  ASSERT_TRUE(g_modals->AllAnswered());
+  ASSERT_EQ(editor.Data().Objects.size(), 2U);
+  EXPECT_EQ(editor.Data().Objects[1].Name, "Склад");
+  const sdyav::PixelPoint store = *editor.Data().Objects[1].At;
+  EXPECT_EQ(store, (sdyav::PixelPoint{230, 168}));
+
+  // The source 500 m east of the store, typed.
+  g_modals->Expect([this](QWidget* modal) {
+    EXPECT_EQ(modal->objectName(), u"SourceFromDialog"_s);
+    Press(Qt::Key_End);  // the last point: the store
+    Press(Qt::Key_Tab);
+    Type(QStringLiteral("500"));
+    Press(Qt::Key_Tab);
+    Type(QStringLiteral("90\n"));
+  });
+  Focus(button("SourceFrom"));
+  Press(Qt::Key_Space);
+  ASSERT_TRUE(g_modals->AllAnswered());
+  EXPECT_NEAR(editor.Data().Source.X, store.X + 20, 1e-9);
+  EXPECT_NEAR(editor.Data().Source.Y, store.Y, 1e-9);
+
+  // The map zoomed about the keyboard's point.
+  Focus(zone->Map());
+  const double zoom = zone->Map()->Zoom();
+  Press(Qt::Key_Plus);
+  EXPECT_GT(zone->Map()->Zoom(), zoom);
+  Press(Qt::Key_Minus);
+  EXPECT_DOUBLE_EQ(zone->Map()->Zoom(), zoom);
+
+  // The picture saved from its button, reached by Tab.
+  const QString picture = dir.filePath(QStringLiteral("map.png"));
+  g_modals->Expect([picture](QWidget* modal) {
+    EXPECT_TRUE(ModalDriver::AnswerFileDialog(modal, picture));
+  });
+  Focus(button("SaveImage"));
+  Press(Qt::Key_Space);
+  ASSERT_TRUE(g_modals->AllAnswered());
+  EXPECT_FALSE(QImage(picture).isNull());
 }
 
 }  // namespace

@@ -2023,6 +2023,101 @@ class ZonePanel(SituationCase):
         self.assertEqual(printed, self.table())
         self.assertIn('\t08:23\t', self.table())
 
+class ZoneByKeys(SituationCase):
+    """Every action of the zone window from the keyboard, as in the window:
+    Tab reaches every control, "Сохранить изображение..." among them; the
+    source, the scale and an object are placed by the arrows, the step
+    shown, and Enter; the source by distance and azimuth from a point."""
+
+    def setUp(self):
+        super().setUp()
+        self.open_situation(os.path.join(FIXTURES, 'plan.sdyav.json'))
+        wait_for(lambda: not self.driver.execute_script(
+            'return document.getElementById("Map").hidden'), what='the map')
+        self.driver.execute_script("""
+            window.answers = [];
+            window.prompt = () => window.answers.shift();""")
+
+    def saved_situation(self):
+        self.fake_picker()
+        self.el('SaveSituation').click()
+        return json.loads(bytes(self.saved(1)[0]).decode('utf-8'))
+
+    def press(self, *keys):
+        for key in keys:
+            self.keys(key)
+
+    def step(self):
+        text = self.el('MapKeys').text
+        m = re.search(r'шаг ([\d,]+) м', text)
+        self.assertIsNotNone(m, text)
+        return float(m.group(1).replace(',', '.'))
+
+    def test_every_control_by_tab(self):
+        self.driver.execute_script('document.getElementById("OpenMap").focus()')
+        seen = []
+        for _ in range(60):
+            now = self.driver.execute_script("""
+                const e = document.activeElement;
+                return e.tagName === 'TD' ? 'cell' : e.id;""")
+            if not seen or seen[-1] != now:
+                seen.append(now)
+            if now == 'SaveImage':
+                break
+            self.keys(Keys.TAB)
+        self.assertEqual(seen, ['OpenMap', 'PickScale', 'PickNorth', 'PickSource', 'SourceFrom',
+                                'PickObject', 'WindFrom', 'Map', 'cell', 'AddObject',
+                                'RemoveObject', 'SourceCoordinates', 'OpenSituation',
+                                'SaveSituation', 'SaveImage'])
+
+    def test_the_map_by_the_arrows(self):
+        # The source three steps east.
+        self.el('PickSource').send_keys(Keys.ENTER)
+        self.assertEqual(self.active(), 'Map')
+        step = self.step()
+        self.press(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ENTER)
+        self.press(Keys.PAGE_UP)
+        self.assertEqual(self.step(), {5: 10, 10: 20, 20: 50, 50: 100, 100: 200}[step])
+        # The scale: two points four steps apart are 500 m.
+        self.driver.execute_script("window.answers = ['500']")
+        self.el('PickScale').send_keys(Keys.ENTER)
+        big = self.step()
+        self.press(Keys.ENTER, *[Keys.ARROW_DOWN] * 4, Keys.ENTER)
+        # An object a step north of there, named.
+        self.driver.execute_script("window.answers = ['Склад']")
+        self.el('PickObject').send_keys(Keys.ENTER)
+        self.press(Keys.ARROW_UP, Keys.ENTER)
+        saved = self.saved_situation()
+        self.assertEqual(saved['source'], [200 + 3 * step / 10, 150])
+        pixels = 4 * big / 10
+        self.assertEqual(saved['map']['scale'], {
+            'from': saved['source'], 'to': [saved['source'][0], 150 + pixels], 'metres': 500})
+        metres_per_pixel = 500 / pixels
+        store = [o for o in saved['objects'] if o['name'] == 'Склад'][0]['at']
+        self.assertEqual(store, [saved['source'][0], 150 + pixels - big / metres_per_pixel])
+        # + and - zoom about the point.
+        transform = lambda: [float(n) for n in re.findall(r'-?[\d.]+(?:e-?\d+)?', self.driver.execute_script(
+            'return document.querySelector("#Map img").style.transform'))]
+        before = transform()
+        self.el('Map').send_keys('+')
+        self.assertGreater(transform()[2], before[2])
+        self.el('Map').send_keys('-')
+        for now, was in zip(transform(), before):
+            self.assertAlmostEqual(now, was, places=6)
+
+    def test_the_source_from_a_point(self):
+        self.el('SourceFrom').send_keys(Keys.ENTER)
+        self.wait_box()
+        self.assertEqual(self.active(), 'SourceFrom-point')
+        # The school, 60 pixels (600 m) east of the source, then 500 m south
+        # of it.
+        self.assertEqual(self.driver.execute_script(
+            'return [...document.getElementById("SourceFrom-point").options].map((o) => o.text)'),
+            ['Место аварии сейчас', 'Школа № 3', 'Ферма'])
+        self.press(Keys.ARROW_DOWN, Keys.TAB, '500', Keys.TAB, '180', Keys.ENTER)
+        self.wait_no_box()
+        self.assertEqual(self.saved_situation()['source'], [260, 200])
+
 TYPED = [('Больница', '3000', '95'), ('Школа № 3', '600', '80'), ('Детский сад', '1200', '270'),
          ('Посёлок Лесной', '2500', '100'), ('Ферма', '400', '85')]
 

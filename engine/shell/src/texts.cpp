@@ -145,6 +145,14 @@ std::string_view PickHint(PickStep step) {
   return {};
 }
 
+std::string MapKeysHint(std::string_view stepText, bool toolWaits) {
+  std::string hint = "С клавиатуры: стрелки ведут точку (шаг ";
+  hint += stepText;
+  hint += "; PageUp, PageDown — крупнее, мельче), ";
+  hint += toolWaits ? "Enter ставит её" : "+ и − меняют масштаб";
+  return hint;
+}
+
 std::string SituationFileUnreadable(std::string_view path,
                                     std::string_view problem) {
   return Quoted("Файл обстановки", path, problem);
@@ -213,6 +221,12 @@ std::span<const NamedText> Texts() {
     add("hintNorthTo", PickHint(PickStep::NorthTo));
     add("hintSource", PickHint(PickStep::Source));
     add("hintObject", PickHint(PickStep::Object));
+    add("sourceFrom", kSourceFrom);
+    add("sourceFromTitle", kSourceFromTitle);
+    add("sourceFromPoint", kSourceFromPoint);
+    add("sourceFromDistance", kSourceFromDistance);
+    add("sourceFromAzimuth", kSourceFromAzimuth);
+    add("sourceFromRefused", kSourceFromRefused);
     add("notAnImage", kNotAnImage);
     add("pageReadsNoFiles", kPageReadsNoFiles);
     add("situationPanel", kSituationPanel);

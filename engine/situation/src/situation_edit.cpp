@@ -194,6 +194,61 @@ std::optional<int> RowOfObject(const ObjectsTableView& table, int index) {
   return std::nullopt;
 }
 
+namespace {
+
+// The ladder's rungs, 1, 2 and 5 times a power of ten, from the least up.
+std::vector<double> CursorLadder() {
+  std::vector<double> steps;
+  for (double ten = kCursorMinStep; ten <= kCursorMaxStep; ten *= 10) {
+    for (const double times : {1.0, 2.0, 5.0}) {
+      // Rounded to the tenth: no 0.30000000000000004 m.
+      const double step = std::round(ten * times * 10) / 10;
+      if (step <= kCursorMaxStep) {
+        steps.push_back(step);
+      }
+    }
+  }
+  return steps;
+}
+
+}  // namespace
+
+double CursorStartStep(double metresPerPixel, double zoom) {
+  const double wanted = 10 * metresPerPixel / (zoom > 0 ? zoom : 1);
+  const std::vector<double> steps = CursorLadder();
+  double best = steps.front();
+  for (const double s : steps) {
+    if (std::fabs(std::log(s / wanted)) < std::fabs(std::log(best / wanted))) {
+      best = s;
+    }
+  }
+  return best;
+}
+
+double CursorStep(double step, int change) {
+  const std::vector<double> steps = CursorLadder();
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (std::fabs(steps[i] - step) < std::fabs(steps[at] - step)) {
+      at = i;
+    }
+  }
+  if (change > 0 && at + 1 < steps.size()) {
+    ++at;
+  } else if (change < 0 && at > 0) {
+    --at;
+  }
+  return steps[at];
+}
+
+std::string CursorStepText(double step) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", step);
+  std::string out = text;
+  std::replace(out.begin(), out.end(), '.', ',');
+  return out + " м";
+}
+
 MapFrame SituationEditor::Frame() const { return MapFrame(data_); }
 
 std::string SituationEditor::Read(std::string_view text) {
@@ -588,6 +643,39 @@ std::string SituationEditor::PointerText(PixelPoint p) const {
         GaussKrugerOf(*geo, GaussKrugerZoneOf(frame.Geo()->Projection)));
   }
   return text;
+}
+
+PixelPoint SituationEditor::MoveCursor(PixelPoint at, int dx, int dy,
+                                       double step) const {
+  const double pixels = step / Frame().MetresPerPixel();
+  return {std::clamp(at.X + dx * pixels, 0.0, mapWidth_),
+          std::clamp(at.Y + dy * pixels, 0.0, mapHeight_)};
+}
+
+std::vector<SourceOrigin> SituationEditor::SourceOrigins() const {
+  std::vector<SourceOrigin> origins;
+  if (!data_.Map) {
+    return origins;
+  }
+  origins.push_back({"Место аварии сейчас", data_.Source});
+  for (const SituationObject& o : data_.Objects) {
+    if (o.At) {
+      origins.push_back({o.Name, *o.At});
+    }
+  }
+  return origins;
+}
+
+bool SituationEditor::SetSourceFrom(PixelPoint from, double distance,
+                                    double azimuth) {
+  if (!OnMap(from) || !IsDistance(distance) || !IsAzimuth(azimuth)) {
+    return false;
+  }
+  const MapFrame frame = Frame();
+  const MapPoint origin = frame.ToGround(from);
+  const MapPoint step = PointAt(distance, azimuth);
+  return SetSource(
+      frame.ToImage({origin.East + step.East, origin.North + step.North}));
 }
 
 void SituationEditor::SetWindFrom(int azimuth) {

@@ -101,6 +101,19 @@ inline constexpr std::string_view kAskName = "Название объекта:";
 // The hint over the map while a map tool waits for a click.
 enum class PickStep { ScaleFrom, ScaleTo, NorthFrom, NorthTo, Source, Object };
 std::string_view PickHint(PickStep step);
+// What the keys do while the map has the keyboard, the arrows' step given
+// as CursorStepText has it; with a tool waiting, Enter is its click.
+std::string MapKeysHint(std::string_view stepText, bool toolWaits);
+
+// The source by distance and azimuth from a point of the map.
+inline constexpr std::string_view kSourceFrom = "Источник от точки...";
+inline constexpr std::string_view kSourceFromTitle = "Место аварии от точки";
+inline constexpr std::string_view kSourceFromPoint = "&От точки:";
+inline constexpr std::string_view kSourceFromDistance = "&Расстояние, м:";
+inline constexpr std::string_view kSourceFromAzimuth = "&Азимут, °:";
+inline constexpr std::string_view kSourceFromRefused =
+    "Место аварии так оказалось бы вне карты или расстояние и азимут не "
+    "числа: оно не передвинуто.";
 
 // A situation file or a map that does not open, with the reason.
 std::string SituationFileUnreadable(std::string_view path,

@@ -102,6 +102,25 @@ struct GeoExportFile {
   std::string Problem;  // empty when there are bytes
 };
 
+// The keyboard's point on the map, where a map tool takes its click from:
+// the arrows move it a step at a time, the step a length on the ground
+// from the ladder 0.1, 0.2, 0.5, 1, 2, 5, 10 ... 500 000 m.
+inline constexpr double kCursorMinStep = 0.1;
+inline constexpr double kCursorMaxStep = 500000;
+// The step to start with: the ladder's next to about ten pixels of the
+// view, at zoom view pixels an image pixel.
+double CursorStartStep(double metresPerPixel, double zoom);
+// The ladder's next step up (change > 0) or down, within its ends.
+double CursorStep(double step, int change);
+// "10 м", "0,5 м", "2 км" is "2000 м": the step as the hint shows it.
+std::string CursorStepText(double step);
+
+// A point a distance and azimuth may be counted from to place the source.
+struct SourceOrigin {
+  std::string Name;
+  PixelPoint At;
+};
+
 class SituationEditor {
  public:
   SituationEditor() = default;
@@ -208,6 +227,17 @@ class SituationEditor {
   // source's coordinates and what the calibration said; empty for a plan
   // without coordinates.
   std::string StatusText() const;
+
+  // The keyboard's point moved by whole steps (dx right, dy down, in the
+  // image's axes) of step metres on the ground, kept on the map.
+  PixelPoint MoveCursor(PixelPoint at, int dx, int dy, double step) const;
+  // Where the source may be counted from by distance and azimuth: where it
+  // stands now, then every object placed on the map; none without a map.
+  std::vector<SourceOrigin> SourceOrigins() const;
+  // The source a distance (m) and an azimuth (degrees) from a point; false,
+  // and nothing changed, when that is off the map or the figures are no
+  // distance and azimuth.
+  bool SetSourceFrom(PixelPoint from, double distance, double azimuth);
 
   void SetWindFrom(int azimuth);  // any azimuth, brought into 0 to 359
   // The zone's axis dragged to a point of the map: the wind then blows from
