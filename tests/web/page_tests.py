@@ -2068,7 +2068,7 @@ class ZoneByKeys(SituationCase):
         self.assertEqual(seen, ['OpenMap', 'PickScale', 'PickNorth', 'PickSource', 'SourceFrom',
                                 'PickObject', 'WindFrom', 'Map', 'cell', 'AddObject',
                                 'RemoveObject', 'SourceCoordinates', 'OpenSituation',
-                                'SaveSituation', 'SaveImage'])
+                                'SaveSituation', 'ImportObjects', 'ExportGeo', 'SaveImage'])
 
     def test_the_map_by_the_arrows(self):
         # The source three steps east.
