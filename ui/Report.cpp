@@ -81,13 +81,15 @@ QString ObjectsHtml(const ReportObjects& objects, bool withClock) {
                      .arg(Qs(sdyav::kObjectsTableTitle).toHtmlEscaped());
   const bool geo = sdyav::ObjectsTableHasCoordinates(objects);
   for (const std::string& h : sdyav::ObjectsTableHeadings(withClock, geo)) {
-    html += QStringLiteral("<th>%1</th>").arg(Qs(h).toHtmlEscaped());
+    html += QStringLiteral("<th>%1</th>")
+                .arg(Qs(sdyav::ReportCellText(h)).toHtmlEscaped());
   }
   html += QStringLiteral("</tr></thead><tbody>");
   for (const sdyav::ObjectRow& row : objects) {
     html += QStringLiteral("<tr>");
     for (const std::string& c : sdyav::ObjectsTableCells(row, withClock, geo)) {
-      html += QStringLiteral("<td>%1</td>").arg(Qs(c).toHtmlEscaped());
+      html += QStringLiteral("<td>%1</td>")
+                  .arg(Qs(sdyav::ReportCellText(c)).toHtmlEscaped());
     }
     html += QStringLiteral("</tr>");
   }

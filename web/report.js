@@ -160,12 +160,14 @@
       // table goes on to.
       const head = element('thead');
       const headings = element('tr');
-      t.headings.forEach((h) => headings.append(element('th', {}, h)));
+      // Printed narrow: the engine keeps each number with its unit.
+      const cell = (c) => Module.reportCellText(c);
+      t.headings.forEach((h) => headings.append(element('th', {}, cell(h))));
       head.append(headings);
       const body = element('tbody');
       for (const row of t.rows) {
         const tr = element('tr');
-        row.cells.forEach((c) => tr.append(element('td', {}, c)));
+        row.cells.forEach((c) => tr.append(element('td', {}, cell(c))));
         body.append(tr);
       }
       const table = element('table');

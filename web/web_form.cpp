@@ -753,6 +753,9 @@ EMSCRIPTEN_BINDINGS(sdyav_web) {
       });
   emscripten::function("layoutJson", &sdyav::web::LayoutJson);
   emscripten::function("commands", &CommandList);
+  emscripten::function(
+      "reportCellText",
+      +[](const std::string& text) { return sdyav::ReportCellText(text); });
   emscripten::function("frontEnd", &FrontEnd);
   emscripten::function(
       "helpHtml", +[] { return std::string(sdyav::HelpHtml()); });

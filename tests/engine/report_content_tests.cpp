@@ -197,5 +197,24 @@ TEST(ReportContent, PictureTakesTheRoomLeftAndGivesItUpToAShortTable) {
   }
 }
 
+// The report's table printed narrow: a number and its unit, a heading's
+// "°" and its word, held together; other spaces still break.
+TEST(ReportContent, CellsKeepEachNumberWithItsUnit) {
+  const struct {
+    const char* cell;
+    const char* printed;
+  } cases[] = {
+      {"через 4 мин 10 с", "через 4\u00a0мин 10\u00a0с"},
+      {"Азимут, °", "Азимут,\u00a0°"},
+      {"в зоне возможного заражения", "в зоне возможного заражения"},
+      {"Школа № 3", "Школа № 3"},
+      {"17:44 (+1 сут.)", "17:44\u00a0(+1\u00a0сут.)"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReportCellText(c.cell), c.printed) << c.cell;
+  }
+}
+
 }  // namespace
 }  // namespace sdyav

@@ -505,6 +505,35 @@ TEST_F(Commands, PdfObjectsTableFollowsWhereItFits) {
   }
 }
 
+// The objects table printed with every column, the clock times too: in
+// its narrow columns no unit stands on a line of its own, away from its
+// number ("через 4 мин 10" over "с"), and no heading's "°" from its word.
+TEST_F(Commands, PdfObjectsTableKeepsEachNumberWithItsUnit) {
+  form->Actions->Details.AccidentTime = sdyav::ReportTime{2027, 1, 2, 17, 40};
+  sdyav::SituationEditor& editor = form->Actions->Situation.Editor;
+  editor = sdyav::SituationEditor();
+  ASSERT_TRUE(editor.AddTypedObject("Школа № 3", 1021, 240));
+  ASSERT_TRUE(editor.AddTypedObject("Больница", 1586, 228));
+  const QString path = dir.filePath(QStringLiteral("units.pdf"));
+  ASSERT_EQ(form->Actions->WritePdf(path), safesave::Result::Written);
+#ifndef _WIN32
+  const testfiles::ToolRun text = testfiles::RunTool(
+      "pdftotext", {QStringLiteral("-layout"), path, QStringLiteral("-")},
+      30000);
+  ASSERT_EQ(text.Error, QString());
+  const QString pdf = QString::fromUtf8(text.Output);
+  // The clock columns there: 1021 m at 2 m/s after 17:40.
+  ASSERT_TRUE(pdf.contains(QStringLiteral("17:48"))) << pdf.toStdString();
+  // A cell's word alone: at a line's end or start, or two spaces off the
+  // next cell's.
+  const QRegularExpression lone(QStringLiteral("(^|  )(с|мин|ч|°)(  |$)"),
+                                QRegularExpression::MultilineOption);
+  const QRegularExpressionMatch m = lone.match(pdf);
+  EXPECT_FALSE(m.hasMatch()) << m.captured(0).toStdString() << "\n"
+                             << pdf.toStdString();
+#endif
+}
+
 // The accident's time is unknown until the user gives it: OK pressed to
 // fill in another detail puts no time of the clock's into the report, and a
 // time cleared stays so when the dialog is opened again.

@@ -1055,7 +1055,11 @@ class Commands(PageCase):
               [...part.querySelectorAll('tr')].map(
                 (r) => [...r.cells].map((c) => c.textContent).join('\\t')).join('\\n') + '\\n',
               part.querySelectorAll('thead tr').length];""")
-        self.assertEqual(printed, [heading, table, 1])
+        # The copy's cells, each number printed with its unit by a no-break
+        # space, as the window prints them.
+        self.assertEqual([printed[0], printed[1].replace('\xa0', ' '), printed[2]],
+                         [heading, table, 1])
+        self.assertNotRegex(printed[1], r'\d |, °')
         # As the browser prints it: a short table on the footer's page; a long
         # one from the next page on, its heading row at the top of each, every
         # row once.
@@ -2015,12 +2019,13 @@ class ZonePanel(SituationCase):
         self.press_ok()
         wait_for(lambda: len(headings()) == 8, what='the clock columns')
         self.assertEqual(headings()[6:], ['Время подхода', 'Время окончания'])
-        # The report's table has the same, row for row.
+        # The report's table has the same, row for row, each number printed
+        # with its unit by a no-break space.
         self.driver.execute_script("window.dispatchEvent(new Event('beforeprint'))")
         printed = self.driver.execute_script("""
             return [...document.querySelectorAll('#ReportObjects tr')]
               .map((r) => [...r.cells].map((c) => c.textContent).join('\\t')).join('\\n') + '\\n';""")
-        self.assertEqual(printed, self.table())
+        self.assertEqual(printed.replace('\xa0', ' '), self.table())
         self.assertIn('\t08:23\t', self.table())
 
 class ZoneByKeys(SituationCase):

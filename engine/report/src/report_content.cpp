@@ -167,6 +167,21 @@ std::string ReportPlainText(const ReportContent& r) {
   return text;
 }
 
+std::string ReportCellText(std::string_view text) {
+  constexpr std::string_view kNoBreak = "\u00a0";
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool afterDigit = i > 0 && text[i - 1] >= '0' && text[i - 1] <= '9';
+    if (text[i] == ' ' && (afterDigit || text.substr(i + 1).starts_with("°"))) {
+      out += kNoBreak;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 std::string ReportRowText(const ReportRow& row) {
   // A detail from a received file or the settings may hold an escape or a
   // line break: the copy keeps the text, one line a row.

@@ -94,6 +94,11 @@ std::string ReportPlainText(const ReportContent& report);
 // "name: value", or the value alone.
 std::string ReportRowText(const ReportRow& row);
 
+// A cell of the report's objects table as it is printed, where its column
+// is narrow: a number kept with the unit after it ("10 с") and a heading's
+// "°" with its word, by no-break spaces.
+std::string ReportCellText(std::string_view text);
+
 // "dd.MM.yyyy HH:mm".
 std::string FormatReportTime(const ReportTime& time);
 
