@@ -168,6 +168,10 @@ int main(int argc, char** argv) {
   if (!outputOption.empty() && !situation) {
     return Fail(Text(Say::SituationNeeded, {outputOption}));
   }
+  if (situation && (options.details || options.skipBadRows)) {
+    return Fail(Text(Say::SituationNotWith,
+                     {options.details ? "--details" : "--skip-bad-rows"}));
+  }
   if (situation) {
     sdyav::batch::SituationOptions o;
     o.path = *situation;

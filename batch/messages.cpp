@@ -108,6 +108,9 @@ constexpr std::array kWords{
           "после --situation нужен файл обстановки"},
     Words{Say::SituationOutputs, "{1} and {2}: one output at a time",
           "{1} и {2}: вывод только один"},
+    Words{Say::SituationNotWith,
+          "{1} is for scenarios on standard input, not for --situation",
+          "{1} — для сценариев со стандартного ввода, не для --situation"},
 };
 
 constexpr bool InOrder() {

@@ -58,6 +58,7 @@ enum class Say {
   SituationNeeded,      // the option that needs it
   SituationMissing,     //
   SituationOutputs,     // the two options
+  SituationNotWith,     // the option that does not apply
 };
 
 std::string Text(Language language, Say what,

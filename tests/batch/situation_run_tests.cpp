@@ -119,6 +119,10 @@ TEST(SituationRun, TheToolsArguments) {
       {"--kml", "sdyav-batch: --kml needs --situation FILE\n", kExitFailure},
       {"--situation " + plan + " --gpx --kml",
        "sdyav-batch: --gpx and --kml: one output at a time\n", kExitFailure},
+      {"--details --situation " + plan,
+       "sdyav-batch: --details is for scenarios on standard input, not for "
+       "--situation\n",
+       kExitFailure},
       {"--situation /nonexistent/a.sdyav.json",
        "sdyav-batch: cannot read \"/nonexistent/a.sdyav.json\": No such file "
        "or directory\n",
