@@ -173,6 +173,52 @@ TEST(MapOverlay, DrawsAsTheSchematicPictureDoes) {
 }
 
 // The overlay over the officer's map in the frames the window, the saved
+// The scale bar keeps off the objects: bottom left, else bottom right,
+// else top left, wherever an object lies at a corner of the view.
+TEST(MapOverlay, TheScaleBarKeepsOffTheObjects) {
+  const ForecastData d = Describe({1, 0, 0, 0, 0}, "10000", "1000");
+  const MapViewport view{1, {0, 0}, 800, 560};
+  struct Case {
+    const char* What;
+    std::vector<PixelPoint> Objects;
+    bool Low;   // along the bottom
+    bool Left;  // from the left
+  };
+  const Case cases[] = {
+      {"none there", {{400, 100}}, true, true},
+      {"one bottom left", {{40, 548}}, true, false},
+      {"both bottom corners", {{40, 548}, {760, 548}}, false, true},
+  };
+  for (const Case& c : cases) {
+    Situation s;
+    s.Map = {"m.png", {{0, 0}, {100, 0}}, 1000, std::nullopt, std::nullopt};
+    s.Source = {500, 300};
+    s.WindFrom = 270;
+    for (const PixelPoint& at : c.Objects) {
+      s.Objects.push_back({"Дом", at, 0, 0, std::nullopt});
+    }
+    const auto rows = BuildObjectsTable(d, ZoneGeometry(d, s.WindFrom),
+                                        s.Objects, MapFrame(*s.Map, s.Source));
+    const Drawing overlay = DrawMapOverlay(d, s, rows, view);
+    const auto bars = Named(overlay, "scale-bar");
+    ASSERT_EQ(bars.size(), 1U) << c.What;
+    Box bar{1e9, 1e9, -1e9, -1e9};
+    for (const PathSegment& seg : bars[0]->Shape.Segments) {
+      bar = {std::min(bar.Left, seg.To.X), std::min(bar.Top, seg.To.Y),
+             std::max(bar.Right, seg.To.X), std::max(bar.Bottom, seg.To.Y)};
+    }
+    EXPECT_EQ(bar.Bottom > view.Height / 2, c.Low) << c.What;
+    EXPECT_EQ(bar.Left < view.Width / 2, c.Left) << c.What;
+    for (const Primitive* o : Named(overlay, "object")) {
+      EXPECT_FALSE(o->Centre.X + o->Radius > bar.Left &&
+                   o->Centre.X - o->Radius < bar.Right &&
+                   o->Centre.Y + o->Radius > bar.Top - 14 &&
+                   o->Centre.Y - o->Radius < bar.Bottom)
+          << "the bar over an object, " << c.What;
+    }
+  }
+}
+
 // picture and the report give it, with what the situations put on it: no
 // text over another, none crossed by a mark's line, none beyond the view.
 // The zone's own lines are ground, as the map is: a label's backing keeps

@@ -239,9 +239,32 @@ Drawing DrawMapOverlay(const ForecastData& d, const Situation& s,
   room.Marks.push_back(HeadBox(ntail, ntip));
   room.Taken.push_back(LabelBox({northAt, TextAnchor::Middle}, "С"));
   const double metres = NiceLength(kBarRoom / k);
-  const Point barLeft{kMargin, view.Height - kMargin};
   const std::string barText =
       metres > 0 ? FormatLength(metres, d.Separator) : std::string();
+  // Bottom left, or the first other corner where it covers no mark (an
+  // object at the corner of the map stays seen), else bottom left after all.
+  Point barLeft{kMargin, view.Height - kMargin};
+  if (metres > 0) {
+    const double barWidth = metres * k;
+    const ZoneBox text = LabelBox({{0, -9}}, barText);
+    const auto barBox = [&](Point left) {
+      const double right = std::max(barWidth, text.Right());
+      return ZoneBox{left.X - 1, left.Y + text.Top, right + 2, -text.Top + 2};
+    };
+    const Point corners[] = {
+        barLeft,
+        {view.Width - kMargin - barWidth, view.Height - kMargin},
+        {kMargin, kMargin - text.Top}};
+    for (const Point c : corners) {
+      const ZoneBox box = barBox(c);
+      if (std::none_of(
+              room.Marks.begin(), room.Marks.end(),
+              [&](const ZoneBox& m) { return ZoneBoxesOverlap(box, m); })) {
+        barLeft = c;
+        break;
+      }
+    }
+  }
   if (metres > 0) {
     const Point barRight{barLeft.X + metres * k, barLeft.Y};
     room.Lines.emplace_back(Point{barLeft.X, barLeft.Y - 5}, barLeft);
