@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +50,57 @@ TEST(SchematicSituation, TurnsNorthAndPlacesTheObjects) {
               picture.Plan.Source.Y - 300 * picture.Plan.Scale, 1e-9);
 }
 
+// Objects near the source, where the main drawing would put them on the
+// source's mark, are drawn in the inset beside the main object, to its
+// scale, where it reaches them; the others stay on the main drawing.
+TEST(SchematicSituation, ObjectsNearTheSourceInTheInset) {
+  // Chlorine 9 t, inversion, 2 m/s: 57,6 km drawn, the main object at 1 km.
+  const ForecastData d = Describe({1, 0, 1, 0, 0}, "9000", "1000");
+  struct Object {
+    SituationObject Object;
+    bool InInset;
+  };
+  const Object objects[] = {
+      {{"Школа № 3", std::nullopt, 800, 230, std::nullopt}, true},
+      {{"Больница", std::nullopt, 1200, 225, std::nullopt}, true},
+      // Beyond the inset's reach: by the source, but drawn.
+      {{"Ферма", std::nullopt, 2500, 225, std::nullopt}, false},
+      {{"Посёлок", std::nullopt, 30000, 225, std::nullopt}, false}};
+  std::vector<SituationObject> situation;
+  for (const Object& o : objects) {
+    situation.push_back(o.Object);
+  }
+  const auto rows =
+      BuildObjectsTable(d, ZoneGeometry(d, 45), situation, MapFrame());
+  for (const ZonePictureOptions& o :
+       {ZonePictureOptions{560, 590},
+        ZonePictureOptions{700, 420, ZoneLegend::SymbolsOnly, true}}) {
+    ZonePicture z = DrawZone(d, o);
+    ASSERT_TRUE(z.Plan.Inset);
+    AddSchematicSituation(z, rows, 45);
+    const ZoneBox& inset = z.Plan.InsetBox;
+    const auto marks = Named(z.Picture, "object");
+    ASSERT_EQ(marks.size(), std::size(objects));
+    const std::vector<PlacedText> texts = SeenTexts(z.Picture);
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      const std::string& name = rows[i + 1].Name;
+      const Object& want =
+          *std::find_if(std::begin(objects), std::end(objects),
+                        [&](const Object& x) { return x.Object.Name == name; });
+      const Point c = marks[i]->Centre;
+      const bool inside = c.X > inset.Left && c.X < inset.Right() &&
+                          c.Y > inset.Top && c.Y < inset.Bottom();
+      EXPECT_EQ(inside, want.InInset) << name << ", " << o.Width;
+      if (want.InInset) {
+        EXPECT_TRUE(
+            std::any_of(texts.begin(), texts.end(),
+                        [&](const PlacedText& t) { return t.Text == name; }))
+            << name << ", " << o.Width;
+      }
+    }
+  }
+}
+
 // With the situation's north arrow and objects over it, at the sizes the
 // window, the report on paper and the page's report give: no text over
 // another, none crossed by a line, none beyond the picture's edge.
@@ -83,6 +136,14 @@ TEST(SchematicSituation, NoTwoTextsOverlapAndAllLieInThePicture) {
        "1000",
        135,
        {{"Школа", std::nullopt, 3000, 90, std::nullopt}}},
+      {"chlorine 9 t, wind from 45°: a school and a hospital by the source",
+       {1, 0, 1, 0, 0},
+       "9000",
+       "1000",
+       45,
+       {{"Школа № 3", std::nullopt, 1021, 240, std::nullopt},
+        {"Больница", std::nullopt, 1586, 228, std::nullopt},
+        {"пос. Заречный", std::nullopt, 1207, 65, std::nullopt}}},
       {"five objects that fall on one spot",
        {0, 0, 0, 0, 0},
        "10000",

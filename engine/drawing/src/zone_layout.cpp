@@ -20,8 +20,6 @@ constexpr double kMarginRight = 24;
 constexpr double kMarginTop = 34;
 constexpr double kMarginBottom = 40;
 namespace style = picturestyle;
-// An object nearer the source than this many pixels goes into the inset.
-constexpr double kCrowded = 30;
 // An object farther than this many depths lies beyond a break of the axis.
 constexpr double kFarRatio = 3;
 
@@ -250,7 +248,7 @@ ZonePlan PlanZone(const ForecastData& d, const ZoneBox& diagram,
   l.Object = {l.Source.X + (l.AxisBreak ? width : distance * l.Scale),
               l.Source.Y};
 
-  if (distance > 0 && !l.AxisBreak && distance * l.Scale < kCrowded) {
+  if (distance > 0 && !l.AxisBreak && distance * l.Scale < kInsetCrowded) {
     l.Inset = true;
     const double w = std::max(diagram.Width * 0.4, 160.0);
     const double h = std::max(diagram.Height * 0.34, 90.0);

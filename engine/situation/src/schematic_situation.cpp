@@ -6,6 +6,8 @@
 #include "overlay_marks.h"
 #include "sdyav/label_room.h"
 #include "sdyav/map_overlay.h"
+#include "sdyav/text_metrics.h"
+#include "sdyav/zone_layout.h"
 
 namespace sdyav {
 
@@ -62,7 +64,38 @@ void AddSchematicSituation(ZonePicture& picture,
     struct Mark {
       const ObjectRow* Row;
       Point At;
+      bool InInset = false;
     };
+    // The inset's own room: what the zone picture put in it, its frame
+    // aside.
+    const double r = style::kObjectRadius;
+    const ZoneBox inner{l.InsetBox.Left + r + 2, l.InsetBox.Top + r + 2,
+                        l.InsetBox.Width - 2 * r - 4,
+                        l.InsetBox.Height - 2 * r - 4};
+    LabelRoom insetRoom(l.InsetBox);
+    if (l.Inset) {
+      for (const ZoneBox& b : l.Taken) {
+        if (b.Left != l.InsetBox.Left || b.Top != l.InsetBox.Top ||
+            b.Width != l.InsetBox.Width || b.Height != l.InsetBox.Height) {
+          insetRoom.Taken.push_back(b);
+        }
+      }
+      const FontLineMetrics font =
+          LineMetrics(style::kTextSize, FontWeight::Regular);
+      insetRoom.Taken.push_back(
+          {l.InsetTitleAt.X - 2, l.InsetTitleAt.Y - 1,
+           TextWidth(l.InsetTitle, style::kTextSize, FontWeight::Regular) + 4,
+           font.LineSpacing + 2});
+      insetRoom.Taken.push_back(
+          {l.InsetBar.Left.X - 2, l.InsetBar.Left.Y - 4,
+           std::max(l.InsetBar.Pixels,
+                    TextWidth(l.InsetBar.Text, style::kTextSize,
+                              FontWeight::Regular)) +
+               4,
+           8 + font.LineSpacing});
+      insetRoom.Marks.push_back(
+          {l.InsetSource.X - 5, l.InsetSource.Y - 5, 10, 10});
+    }
     std::vector<Mark> marks;
     for (const ObjectRow& row : rows) {
       if (row.Main) {
@@ -72,10 +105,19 @@ void AddSchematicSituation(ZonePicture& picture,
           SchematicDirection(row.Place.Azimuth, windFrom);
       const Point at{l.Source.X + row.Place.Distance * l.Scale * dir.X,
                      l.Source.Y + row.Place.Distance * l.Scale * dir.Y};
-      marks.push_back({&row, at});
-      room.Taken.push_back(
-          {at.X - style::kObjectRadius, at.Y - style::kObjectRadius,
-           2 * style::kObjectRadius, 2 * style::kObjectRadius});
+      const Point near{
+          l.InsetSource.X + row.Place.Distance * l.InsetScale * dir.X,
+          l.InsetSource.Y + row.Place.Distance * l.InsetScale * dir.Y};
+      // Where the zone picture draws the source larger, an object that
+      // would fall on the source's mark goes there, as the main object does.
+      const bool inInset = l.Inset &&
+                           row.Place.Distance * l.Scale < kInsetCrowded &&
+                           near.X >= inner.Left && near.X <= inner.Right() &&
+                           near.Y >= inner.Top && near.Y <= inner.Bottom();
+      const Point p = inInset ? near : at;
+      marks.push_back({&row, p, inInset});
+      const ZoneBox mark{p.X - r, p.Y - r, 2 * r, 2 * r};
+      (inInset ? insetRoom : room).Taken.push_back(mark);
     }
     const double gap = style::kObjectRadius + style::kLabelGap;
     for (const Mark& m : marks) {
@@ -94,7 +136,8 @@ void AddSchematicSituation(ZonePicture& picture,
         continue;
       }
       if (const auto place =
-              room.Take(m.Row->Name, RingsRound(m.At, gap, 4), false)) {
+              (m.InInset ? insetRoom : room)
+                  .Take(m.Row->Name, RingsRound(m.At, gap, 4), false)) {
         DrawLabel(g.Items, *place, m.Row->Name);
       }
     }

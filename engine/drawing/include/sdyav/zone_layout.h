@@ -15,6 +15,10 @@
 
 namespace sdyav {
 
+// An object nearer the source than this many pixels of the main drawing
+// goes into the inset, where the source is drawn larger.
+inline constexpr double kInsetCrowded = 30;
+
 // A label beside a point, to be kept inside Bounds; broken into lines at
 // Bounds' width times Share where it does not fit on one.
 struct ZoneLabel {
