@@ -805,7 +805,7 @@ TEST_F(Situation, ARefusedFileChangesNothingAndSaysWhy) {
 // A folder holding a pipe, links to it, to /dev/zero and /dev/ptmx, and a
 // folder, each also as a world file beside a map: made here on Linux; the
 // Windows build under Wine is given one made on the Linux side
-// (special_files.sh), as Windows makes no pipe in a folder.
+// (device_files.sh), as Windows makes no pipe in a folder.
 QString SpecialFiles(const QString& where) {
 #ifdef _WIN32
   Q_UNUSED(where);
@@ -843,7 +843,7 @@ QString SpecialFiles(const QString& where) {
 TEST_F(Situation, OnlyRegularFilesAreOpened) {
   const QString special = SpecialFiles(dir.path());
   if (special.isEmpty()) {
-    GTEST_SKIP() << "no folder of special files (special_files.sh makes one)";
+    GTEST_SKIP() << "no folder of special files (device_files.sh makes one)";
   }
   const QDir at(special);
   const QString pipe = QStringLiteral("это канал, а не файл");

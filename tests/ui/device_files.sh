@@ -4,7 +4,7 @@
 # and to /dev/ptmx, a folder, and each of those as plan.pgw in a folder of
 # its own (w-pipe, w-to-pipe, w-to-zero, w-folder), as the Linux side of
 # tests/ui/situation_tests.cpp makes them for itself.
-# Usage: special_files.sh WINE_RUNNER PROGRAM [ARGS...]
+# Usage: device_files.sh WINE_RUNNER PROGRAM [ARGS...]
 set -eu
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
